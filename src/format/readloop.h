@@ -1,0 +1,29 @@
+#pragma once
+
+#include "format/graphicrecord.h"
+#include "format/textgraphicfile.h"
+
+#include <cstdint>
+
+/// The one walk over the data records that the preview and both prints share.
+///
+/// The end-of-file flag is tested before every read, so the record whose read runs into the end
+/// of the file is still handed over once: for a file of k whole records that is record k + 1
+/// (all zeros), for a file ending in a partial record that record, zero-filled.
+class ReadLoop {
+public:
+    /// Calls `visit(recordNo, record)` for records 2, 3, … while `keepGoing()` holds and the
+    /// end of the file has not been met. The caller has read record 1 before.
+    template <typename KeepGoing, typename Visit>
+    static void run(TextGraphicFile& file, KeepGoing&& keepGoing, Visit&& visit) {
+        for (std::int64_t recordNo = 2; keepGoing() && !file.eof(); ++recordNo) {
+            const GraphicRecord record = file.get(recordNo);
+            visit(recordNo, record);
+        }
+    }
+
+    template <typename Visit>
+    static void run(TextGraphicFile& file, Visit&& visit) {
+        run(file, [] { return true; }, visit);
+    }
+};

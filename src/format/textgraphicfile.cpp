@@ -1,0 +1,109 @@
+#include "format/textgraphicfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr std::int64_t kMaxBlock = 1 << 20;
+constexpr std::int64_t kMinBlock = 4096;
+
+}  // namespace
+
+TextGraphicFile::~TextGraphicFile() {
+    close();
+}
+
+std::optional<FileError> TextGraphicFile::open(const QByteArray& nativePath) {
+    close();
+    const int fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return FileError::fromErrno(FileError::Kind::OpenFailed, errno);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return FileError::fromErrno(FileError::Kind::OpenFailed, error);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return FileError::notRegular(info.st_mode);
+    }
+    fd_ = fd;
+    eof_ = false;
+    readError_.reset();
+    sizeAtOpen_ = info.st_size;
+    // A small file gets a small buffer; a large one is read a block at a time.
+    const std::int64_t block = std::clamp<std::int64_t>(
+        sizeAtOpen_ + GraphicRecord::kSize, kMinBlock, kMaxBlock);
+    buffer_.assign(static_cast<std::size_t>(block), 0);
+    bufferOffset_ = 0;
+    bufferLength_ = 0;
+    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return std::nullopt;
+}
+
+std::int64_t TextGraphicFile::fill(std::int64_t offset) {
+    bufferOffset_ = offset;
+    bufferLength_ = 0;
+    const auto capacity = static_cast<std::int64_t>(buffer_.size());
+    while (bufferLength_ < capacity) {
+        const ssize_t got = ::pread(fd_, buffer_.data() + bufferLength_,
+                                    static_cast<std::size_t>(capacity - bufferLength_),
+                                    static_cast<off_t>(offset + bufferLength_));
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return -1;
+        }
+        if (got == 0) {
+            break;
+        }
+        bufferLength_ += got;
+    }
+    return bufferLength_;
+}
+
+GraphicRecord TextGraphicFile::get(std::int64_t recordNo) {
+    GraphicRecord record;
+    if (fd_ < 0 || recordNo < 1) {
+        eof_ = true;
+        return record;
+    }
+    const std::int64_t offset = (recordNo - 1) * GraphicRecord::kSize;
+    const bool whollyBuffered =
+        offset >= bufferOffset_ && offset + GraphicRecord::kSize <= bufferOffset_ + bufferLength_;
+    if (!whollyBuffered && fill(offset) < 0) {
+        readError_ = FileError::fromErrno(FileError::Kind::ReadFailed, errno);
+        eof_ = true;
+        return record;
+    }
+    const std::int64_t start = offset - bufferOffset_;
+    const std::int64_t available =
+        std::min<std::int64_t>(GraphicRecord::kSize, bufferLength_ - start);
+    if (available > 0) {
+        std::memcpy(record.bytes.data(), buffer_.data() + start, static_cast<std::size_t>(available));
+    }
+    if (available < GraphicRecord::kSize) {
+        eof_ = true;
+    }
+    return record;
+}
+
+void TextGraphicFile::close() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    buffer_.clear();
+    buffer_.shrink_to_fit();
+    bufferOffset_ = 0;
+    bufferLength_ = 0;
+}

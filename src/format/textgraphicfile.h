@@ -1,0 +1,53 @@
+#pragma once
+
+#include "format/fileerror.h"
+#include "format/graphicrecord.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+/// A text-graphic file opened for reading only: a sequence of 16-byte records numbered from 1.
+///
+/// The file is read in blocks behind the record interface, so walking it costs few system calls
+/// while memory stays at one block whatever the file's size. The destructor closes the file,
+/// so every way out of a handler closes it.
+class TextGraphicFile {
+public:
+    TextGraphicFile() = default;
+    ~TextGraphicFile();
+    TextGraphicFile(const TextGraphicFile&) = delete;
+    TextGraphicFile& operator=(const TextGraphicFile&) = delete;
+
+    /// Opens the file at a full path in the system's own encoding. Never blocks (a FIFO is
+    /// refused, not waited on) and accepts only regular files. Closes any file open before.
+    std::optional<FileError> open(const QByteArray& nativePath);
+    bool isOpen() const { return fd_ >= 0; }
+
+    /// Record `recordNo` (from 1). Sets the end-of-file flag when the record cannot be read
+    /// whole; what could not be read is left as zero bytes.
+    GraphicRecord get(std::int64_t recordNo);
+    /// True once a get has failed to read a whole record.
+    bool eof() const { return eof_; }
+    /// Set when a read failed for another reason than the end of the file; eof() is then true.
+    const std::optional<FileError>& readError() const { return readError_; }
+
+    /// The file's size when it was opened (it may change while it is read).
+    std::int64_t sizeAtOpen() const { return sizeAtOpen_; }
+
+    void close();
+
+private:
+    /// Reads from `offset` into the buffer; returns the byte count or -1 on error.
+    std::int64_t fill(std::int64_t offset);
+
+    int fd_ = -1;
+    bool eof_ = false;
+    std::optional<FileError> readError_;
+    std::int64_t sizeAtOpen_ = 0;
+    std::vector<std::uint8_t> buffer_;
+    std::int64_t bufferOffset_ = 0;
+    std::int64_t bufferLength_ = 0;
+};

@@ -1,0 +1,30 @@
+#include "viewer/infoline.h"
+
+#include "format/headerrecord.h"
+#include "viewer/picturesurface.h"
+
+namespace {
+
+// A packed digit shows as the character 48 + nibble, so nibbles above 9 give ":" to "?".
+QString nibbleCharacter(int nibble) {
+    return QString(QChar(48 + nibble));
+}
+
+}  // namespace
+
+QStringList InfoLine::items(const HeaderRecord& header) {
+    QStringList items = {header.orientationText(), QStringLiteral(" "), header.titleText(),
+                         QStringLiteral("   ")};
+    for (const std::uint8_t value : header.stamp) {
+        items << nibbleCharacter(value / 16) << nibbleCharacter(value % 16) << QStringLiteral(".");
+    }
+    return items;
+}
+
+void InfoLine::draw(PictureSurface& surface, const HeaderRecord& header) {
+    surface.Cls();
+    for (const QString& item : items(header)) {
+        surface.Print(item, PictureSurface::LineEnd::Stay);
+    }
+    surface.Print();
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QStringList>
+
+struct HeaderRecord;
+class PictureSurface;
+
+/// The one-line summary of a header: orientation, a blank, the title, three blanks, and the
+/// three stamp bytes as two digits and a full stop each.
+class InfoLine {
+public:
+    /// The items in printing order; each is printed directly after the one before.
+    static QStringList items(const HeaderRecord& header);
+    /// Clears the surface, prints the items and ends the line.
+    static void draw(PictureSurface& surface, const HeaderRecord& header);
+};

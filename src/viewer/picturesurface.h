@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+/// A drawing surface measured in twips (1/1440 inch), origin top-left, y downwards, as the
+/// preview uses it: clear, set one dot, print text at a text position.
+///
+/// The widgets' backing images and the tests' recording surface implement it.
+class PictureSurface {
+public:
+    /// What a print leaves behind: "Print x;" stays on the line behind x, "Print x" ends it.
+    enum class LineEnd { Stay, NewLine };
+
+    virtual ~PictureSurface() = default;
+
+    /// Clears the surface and puts the text position back to (0, 0).
+    virtual void Cls() = 0;
+    /// Sets the dot at (x, y) twips in the foreground colour; dots off the surface are not shown.
+    virtual void PSet(std::int64_t x, std::int64_t y) = 0;
+    /// Draws `text` at the text position and moves the position behind it, or with
+    /// LineEnd::NewLine to the start of the next line.
+    virtual void Print(const QString& text, LineEnd end) = 0;
+    /// "Print" with no items: ends the line.
+    void Print() { Print(QString(), LineEnd::NewLine); }
+};

@@ -1,0 +1,60 @@
+#include "viewer/preview.h"
+
+#include "format/headerrecord.h"
+#include "format/kindtag.h"
+#include "format/readloop.h"
+#include "format/textgraphicfile.h"
+#include "viewer/infoline.h"
+#include "viewer/picturesurface.h"
+#include "viewer/previewwalk.h"
+#include "viewer/rowestimate.h"
+#include "viewer/selectedpath.h"
+#include "viewer/windowstate.h"
+
+#include <QFile>
+
+namespace {
+
+QByteArray nativeOrEncoded(const QByteArray& native, const QString& text) {
+    return native.isEmpty() ? QFile::encodeName(text) : native;
+}
+
+}  // namespace
+
+std::optional<QString> Preview::run(const PreviewRequest& request, WindowState& state,
+                                    PictureSurface& ausgabe, PictureSurface& bild1) {
+    state.selectedPath = SelectedPath::join(request.folder, request.fileName);
+    state.selectedNativePath =
+        SelectedPath::join(nativeOrEncoded(request.nativeFolder, request.folder),
+                           nativeOrEncoded(request.nativeFileName, request.fileName));
+    const KindTag kind = KindTag::fromPath(state.selectedPath);
+
+    TextGraphicFile file;
+    if (const auto error = file.open(state.selectedNativePath)) {
+        return error->message(state.selectedPath);
+    }
+    const HeaderRecord header = HeaderRecord::fromRecord(file.get(1));
+    if (file.readError()) {
+        return file.readError()->message(state.selectedPath);
+    }
+
+    InfoLine::draw(bild1, header);
+    ausgabe.Cls();
+    PreviewWalk walk(kind.layout(), header, ausgabe, state.lastInkBit);
+    ReadLoop::run(file, [&](std::int64_t recordNo, const GraphicRecord& record) {
+        walk.visit(recordNo, record);
+    });
+    if (file.readError()) {
+        return file.readError()->message(state.selectedPath);
+    }
+
+    const auto extent = RowEstimate::imageExtent(state.lastInkBit, header.rowBytes, kind);
+    if (!extent) {
+        return QStringLiteral(
+                   "Die Zeilenzahl des Bildes „%1“ lässt sich nicht berechnen: Der Kopfsatz "
+                   "gibt 0 Bytes je Zeile an, und durch 0 kann nicht geteilt werden.")
+            .arg(state.selectedPath);
+    }
+    state.imageExtent = *extent;
+    return std::nullopt;
+}

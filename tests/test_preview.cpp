@@ -1,0 +1,217 @@
+#include "support/fixturefolder.h"
+#include "support/graphicbytes.h"
+#include "support/recordingpicturesurface.h"
+#include "viewer/preview.h"
+#include "viewer/windowstate.h"
+
+#include <QFile>
+
+#include "support/printers.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace {
+
+using testcases::PrintTo;
+
+using Dot = RecordingPictureSurface::Dot;
+
+struct Surfaces {
+    RecordingPictureSurface ausgabe;
+    RecordingPictureSurface bild1;
+};
+
+std::optional<QString> preview(const FixtureFolder& folder, const QString& name, WindowState& state,
+                               Surfaces& surfaces) {
+    return Preview::run({folder.path(), name, {}, {}}, state, surfaces.ausgabe, surfaces.bild1);
+}
+
+struct DotCase {
+    const char* name;
+    const char* fileName;
+    QByteArray bytes;
+    std::vector<Dot> dots;
+};
+
+class PreviewDots : public testing::TestWithParam<DotCase> {};
+
+TEST_P(PreviewDots, drawsTwoDotsPerInkedBitInOrder) {
+    const DotCase& c = GetParam();
+    FixtureFolder folder;
+    folder.write(c.fileName, c.bytes);
+    WindowState state;
+    Surfaces surfaces;
+    ASSERT_EQ(preview(folder, c.fileName, state, surfaces), std::nullopt);
+    EXPECT_EQ(surfaces.ausgabe.dots(), c.dots);
+    EXPECT_EQ(surfaces.ausgabe.clsCount(), 1);
+}
+
+QByteArray file(std::uint8_t rowBytes, char orientation, const QByteArray& data) {
+    return GraphicBytes::header(rowBytes, orientation) + data;
+}
+
+// Positions worked out by hand: pos = 15 × bit + 120 × byteColumn; the first data row lies at 40.
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, PreviewDots,
+    testing::Values(
+        // 0x81: the first and the last dot of byte column 1 (pos 135 and 240).
+        DotCase{"recordRowsUpright", "a.dov", file(16, 'H', GraphicBytes::data(16, {{0, 0x81}})),
+                {{435, 190}, {435, 197}, {540, 190}, {540, 197}}},
+        DotCase{"recordRowsTurned", "a.dov", file(16, 'V', GraphicBytes::data(16, {{0, 0x81}})),
+                {{447, 2065}, {440, 2065}, {447, 1960}, {440, 1960}}},
+        // A lower-case h is not "H": turned.
+        DotCase{"lowerCaseHTurns", "a.arb", file(16, 'h', GraphicBytes::data(16, {{0, 0x80}})),
+                {{447, 2065}, {440, 2065}}},
+        DotCase{"flowingTurnedBaseline2700", "a.sty",
+                file(16, 'V', GraphicBytes::data(16, {{0, 0x81}})),
+                {{447, 2565}, {440, 2565}, {447, 2460}, {440, 2460}}},
+        // Byte column 16 reaches pos 2040: x 2340 upright, y 160 turned.
+        DotCase{"recordRowsColumn16Upright", "a.kle",
+                file(16, 'H', GraphicBytes::data(16, {{15, 0x01}})), {{2340, 190}, {2340, 197}}},
+        DotCase{"recordRowsColumn16Turned", "a.dov",
+                file(16, 'V', GraphicBytes::data(16, {{15, 0x01}})), {{447, 160}, {440, 160}}},
+        // Record 3 is row 1, 20 twips further down; rowBytes does not change RecordRows.
+        DotCase{"recordRowsSecondRecord", "a.dov",
+                file(3, 'H', GraphicBytes::data(32, {{16, 0x40}})), {{450, 210}, {450, 217}}},
+        // rowBytes 3: data bytes 16 and 17 (across the record border) share row 5, columns 1, 2.
+        DotCase{"flowingAcrossRecordBorder", "a.kif",
+                file(3, 'H', GraphicBytes::data(32, {{15, 0x80}, {16, 0x80}})),
+                {{435, 290}, {435, 297}, {555, 290}, {555, 297}}},
+        DotCase{"flowingRowBytes3FirstRows", "a.sty",
+                file(3, 'H', GraphicBytes::data(16, {{2, 0x01}, {3, 0x80}})),
+                {{780, 190}, {780, 197}, {435, 210}, {435, 217}}},
+        // rowBytes 0: the first byte already opens the second row (60); after it no row ends.
+        DotCase{"flowingRowBytesZero", "a.sty",
+                file(0, 'H', GraphicBytes::data(32, {{0, 0x80}, {1, 0x80}, {16, 0x80}})),
+                {{435, 210}, {435, 217}, {555, 210}, {555, 217}, {2355, 210}, {2355, 217}}},
+        DotCase{"allZeroDrawsNothing", "a.dov", file(16, 'H', GraphicBytes::data(64, {})), {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Preview, storesTheSelectedPathAndDrawsTheInfoLine) {
+    FixtureFolder folder;
+    folder.write("bild.dov", GraphicBytes::header(16, 'H', "Haus", 0x24, 0x12, 0x26));
+    WindowState state;
+    Surfaces surfaces;
+    ASSERT_EQ(preview(folder, "bild.dov", state, surfaces), std::nullopt);
+    EXPECT_EQ(state.selectedPath, folder.path() + "/bild.dov");
+    ASSERT_EQ(surfaces.bild1.lines().size(), 1u);
+    EXPECT_EQ(surfaces.bild1.lines()[0], QStringLiteral("H Haus       24.12.26."));
+    EXPECT_EQ(surfaces.bild1.clsCount(), 1);
+}
+
+struct ExtentCase {
+    const char* name;
+    const char* fileName;
+    QByteArray bytes;
+    std::int64_t lastInkBit;
+    std::int64_t imageExtent;
+};
+
+class PreviewExtent : public testing::TestWithParam<ExtentCase> {};
+
+TEST_P(PreviewExtent, countsBitsUpToTheLastInkedByte) {
+    const ExtentCase& c = GetParam();
+    FixtureFolder folder;
+    folder.write(c.fileName, c.bytes);
+    WindowState state;
+    Surfaces surfaces;
+    ASSERT_EQ(preview(folder, c.fileName, state, surfaces), std::nullopt);
+    EXPECT_EQ(state.lastInkBit, c.lastInkBit);
+    EXPECT_EQ(state.imageExtent, c.imageExtent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, PreviewExtent,
+    testing::Values(
+        ExtentCase{"recordRows", "a.dov", file(16, 'H', GraphicBytes::data(160, {{100, 1}})), 800, 6},
+        ExtentCase{"kle", "a.kle", file(16, 'H', GraphicBytes::data(160, {{100, 1}})), 800, 6},
+        ExtentCase{"flowing", "a.sty", file(10, 'H', GraphicBytes::data(160, {{100, 1}})), 800, 11},
+        // The record read past the end of 5 whole records adds 128 bits but inks nothing.
+        ExtentCase{"inkInLastWholeRecord", "a.arb", file(1, 'V', GraphicBytes::data(64, {{63, 9}})),
+                   504, 64},
+        // The partial last record counts with its real bytes.
+        ExtentCase{"inkInPartialRecord", "a.kif", file(4, 'H', GraphicBytes::data(20, {{19, 2}})),
+                   152, 6}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Preview, keepsLastInkBitFromTheFileBeforeWhenNothingIsInked) {
+    FixtureFolder folder;
+    folder.write("voll.dov", file(16, 'H', GraphicBytes::data(160, {{100, 1}})));
+    folder.write("leer.dov", file(10, 'H', GraphicBytes::data(160, {})));
+    WindowState state;
+    Surfaces surfaces;
+    ASSERT_EQ(preview(folder, "voll.dov", state, surfaces), std::nullopt);
+    ASSERT_EQ(preview(folder, "leer.dov", state, surfaces), std::nullopt);
+    EXPECT_EQ(state.lastInkBit, 800);
+    EXPECT_EQ(state.imageExtent, 10);  // floor(101 / 10) from the old count
+    EXPECT_TRUE(surfaces.ausgabe.dots().empty());
+}
+
+TEST(Preview, missingFileFailsBeforeDrawingAndKeepsTheOldExtent) {
+    FixtureFolder folder;
+    folder.write("voll.dov", file(16, 'H', GraphicBytes::data(160, {{100, 1}})));
+    WindowState state;
+    Surfaces surfaces;
+    ASSERT_EQ(preview(folder, "voll.dov", state, surfaces), std::nullopt);
+
+    const auto message = preview(folder, "weg.dov", state, surfaces);
+    ASSERT_TRUE(message.has_value());
+    const QString path = folder.path() + "/weg.dov";
+    EXPECT_TRUE(message->contains(QStringLiteral("„%1“").arg(path))) << message->toStdString();
+    EXPECT_TRUE(message->contains(u"nicht geöffnet")) << message->toStdString();
+    EXPECT_EQ(state.selectedPath, path);
+    EXPECT_EQ(state.imageExtent, 6);
+    EXPECT_EQ(surfaces.ausgabe.clsCount(), 1);
+    EXPECT_EQ(surfaces.ausgabe.dots().size(), 2u);
+    EXPECT_EQ(surfaces.bild1.clsCount(), 1);
+}
+
+class PreviewRowBytesZero : public testing::TestWithParam<const char*> {};
+
+// The record-row estimate divides by rowBytes: the run has drawn everything and counted the
+// bits, then fails, leaving imageExtent as the file before left it.
+TEST_P(PreviewRowBytesZero, failsAtTheEstimateAfterDrawing) {
+    const QString name = QString::fromUtf8(GetParam());
+    FixtureFolder folder;
+    folder.write("voll.dov", file(16, 'H', GraphicBytes::data(160, {{100, 1}})));
+    folder.write(name, file(0, 'H', GraphicBytes::data(32, {{20, 0x80}})));
+    WindowState state;
+    Surfaces surfaces;
+    ASSERT_EQ(preview(folder, "voll.dov", state, surfaces), std::nullopt);
+
+    const auto message = preview(folder, name, state, surfaces);
+    ASSERT_TRUE(message.has_value());
+    EXPECT_TRUE(message->contains(folder.path() + "/" + name)) << message->toStdString();
+    EXPECT_TRUE(message->contains(u"0 Bytes je Zeile")) << message->toStdString();
+    EXPECT_EQ(state.imageExtent, 6);
+    EXPECT_EQ(state.lastInkBit, 160);
+    EXPECT_EQ(surfaces.ausgabe.dots(), (std::vector<Dot>{{915, 210}, {915, 217}}));
+    EXPECT_EQ(surfaces.bild1.lines().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PreviewRowBytesZero, testing::Values("null.dov", "null.kle"));
+
+TEST(Preview, opensNamesThatAreNotValidUtf8ByTheirBytes) {
+    FixtureFolder folder;
+    const QByteArray nativeName("bild\xFF.dov");
+    const QByteArray bytes = file(16, 'H', GraphicBytes::data(16, {{0, 0x80}}));
+    const int fd = ::open((QFile::encodeName(folder.path()) + "/" + nativeName).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.constData(), bytes.size()), bytes.size());
+    ::close(fd);
+
+    WindowState state;
+    Surfaces surfaces;
+    const PreviewRequest request{folder.path(), QFile::decodeName(nativeName), {}, nativeName};
+    ASSERT_EQ(Preview::run(request, state, surfaces.ausgabe, surfaces.bild1), std::nullopt);
+    EXPECT_EQ(surfaces.ausgabe.dots().size(), 2u);
+    EXPECT_TRUE(state.selectedNativePath.endsWith(nativeName));
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+#include "format/headerrecord.h"
+#include "format/readloop.h"
+#include "format/textgraphicfile.h"
+#include "support/fixturefolder.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include "support/printers.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace {
+
+using testcases::PrintTo;
+
+struct VisitedRecord {
+    std::int64_t recordNo;
+    GraphicRecord record;
+};
+
+std::vector<VisitedRecord> walk(const QString& path) {
+    TextGraphicFile file;
+    EXPECT_FALSE(file.open(QFile::encodeName(path)).has_value());
+    file.get(1);
+    std::vector<VisitedRecord> visited;
+    ReadLoop::run(file, [&](std::int64_t recordNo, const GraphicRecord& record) {
+        visited.push_back({recordNo, record});
+    });
+    EXPECT_TRUE(file.eof());
+    EXPECT_FALSE(file.readError().has_value());
+    return visited;
+}
+
+QByteArray counting(int size) {
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>(i + 1);
+    }
+    return bytes;
+}
+
+struct LoopCase {
+    const char* name;
+    int fileSize;
+    std::vector<std::int64_t> recordsVisited;
+    int bytesOfLastRecord;  // bytes of the last visited record that come from the file
+};
+
+class ReadLoopShape : public testing::TestWithParam<LoopCase> {};
+
+// The end-of-file test comes before every read, so the read that runs into the end is
+// still handed over once, zero-filled where the file had no bytes.
+TEST_P(ReadLoopShape, visitsRecordsUpToTheOneRunningIntoTheEnd) {
+    const LoopCase& c = GetParam();
+    FixtureFolder folder;
+    const QByteArray bytes = counting(c.fileSize);
+    const auto visited = walk(folder.write("bild.dov", bytes));
+
+    std::vector<std::int64_t> numbers;
+    for (const auto& v : visited) {
+        numbers.push_back(v.recordNo);
+    }
+    EXPECT_EQ(numbers, c.recordsVisited);
+    for (const auto& v : visited) {
+        const std::int64_t start = (v.recordNo - 1) * 16;
+        for (int i = 0; i < 16; ++i) {
+            const std::int64_t at = start + i;
+            const std::uint8_t expected = at < bytes.size() ? static_cast<std::uint8_t>(bytes[static_cast<qsizetype>(at)]) : 0;
+            EXPECT_EQ(v.record.bytes[i], expected) << "record " << v.recordNo << " byte " << i;
+        }
+    }
+    if (!visited.empty()) {
+        const std::int64_t lastStart = (visited.back().recordNo - 1) * 16;
+        EXPECT_EQ(std::max<std::int64_t>(0, std::min<std::int64_t>(16, c.fileSize - lastStart)),
+                  c.bytesOfLastRecord);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ReadLoopShape,
+    testing::Values(LoopCase{"empty", 0, {}, 0}, LoopCase{"oneByte", 1, {}, 0},
+                    LoopCase{"partialHeader", 15, {}, 0},
+                    LoopCase{"headerOnly", 16, {2}, 0}, LoopCase{"seventeen", 17, {2}, 1},
+                    LoopCase{"fourtyBytes", 40, {2, 3}, 8},
+                    LoopCase{"fiveWholeRecords", 80, {2, 3, 4, 5, 6}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HeaderRecord, takesItsFieldsFromTheirBytes) {
+    GraphicRecord record;
+    for (int i = 0; i < 16; ++i) {
+        record.bytes[i] = static_cast<std::uint8_t>(0xA0 + i);
+    }
+    record.bytes[2] = 'H';
+    const HeaderRecord header = HeaderRecord::fromRecord(record);
+    EXPECT_EQ(header.rowBytes, 0xA0);
+    EXPECT_EQ(header.orientation, 'H');
+    EXPECT_TRUE(header.isUpright());
+    EXPECT_EQ(header.title, (std::array<std::uint8_t, 8>{0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9,
+                                                         0xAA, 0xAB}));
+    EXPECT_EQ(header.stamp, (std::array<std::uint8_t, 3>{0xAD, 0xAE, 0xAF}));
+    EXPECT_EQ(header.rowPeriod(), 0xA1);
+}
+
+TEST(HeaderRecord, shortFileLeavesMissingBytesZeroAndEndsAtOnce) {
+    FixtureFolder folder;
+    const QString path = folder.write("kurz.dov", QByteArray("\x05\x00H", 3));
+    TextGraphicFile file;
+    ASSERT_FALSE(file.open(QFile::encodeName(path)).has_value());
+    const HeaderRecord header = HeaderRecord::fromRecord(file.get(1));
+    EXPECT_TRUE(file.eof());
+    EXPECT_EQ(header.rowBytes, 5);
+    EXPECT_EQ(header.orientation, 'H');
+    EXPECT_EQ(header.title, (std::array<std::uint8_t, 8>{}));
+    EXPECT_EQ(header.stamp, (std::array<std::uint8_t, 3>{}));
+}
+
+TEST(HeaderRecord, titleIsWindows1252) {
+    GraphicRecord record;
+    const std::uint8_t title[8] = {0x80, 0xE4, 'b', 0x9F, 0x81, 0xDF, 0x20, 0x41};
+    std::copy(std::begin(title), std::end(title), record.bytes.begin() + 4);
+    EXPECT_EQ(HeaderRecord::fromRecord(record).titleText(),
+              QString::fromUtf8("€äbŸ\u0081ß A"));
+}
+
+// Records are served from blocks; the ones straddling a block border must come out whole.
+TEST(TextGraphicFile, readsEveryRecordOfAFileLargerThanOneBlock) {
+    FixtureFolder folder;
+    QByteArray bytes(3 * (1 << 20) + 7, '\0');
+    QRandomGenerator random(42);
+    for (auto& byte : bytes) {
+        byte = static_cast<char>(random.bounded(256));
+    }
+    const auto visited = walk(folder.write("gross.arb", bytes));
+    ASSERT_EQ(static_cast<std::int64_t>(visited.size()), bytes.size() / 16);
+    for (const auto& v : visited) {
+        const std::int64_t start = (v.recordNo - 1) * 16;
+        const QByteArray expected = bytes.mid(start, 16).leftJustified(16, '\0');
+        ASSERT_EQ(QByteArray(reinterpret_cast<const char*>(v.record.bytes.data()), 16), expected)
+            << "record " << v.recordNo;
+    }
+}
+
+TEST(TextGraphicFile, readsRecordsOutOfOrder) {
+    FixtureFolder folder;
+    const QString path = folder.write("bild.dov", counting(64));
+    TextGraphicFile file;
+    ASSERT_FALSE(file.open(QFile::encodeName(path)).has_value());
+    EXPECT_EQ(file.get(3).bytes[0], 33);
+    EXPECT_EQ(file.get(1).bytes[0], 1);
+    EXPECT_EQ(file.get(4).bytes[15], 64);
+    EXPECT_FALSE(file.eof());
+    EXPECT_EQ(file.get(5).bytes[0], 0);
+    EXPECT_TRUE(file.eof());
+}
+
+TEST(TextGraphicFile, seesBytesAppendedAfterItWasOpened) {
+    FixtureFolder folder;
+    const QString path = folder.write("wachsend.dov", counting(20));
+    TextGraphicFile file;
+    ASSERT_FALSE(file.open(QFile::encodeName(path)).has_value());
+    file.get(1);
+    QFile grow(path);
+    ASSERT_TRUE(grow.open(QIODevice::Append));
+    grow.write(QByteArray(12, '\x7F'));
+    grow.close();
+    const GraphicRecord second = file.get(2);
+    EXPECT_FALSE(file.eof());
+    EXPECT_EQ(second.bytes[0], 17);
+    EXPECT_EQ(second.bytes[15], 0x7F);
+}
+
+struct OpenFailureCase {
+    const char* name;
+    FileError::Kind kind;
+    const char* reasonPart;
+};
+
+class OpenFailure : public testing::TestWithParam<OpenFailureCase> {};
+
+TEST_P(OpenFailure, isReturnedWithAGermanMessageNamingTheFile) {
+    const OpenFailureCase& c = GetParam();
+    FixtureFolder folder;
+    const QString path = folder.filePath(QStringLiteral("x.dov"));
+    const std::string name = c.name;
+    if (name == "directory") {
+        ASSERT_EQ(::mkdir(QFile::encodeName(path).constData(), 0755), 0);
+    } else if (name == "fifo") {
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    } else if (name == "symlinkLoop") {
+        ASSERT_EQ(::symlink("x.dov", QFile::encodeName(path).constData()), 0);
+    }
+    TextGraphicFile file;
+    const auto error = file.open(QFile::encodeName(path));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(error->kind(), c.kind);
+    const QString message = error->message(path);
+    EXPECT_TRUE(message.contains(QStringLiteral("„%1“").arg(path))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromUtf8(c.reasonPart))) << message.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, OpenFailure,
+    testing::Values(
+        OpenFailureCase{"missing", FileError::Kind::OpenFailed, "nicht vorhanden"},
+        OpenFailureCase{"directory", FileError::Kind::NotRegularFile, "Ordner"},
+        // Opened without blocking, then refused: a FIFO without a writer never hangs the caller.
+        OpenFailureCase{"fifo", FileError::Kind::NotRegularFile, "Pipe"},
+        OpenFailureCase{"symlinkLoop", FileError::Kind::OpenFailed, "symbolische"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextGraphicFile, closesItsDescriptorWhenDestroyed) {
+    FixtureFolder folder;
+    const QString path = folder.write("bild.dov", counting(32));
+    int fd = -1;
+    {
+        TextGraphicFile file;
+        ASSERT_FALSE(file.open(QFile::encodeName(path)).has_value());
+        fd = ::open("/dev/null", O_RDONLY);  // the lowest free number tells what is in use
+        ::close(fd);
+    }
+    const int after = ::open("/dev/null", O_RDONLY);
+    EXPECT_LT(after, fd);
+    ::close(after);
+}
+
+}  // namespace
