@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+/// The printer as the print panel and the print commands use it: its fonts, the font settings,
+/// a user scale over the printable area, text at a position, the end of the document, and the
+/// system's printer dialog.
+///
+/// The document begins with the first output after the last EndDoc; nothing reaches the printer
+/// before EndDoc. The Qt printer and the tests' recording surface implement it.
+class PrinterSurface {
+public:
+    /// How a document ended.
+    struct Outcome {
+        enum class Status {
+            /// Handed to the printer.
+            Printed,
+            /// No printer exists: written as a PDF file; `message` tells where.
+            SavedAsPdf,
+            /// Nothing was printed; `message` tells why.
+            Failed,
+            /// Discarded on request (KillDoc); nothing was printed.
+            Discarded,
+        };
+        Status status = Status::Printed;
+        /// A German text for the user; empty for a plain Printed or Discarded.
+        QString message;
+    };
+
+    virtual ~PrinterSurface() = default;
+
+    /// The number of font families the current printer offers.
+    virtual int FontCount() = 0;
+    /// The name of font family i, 0 ≤ i < FontCount().
+    virtual QString Fonts(int i) = 0;
+
+    virtual void FontName(const QString& name) = 0;
+    /// In points; the scale never changes the letters' size.
+    virtual void FontSize(double points) = 0;
+    virtual void FontItalic(bool italic) = 0;
+    virtual void FontBold(bool bold) = 0;
+
+    /// Maps the page's printable area onto user coordinates: (x1, y1) top-left, (x2, y2)
+    /// bottom-right, x to the right, y downwards.
+    virtual void Scale(double x1, double y1, double x2, double y2) = 0;
+
+    /// The top-left corner of the next text output, in user coordinates.
+    virtual void CurrentX(double x) = 0;
+    virtual void CurrentY(double y) = 0;
+
+    /// "Print s;": draws s with its top-left corner at (CurrentX, CurrentY) in the current
+    /// font, leaves CurrentY as it is and moves CurrentX behind the text. Blanks and empty
+    /// strings draw nothing visible. Output outside the page is clipped.
+    virtual void Print(const QString& text) = 0;
+
+    /// Ends the page and the document and hands it to the printer.
+    virtual Outcome EndDoc() = 0;
+    /// Discards the document begun since the last EndDoc; nothing of it is printed.
+    virtual void KillDoc() = 0;
+    /// The first failure since the document began (the surface draws nothing after it), so a
+    /// long print can stop early; EndDoc reports it too.
+    virtual std::optional<QString> failure() const = 0;
+
+    /// Shows the system's printer dialog and returns when the user closes it. A printer or
+    /// properties chosen there apply to this print and later ones; Cancel keeps the current
+    /// printer, and the print goes on either way.
+    virtual void ShowPrinter() = 0;
+};
