@@ -1,0 +1,48 @@
+#pragma once
+
+#include "printing/printersurface.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+/// A printer surface that keeps every call in order as text, for the tests to compare, e.g.
+/// "FontName Arial", "FontSize 10", "Scale 0 0 136 138", "CurrentX 1", "Print \"A\"", "EndDoc".
+/// Numbers are written with QString::number, so 1.5 is "1.5" and 2 is "2".
+class RecordingPrinterSurface : public PrinterSurface {
+public:
+    explicit RecordingPrinterSurface(QStringList fonts = {QStringLiteral("Arial"),
+                                                          QStringLiteral("Courier New")});
+
+    int FontCount() override;
+    QString Fonts(int i) override;
+    void FontName(const QString& name) override;
+    void FontSize(double points) override;
+    void FontItalic(bool italic) override;
+    void FontBold(bool bold) override;
+    void Scale(double x1, double y1, double x2, double y2) override;
+    void CurrentX(double x) override;
+    void CurrentY(double y) override;
+    void Print(const QString& text) override;
+    Outcome EndDoc() override;
+    void KillDoc() override;
+    std::optional<QString> failure() const override { return failure_; }
+    void ShowPrinter() override;
+
+    /// Makes the surface fail from the next Print on, as a printer that stops accepting output.
+    void failFromNextPrint(const QString& message) { pendingFailure_ = message; }
+
+    const std::vector<QString>& calls() const { return calls_; }
+    /// The calls without the font look-ups (FontCount, Fonts) that the print panel makes.
+    std::vector<QString> drawingCalls() const;
+
+private:
+    void record(const QString& call) { calls_.push_back(call); }
+
+    QStringList fonts_;
+    std::vector<QString> calls_;
+    std::optional<QString> failure_;
+    std::optional<QString> pendingFailure_;
+};
