@@ -23,11 +23,11 @@ void RecordingPrinterSurface::FontSize(double points) {
 }
 
 void RecordingPrinterSurface::FontItalic(bool italic) {
-    record(QStringLiteral("FontItalic ") + (italic ? u"true" : u"false"));
+    record(QStringLiteral("FontItalic ") + QLatin1String(italic ? "true" : "false"));
 }
 
 void RecordingPrinterSurface::FontBold(bool bold) {
-    record(QStringLiteral("FontBold ") + (bold ? u"true" : u"false"));
+    record(QStringLiteral("FontBold ") + QLatin1String(bold ? "true" : "false"));
 }
 
 void RecordingPrinterSurface::Scale(double x1, double y1, double x2, double y2) {
