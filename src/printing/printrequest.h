@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+/// What the print panel holds when a print button is pressed.
+struct PrintRequest {
+    /// Text1: the print text as typed; the letters of the grid and the caption.
+    QString rawText;
+    /// Combo1: the printer font's name.
+    QString fontName;
+    /// Combo2: the size in points as typed, read by NumericValue.
+    QString sizeText;
+    /// Combo3: "normal", "kursiv", "fett" or "fett+kursiv", compared exactly.
+    QString styleText;
+};
