@@ -9,11 +9,20 @@
 ///
 /// The widgets' backing images and the tests' recording surface implement it.
 class PictureSurface {
-public:
+  public:
     /// What a print leaves behind: "Print x;" stays on the line behind x, "Print x" ends it.
     enum class LineEnd { Stay, NewLine };
 
+    /// A surface's size in twips.
+    struct Extent {
+        std::int64_t width = 0;
+        std::int64_t height = 0;
+    };
+
     virtual ~PictureSurface() = default;
+
+    /// Dots outside 0 ≤ x < width, 0 ≤ y < height are not shown, so a walk may leave them out.
+    virtual Extent extent() const = 0;
 
     /// Clears the surface and puts the text position back to (0, 0).
     virtual void Cls() = 0;

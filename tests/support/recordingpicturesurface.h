@@ -5,13 +5,22 @@
 #include <QString>
 
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
 /// A picture surface that keeps what was drawn on it, in order, for the tests to compare.
 class RecordingPictureSurface : public PictureSurface {
-public:
+  public:
     using Dot = std::pair<std::int64_t, std::int64_t>;
+
+    /// Unbounded by default, so that every dot a walk sets is kept, also those a screen would
+    /// not show.
+    explicit RecordingPictureSurface(Extent extent = {std::numeric_limits<std::int64_t>::max(),
+                                                      std::numeric_limits<std::int64_t>::max()})
+        : extent_(extent) {}
+
+    Extent extent() const override { return extent_; }
 
     void Cls() override;
     void PSet(std::int64_t x, std::int64_t y) override;
@@ -26,7 +35,8 @@ public:
     const std::vector<QString>& calls() const { return calls_; }
     int clsCount() const { return clsCount_; }
 
-private:
+  private:
+    Extent extent_;
     std::vector<Dot> dots_;
     std::vector<QString> lines_;
     std::vector<QString> calls_;
