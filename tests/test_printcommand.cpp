@@ -737,6 +737,37 @@ TEST(PrintStops, printerFailureStopsAtTheNextRecordAndDiscards) {
     EXPECT_EQ(lowestFreeDescriptor(), freeBefore);
 }
 
+/// Fails from the given Print on (counted from 1), as a printer that jams mid-page.
+class JammingPrinterSurface : public RecordingPrinterSurface {
+  public:
+    explicit JammingPrinterSurface(int failingPrint) : failingPrint_(failingPrint) {}
+
+    void Print(const QString& text) override {
+        if (++prints_ == failingPrint_) {
+            failFromNextPrint(QStringLiteral("Papierstau."));
+        }
+        RecordingPrinterSurface::Print(text);
+    }
+
+  private:
+    int failingPrint_;
+    int prints_ = 0;
+};
+
+TEST(PrintStops, printerFailureInTheLastRecordOfThePageDiscardsToo) {
+    // E = 8 (rowBytes 0): the page ends after row 8, record 10; its last cell fails.
+    Selection selection(QStringLiteral("a.dov"), graphic(0, GraphicBytes::data(20 * 16, {})), 0);
+    JammingPrinterSurface printer(9 * 128);
+    const auto outcome = PrintCommand::run(Kind::SingleSheet, request(QStringLiteral("A")),
+                                           selection.state, printer);
+    EXPECT_EQ(outcome.status, Status::Failed);
+    EXPECT_EQ(outcome.message, QStringLiteral("Papierstau."));
+    EXPECT_EQ(printer.calls().back(), QStringLiteral("KillDoc"));
+    // The grid's cells, but no caption.
+    EXPECT_EQ(callsNamed(printer.calls(), QStringLiteral("Print ")).size(), 9u * 128u);
+    EXPECT_EQ(callsNamed(printer.calls(), QStringLiteral("EndDoc")), Calls{});
+}
+
 struct ProgressCall {
     std::int64_t done;
     std::int64_t total;

@@ -30,11 +30,11 @@ GridWalk::End GridWalk::run(TextGraphicFile& file, const PrintCommand::Progress&
     std::int64_t done = 0;
     End end = End::Finished;
     const auto keepGoing = [&] {
-        if (row_ >= pageRowLimit) {
-            return false;
-        }
         if (printer_.failure()) {
             end = End::PrinterFailed;
+            return false;
+        }
+        if (row_ >= pageRowLimit) {
             return false;
         }
         if (progress && done > 0 && done % kProgressInterval == 0 && !progress(done, total)) {
@@ -51,6 +51,10 @@ GridWalk::End GridWalk::run(TextGraphicFile& file, const PrintCommand::Progress&
         }
         ++done;
     });
+    // A failure in the last record the walk read.
+    if (end == End::Finished && printer_.failure()) {
+        end = End::PrinterFailed;
+    }
     return end;
 }
 
