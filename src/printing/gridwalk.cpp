@@ -51,7 +51,7 @@ GridWalk::End GridWalk::run(TextGraphicFile& file, const PrintCommand::Progress&
         }
         ++done;
     });
-    // A failure in the last record the walk read.
+    // However the read loop orders its questions, a failure in the last record is not missed.
     if (end == End::Finished && printer_.failure()) {
         end = End::PrinterFailed;
     }

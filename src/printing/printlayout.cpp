@@ -49,15 +49,15 @@ PrintLayout PrintLayout::forKind(Kind kind, std::int64_t imageExtent, std::int64
     return layout;
 }
 
-void PrintLayout::draw(const std::vector<Step>& steps, PrinterSurface& printer, std::int64_t x,
-                       std::int64_t y, const QString& text) {
+void PrintLayout::draw(const std::vector<Step>& steps, PrinterSurface& printer, std::int64_t baseX,
+                       std::int64_t baseY, const QString& text) {
     for (const Step& step : steps) {
         switch (step.move) {
             case Step::Move::CurrentX:
-                printer.CurrentX(static_cast<double>(x + step.offset));
+                printer.CurrentX(static_cast<double>(baseX + step.offset));
                 break;
             case Step::Move::CurrentY:
-                printer.CurrentY(static_cast<double>(y + step.offset));
+                printer.CurrentY(static_cast<double>(baseY + step.offset));
                 break;
             case Step::Move::Print:
                 printer.Print(text);

@@ -11,8 +11,6 @@
 /// Where the grid and its caption go on the sheet: once on the whole sheet, or four times, one
 /// copy in each quarter, for four postcards. The one grid walk takes this data, so both prints
 /// share every rule of the walk itself.
-class PrinterSurface;
-
 class PrintLayout {
   public:
     /// SingleSheet: one grid, E = W. FourPostcards: four grids H = W apart, E = 2W, captions
@@ -33,10 +31,10 @@ class PrintLayout {
     /// selected file's header.
     static PrintLayout forKind(Kind kind, std::int64_t imageExtent, std::int64_t rowPeriod);
 
-    /// Plays `steps` on the printer from the base point (x, y), printing `text` at each print
-    /// step.
-    static void draw(const std::vector<Step>& steps, PrinterSurface& printer, std::int64_t x,
-                     std::int64_t y, const QString& text);
+    /// Plays `steps` on the printer from the base point (baseX, baseY), printing `text` at each
+    /// print step.
+    static void draw(const std::vector<Step>& steps, PrinterSurface& printer, std::int64_t baseX,
+                     std::int64_t baseY, const QString& text);
 
     /// W: the larger of imageExtent and 8 × rowPeriod; the width of one grid.
     static std::int64_t gridWidth(std::int64_t imageExtent, std::int64_t rowPeriod);
