@@ -740,17 +740,20 @@ TEST(PrintStops, printerFailureStopsAtTheNextRecordAndDiscards) {
 /// Fails from the given Print on (counted from 1), as a printer that jams mid-page.
 class JammingPrinterSurface : public RecordingPrinterSurface {
   public:
-    explicit JammingPrinterSurface(int failingPrint) : failingPrint_(failingPrint) {}
+    explicit JammingPrinterSurface(int failingPrint,
+                                   QString message = QStringLiteral("Papierstau."))
+        : failingPrint_(failingPrint), message_(std::move(message)) {}
 
     void Print(const QString& text) override {
         if (++prints_ == failingPrint_) {
-            failFromNextPrint(QStringLiteral("Papierstau."));
+            failFromNextPrint(message_);
         }
         RecordingPrinterSurface::Print(text);
     }
 
   private:
     int failingPrint_;
+    QString message_;
     int prints_ = 0;
 };
 
@@ -766,6 +769,16 @@ TEST(PrintStops, printerFailureInTheLastRecordOfThePageDiscardsToo) {
     // The grid's cells, but no caption.
     EXPECT_EQ(callsNamed(printer.calls(), QStringLiteral("Print ")).size(), 9u * 128u);
     EXPECT_EQ(callsNamed(printer.calls(), QStringLiteral("EndDoc")), Calls{});
+}
+
+TEST(PrintStops, printerFailureWithoutTextStillTellsTheUser) {
+    Selection selection(QStringLiteral("a.dov"), graphic(16, GraphicBytes::data(4 * 16, {})));
+    JammingPrinterSurface printer(1, QString());
+    const auto outcome = PrintCommand::run(Kind::FourPostcards, request(QStringLiteral("A")),
+                                           selection.state, printer);
+    EXPECT_EQ(outcome.status, Status::Failed);
+    EXPECT_EQ(outcome.message, QStringLiteral("Der Drucker hat einen Fehler gemeldet."));
+    EXPECT_EQ(printer.calls().back(), QStringLiteral("KillDoc"));
 }
 
 struct ProgressCall {

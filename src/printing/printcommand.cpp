@@ -80,8 +80,13 @@ PrinterSurface::Outcome PrintCommand::run(Kind kind, const PrintRequest& request
     switch (end) {
         case GridWalk::End::Finished:
             break;
-        case GridWalk::End::PrinterFailed:
-            return discardAndFail(printer, printer.failure().value_or(QString()));
+        case GridWalk::End::PrinterFailed: {
+            QString message = printer.failure().value_or(QString());
+            if (message.isEmpty()) {
+                message = QStringLiteral("Der Drucker hat einen Fehler gemeldet.");
+            }
+            return discardAndFail(printer, message);
+        }
         case GridWalk::End::Cancelled:
             printer.KillDoc();
             return {Outcome::Status::Discarded, {}};
