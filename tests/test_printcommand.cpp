@@ -1,4 +1,7 @@
+#include "printing/gridwalk.h"
+#include "printing/patterntext.h"
 #include "printing/printcommand.h"
+#include "printing/printlayout.h"
 #include "printing/printrequest.h"
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
@@ -516,14 +519,18 @@ TEST(PrintFourPostcards, setsCurrentYInEveryCellAndNeverPerRow) {
     Selection selection(QStringLiteral("a.sty"), graphic(3, GraphicBytes::data(16, {})));
     RecordingPrinterSurface printer;
     PrintCommand::run(Kind::FourPostcards, request(QStringLiteral("X")), selection.state, printer);
-    // Two records of 128 cells, each cell setting CurrentY twice; then the two caption lines.
+    // The flowing walk's start at row 0, two records of 128 cells that set CurrentY twice
+    // each, then the two caption lines; nothing at the row changes.
     const Calls y = callsNamed(printer.calls(), QStringLiteral("CurrentY "));
-    ASSERT_EQ(y.size(), 2u * 128u * 2u + 2u);
-    EXPECT_EQ(y[0], call("CurrentY", 0));
-    EXPECT_EQ(y[1], call("CurrentY", 32));
+    ASSERT_EQ(y.size(), 1u + 2u * 128u * 2u + 2u);
+    EXPECT_EQ(printer.calls()[5], call("CurrentY", 0));
+    EXPECT_EQ(printer.calls()[6], call("CurrentY", 0));
+    EXPECT_EQ(printer.calls()[7], call("CurrentX", 1));
+    EXPECT_EQ(y[2], call("CurrentY", 32));
     // Byte 4 (dot 25) begins row 1.
-    EXPECT_EQ(y[2 * 24], call("CurrentY", 1));
-    EXPECT_EQ(y[2 * 24 + 1], call("CurrentY", 33));
+    EXPECT_EQ(y[1 + 2 * 24], call("CurrentY", 1));
+    EXPECT_EQ(y[1 + 2 * 24 + 1], call("CurrentY", 33));
+    EXPECT_EQ(y[1 + 2 * 24 - 2], call("CurrentY", 0));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -830,5 +837,52 @@ TEST(PrintStops, progressGoesOnWhenAllowed) {
     EXPECT_EQ(callsNamed(printer.calls(), QStringLiteral("CurrentY ")).back(),
               call("CurrentY", 402));
 }
+
+// ---------------------------------------------------------------------------------------------
+// The progress total: the records the walk will read, from the file's size and the page.
+
+struct EstimateCase {
+    const char* name;
+    Kind kind;
+    RowLayout rowLayout;
+    std::int64_t imageExtent;
+    std::int64_t rowBytes;
+    std::int64_t fileSize;
+    std::int64_t records;
+};
+
+class GridWalkEstimate : public testing::TestWithParam<EstimateCase> {};
+
+TEST_P(GridWalkEstimate, countsTheRecordsTheWalkReads) {
+    const EstimateCase& c = GetParam();
+    const PrintLayout layout = PrintLayout::forKind(c.kind, c.imageExtent, c.rowBytes + 1);
+    const PatternText pattern(QStringLiteral("A"));
+    RecordingPrinterSurface printer;
+    const GridWalk walk(layout, c.rowLayout, c.rowBytes + 1, pattern, printer);
+    EXPECT_EQ(walk.recordEstimate(c.fileSize), c.records);
+    EXPECT_TRUE(printer.calls().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Estimates, GridWalkEstimate,
+    testing::Values(
+        // Records 2 to 11, and 12 past the end.
+        EstimateCase{"fileEndsFirst", Kind::SingleSheet, RowLayout::RecordRows, 1000, 16, 11 * 16,
+                     11},
+        // E = 136: rows 0 to 136.
+        EstimateCase{"pageEndsFirst", Kind::SingleSheet, RowLayout::RecordRows, 0, 16, 1000 * 16,
+                     137},
+        EstimateCase{"fourPostcardsPage", Kind::FourPostcards, RowLayout::RecordRows, 0, 16,
+                     1000 * 16, 273},
+        EstimateCase{"partialRecord", Kind::SingleSheet, RowLayout::RecordRows, 0, 16, 40, 2},
+        EstimateCase{"shorterThanHeader", Kind::SingleSheet, RowLayout::RecordRows, 0, 16, 8, 0},
+        // E = 16, 16 rows a record: records 2 and 3 reach row 32.
+        EstimateCase{"flowingRowBytes1", Kind::SingleSheet, RowLayout::FlowingRows, 0, 1, 600 * 16,
+                     2},
+        // E = 32: 33 rows of 3 bytes are 99 bytes, begun in the 7th record.
+        EstimateCase{"flowingRowBytes3", Kind::SingleSheet, RowLayout::FlowingRows, 0, 3, 600 * 16,
+                     7},
+        EstimateCase{"flowingRowBytes0HasNoPageLimit", Kind::SingleSheet, RowLayout::FlowingRows, 0,
+                     0, 600 * 16, 600}));
 
 }  // namespace

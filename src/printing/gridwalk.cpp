@@ -21,7 +21,9 @@ GridWalk::End GridWalk::run(TextGraphicFile& file, const PrintCommand::Progress&
     row_ = 0;
     col_ = 1;
     byteColumn_ = 1;
-    if (rowLayout_ == RowLayout::FlowingRows && layout_.setsRowY()) {
+    // The flowing walk starts its first row here in both prints; the postcards then set
+    // CurrentY again in every cell.
+    if (rowLayout_ == RowLayout::FlowingRows) {
         printer_.CurrentY(0);
     }
 
