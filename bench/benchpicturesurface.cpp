@@ -8,6 +8,10 @@ BenchPictureSurface::BenchPictureSurface(std::int64_t width, std::int64_t height
       image_(static_cast<int>(width / kTwipsPerPixel), static_cast<int>(height / kTwipsPerPixel),
              QImage::Format_RGB32) {
     image_.fill(Qt::white);
+    bits_ = image_.bits();
+    bytesPerLine_ = image_.bytesPerLine();
+    pixelWidth_ = image_.width();
+    pixelHeight_ = image_.height();
 }
 
 void BenchPictureSurface::Cls() {
@@ -21,10 +25,10 @@ void BenchPictureSurface::PSet(std::int64_t x, std::int64_t y) {
     }
     const auto px = static_cast<int>(x / kTwipsPerPixel);
     const auto py = static_cast<int>(y / kTwipsPerPixel);
-    if (px >= image_.width() || py >= image_.height()) {
+    if (px >= pixelWidth_ || py >= pixelHeight_) {
         return;
     }
-    reinterpret_cast<QRgb*>(image_.scanLine(py))[px] = qRgb(0, 0, 0);
+    reinterpret_cast<QRgb*>(bits_ + py * bytesPerLine_)[px] = qRgb(0, 0, 0);
 }
 
 void BenchPictureSurface::Print(const QString& text, LineEnd end) {

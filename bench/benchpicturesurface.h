@@ -26,5 +26,10 @@ class BenchPictureSurface : public PictureSurface {
 
     Extent extent_;
     QImage image_;
+    // Taken once: QImage::scanLine checks for sharing on every call.
+    uchar* bits_ = nullptr;
+    qsizetype bytesPerLine_ = 0;
+    int pixelWidth_ = 0;
+    int pixelHeight_ = 0;
     QPoint textPosition_;
 };
