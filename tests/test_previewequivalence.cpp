@@ -9,6 +9,15 @@
 #include "viewer/preview.h"
 #include "viewer/windowstate.h"
 
+#include "format/graphicrecord.h"
+#include "format/headerrecord.h"
+#include "format/readloop.h"
+#include "format/textgraphicfile.h"
+#include "support/referencewalk.h"
+#include "viewer/previewwalk.h"
+
+#include <QFile>
+
 #include "support/printers.h"
 
 #include <gtest/gtest.h>
@@ -27,9 +36,12 @@ using Dot = RecordingPictureSurface::Dot;
 constexpr PictureSurface::Extent kAusgabe{3495, 3375};
 constexpr PictureSurface::Extent kBild1{3495, 255};
 
-/// Reports no bounds, so the walk draws every dot, and keeps those Ausgabe would show.
+/// Reports no bounds, so the walk draws every dot, and keeps those a surface of `shown` would
+/// show (Ausgabe's unless told).
 class VisibleDots : public PictureSurface {
   public:
+    explicit VisibleDots(Extent shown = kAusgabe) : shown_(shown) {}
+
     Extent extent() const override {
         return {std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max()};
     }
@@ -38,7 +50,7 @@ class VisibleDots : public PictureSurface {
         ++clsCount;
     }
     void PSet(std::int64_t x, std::int64_t y) override {
-        if (x >= 0 && y >= 0 && x < kAusgabe.width && y < kAusgabe.height) {
+        if (x >= 0 && y >= 0 && x < shown_.width && y < shown_.height) {
             dots.emplace_back(x, y);
         }
     }
@@ -46,6 +58,9 @@ class VisibleDots : public PictureSurface {
 
     std::vector<Dot> dots;
     int clsCount = 0;
+
+  private:
+    Extent shown_;
 };
 
 enum class Ink { Dense, Sparse, Blank };
@@ -183,5 +198,148 @@ TEST_P(PreviewEquivalence, givesWhatThePlainWalkGives) {
 
 INSTANTIATE_TEST_SUITE_P(KindsAndSizes, PreviewEquivalence, testing::ValuesIn(sizeCases()),
                          [](const auto& info) { return info.param.name; });
+
+struct WalkCase {
+    const char* name;
+    RowLayout layout;
+    std::uint8_t rowBytes;
+    char orientation;
+    PictureSurface::Extent extent;
+};
+
+class WalkEquivalence : public testing::TestWithParam<WalkCase> {};
+
+// However the records are cut into runs, the walk draws the dots the plain walk draws on the
+// surface, in the same order, and counts the same bits.
+TEST_P(WalkEquivalence, givesThePlainDotsAndCountsWhateverTheRuns) {
+    const WalkCase& c = GetParam();
+    const HeaderRecord header = HeaderRecord::fromRecord(
+        GraphicRecord{{c.rowBytes, 0, static_cast<std::uint8_t>(c.orientation)}});
+    for (const Ink ink : {Ink::Dense, Ink::Sparse, Ink::Blank}) {
+        for (int seed = 1; seed <= 3; ++seed) {
+            SCOPED_TRACE(testing::Message() << inkName(ink) << ", seed " << seed);
+            std::mt19937_64 random(seed * 7919 + static_cast<int>(ink));
+            const std::int64_t records =
+                std::uniform_int_distribution<std::int64_t>(1, 420)(random);
+            const QByteArray file =
+                randomFile(16 + 16 * records, c.rowBytes, c.orientation, ink, random);
+            const auto* data = reinterpret_cast<const std::uint8_t*>(file.constData()) + 16;
+
+            std::int64_t plainInkBit = 8 * 31;
+            VisibleDots plainSurface(c.extent);
+            ReferenceWalk plain(c.layout == RowLayout::FlowingRows, c.rowBytes,
+                                static_cast<std::uint8_t>(c.orientation), plainSurface,
+                                plainInkBit);
+            for (std::int64_t r = 0; r < records; ++r) {
+                GraphicRecord record;
+                std::copy_n(data + 16 * r, 16, record.bytes.begin());
+                plain.visit(2 + r, record);
+            }
+
+            std::int64_t fastInkBit = 8 * 31;
+            RecordingPictureSurface fastSurface(c.extent);
+            PreviewWalk fast(c.layout, header, fastSurface, fastInkBit);
+            std::uniform_int_distribution<std::int64_t> runLength(1, 40);
+            for (std::int64_t r = 0; r < records;) {
+                const std::int64_t length = std::min(records - r, runLength(random));
+                fast.visitRun(2 + r, {data + 16 * r, static_cast<std::size_t>(16 * length)});
+                r += length;
+            }
+
+            EXPECT_EQ(fastSurface.dots(), plainSurface.dots);
+            EXPECT_EQ(fastInkBit, plainInkBit);
+            EXPECT_EQ(fast.bitCounter(), plain.bitCounter());
+            if (testing::Test::HasFailure()) {
+                return;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LayoutsAndSurfaces, WalkEquivalence,
+    testing::Values(
+        WalkCase{"recordRowsUpright", RowLayout::RecordRows, 16, 'H', kAusgabe},
+        WalkCase{"recordRowsTurned", RowLayout::RecordRows, 3, 'x', kAusgabe},
+        WalkCase{"flowing0Upright", RowLayout::FlowingRows, 0, 'H', kAusgabe},
+        WalkCase{"flowing0Turned", RowLayout::FlowingRows, 0, 'V', kAusgabe},
+        WalkCase{"flowing1Upright", RowLayout::FlowingRows, 1, 'H', kAusgabe},
+        WalkCase{"flowing16Turned", RowLayout::FlowingRows, 16, 'V', kAusgabe},
+        WalkCase{"flowing255Upright", RowLayout::FlowingRows, 255, 'H', kAusgabe},
+        WalkCase{"flowing255Turned", RowLayout::FlowingRows, 255, 'V', kAusgabe},
+        WalkCase{"flowing5Upright", RowLayout::FlowingRows, 5, 'H', kAusgabe},
+        // Surfaces of other sizes move the edges: a small one, one too small for any
+        // dot, and one where the turned picture's upper columns fall off the top.
+        WalkCase{"recordRowsSmallSurface", RowLayout::RecordRows, 16, 'H', {1000, 700}},
+        WalkCase{"flowing7TurnedSmallSurface", RowLayout::FlowingRows, 7, 'V', {900, 1200}},
+        WalkCase{"recordRowsNoRoom", RowLayout::RecordRows, 16, 'V', {300, 100}},
+        WalkCase{"flowing0Huge", RowLayout::FlowingRows, 0, 'H', {1 << 30, 1 << 30}},
+        // Edges that fall between a row's two dots (7 twips apart), at row offset 620.
+        WalkCase{"turnedEdgeBetweenTheDots", RowLayout::RecordRows, 16, 'V', {1021, 3375}},
+        WalkCase{"uprightEdgeBetweenTheDots", RowLayout::FlowingRows, 2, 'H', {3495, 771}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct RunCase {
+    const char* name;
+    std::int64_t size;
+};
+
+class ReadLoopRuns : public testing::TestWithParam<RunCase> {};
+
+// Cut into runs or not, the read loop hands over the same records, the one that runs into the
+// end included, and stops at the same place.
+TEST_P(ReadLoopRuns, handOverTheRecordsOfTheRecordLoop) {
+    const RunCase& c = GetParam();
+    FixtureFolder folder;
+    std::mt19937_64 random(static_cast<std::uint64_t>(c.size));
+    const QString path = folder.write("bild.dov", randomFile(c.size, 16, 'H', Ink::Dense, random));
+
+    std::vector<std::pair<std::int64_t, GraphicRecord>> byRecord;
+    TextGraphicFile recordFile;
+    ASSERT_FALSE(recordFile.open(QFile::encodeName(path)).has_value());
+    recordFile.get(1);
+    ReadLoop::run(recordFile, [&](std::int64_t recordNo, const GraphicRecord& record) {
+        byRecord.emplace_back(recordNo, record);
+    });
+
+    std::vector<std::pair<std::int64_t, GraphicRecord>> byRun;
+    TextGraphicFile runFile;
+    ASSERT_FALSE(runFile.open(QFile::encodeName(path)).has_value());
+    runFile.get(1);
+    int runs = 0;
+    ReadLoop::runBlocks(
+        runFile, [] { return true; },
+        [&](std::int64_t firstRecordNo, std::span<const std::uint8_t> bytes) {
+            ++runs;
+            EXPECT_FALSE(bytes.empty());
+            EXPECT_EQ(bytes.size() % 16, 0u);
+            for (std::size_t at = 0; at + 16 <= bytes.size(); at += 16) {
+                GraphicRecord record;
+                std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), 16,
+                            record.bytes.begin());
+                byRun.emplace_back(firstRecordNo + static_cast<std::int64_t>(at / 16), record);
+            }
+        });
+
+    ASSERT_EQ(byRun.size(), byRecord.size());
+    for (std::size_t i = 0; i < byRun.size(); ++i) {
+        EXPECT_EQ(byRun[i].first, byRecord[i].first);
+        EXPECT_EQ(byRun[i].second.bytes, byRecord[i].second.bytes) << "record " << byRun[i].first;
+    }
+    EXPECT_TRUE(runFile.eof());
+    EXPECT_FALSE(runFile.readError().has_value());
+    // Whole blocks go over at once, not record by record.
+    EXPECT_LE(runs, 2 + c.size / (1 << 20));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ReadLoopRuns,
+                         testing::Values(RunCase{"empty", 0}, RunCase{"partialHeader", 9},
+                                         RunCase{"headerOnly", 16}, RunCase{"seventeen", 17},
+                                         RunCase{"forty", 40},
+                                         RunCase{"justUnderABlock", (1 << 20) - 1},
+                                         RunCase{"oneBlock", 1 << 20},
+                                         RunCase{"blockAndRecord", (1 << 20) + 16},
+                                         RunCase{"twoBlocksAndPart", (2 << 20) + 7}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
