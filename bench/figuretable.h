@@ -23,6 +23,9 @@ class FigureTable : public benchmark::BenchmarkReporter {
     void addMemory(std::string label, std::optional<long> measuredKiB,
                    std::optional<long> baselineKiB, long maxExtraKiB);
 
+    /// A time measured outside Google Benchmark (a start-up, say), for addTimeRatio by `name`.
+    void recordSeconds(const std::string& name, double seconds) { seconds_[name] = seconds; }
+
     bool ReportContext(const Context& context) override;
     void ReportRuns(const std::vector<Run>& runs) override;
 
