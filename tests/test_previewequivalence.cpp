@@ -96,6 +96,15 @@ QByteArray randomFile(std::int64_t size, std::uint8_t rowBytes, char orientation
     return bytes;
 }
 
+// FNV-1a: the same seed for a row's name on every library and run.
+std::uint64_t seedOf(const std::string& name) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : name) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    return hash;
+}
+
 struct SizeCase {
     std::string name;
     const char* kind;
@@ -155,7 +164,7 @@ TEST_P(PreviewEquivalence, givesWhatThePlainWalkGives) {
                 }
                 SCOPED_TRACE(testing::Message() << "rowBytes " << int{rowBytes} << ", orientation "
                                                 << orientation << ", " << inkName(ink));
-                std::mt19937_64 random(std::hash<std::string>{}(c.name) + variant);
+                std::mt19937_64 random(seedOf(c.name) + variant);
                 FixtureFolder folder;
                 const QString name = QStringLiteral("bild.") + QLatin1String(c.kind);
                 if (c.size >= 0) {
