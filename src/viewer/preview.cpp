@@ -42,8 +42,8 @@ std::optional<QString> Preview::run(const PreviewRequest& request, WindowState& 
     InfoLine::draw(bild1, header);
     ausgabe.Cls();
     PreviewWalk walk(kind.layout(), header, ausgabe, state.lastInkBit);
-    // Every record visited but the header: k of them for a file of k whole records or of k and
-    // a part.
+    // The loop visits as many records as the file has whole ones, header included: the record
+    // past the end, or the partial one, stands in for the header.
     const std::int64_t total = file.sizeAtOpen() / GraphicRecord::kSize;
     std::int64_t done = 0;
     std::int64_t nextReport = kProgressRecords;
