@@ -60,33 +60,49 @@ INSTANTIATE_TEST_SUITE_P(
     Layouts, PreviewDots,
     testing::Values(
         // 0x81: the first and the last dot of byte column 1 (pos 135 and 240).
-        DotCase{"recordRowsUpright", "a.dov", file(16, 'H', GraphicBytes::data(16, {{0, 0x81}})),
+        DotCase{"recordRowsUpright",
+                "a.dov",
+                file(16, 'H', GraphicBytes::data(16, {{0, 0x81}})),
                 {{435, 190}, {435, 197}, {540, 190}, {540, 197}}},
-        DotCase{"recordRowsTurned", "a.dov", file(16, 'V', GraphicBytes::data(16, {{0, 0x81}})),
+        DotCase{"recordRowsTurned",
+                "a.dov",
+                file(16, 'V', GraphicBytes::data(16, {{0, 0x81}})),
                 {{447, 2065}, {440, 2065}, {447, 1960}, {440, 1960}}},
         // A lower-case h is not "H": turned.
-        DotCase{"lowerCaseHTurns", "a.arb", file(16, 'h', GraphicBytes::data(16, {{0, 0x80}})),
+        DotCase{"lowerCaseHTurns",
+                "a.arb",
+                file(16, 'h', GraphicBytes::data(16, {{0, 0x80}})),
                 {{447, 2065}, {440, 2065}}},
-        DotCase{"flowingTurnedBaseline2700", "a.sty",
+        DotCase{"flowingTurnedBaseline2700",
+                "a.sty",
                 file(16, 'V', GraphicBytes::data(16, {{0, 0x81}})),
                 {{447, 2565}, {440, 2565}, {447, 2460}, {440, 2460}}},
         // Byte column 16 reaches pos 2040: x 2340 upright, y 160 turned.
-        DotCase{"recordRowsColumn16Upright", "a.kle",
-                file(16, 'H', GraphicBytes::data(16, {{15, 0x01}})), {{2340, 190}, {2340, 197}}},
-        DotCase{"recordRowsColumn16Turned", "a.dov",
-                file(16, 'V', GraphicBytes::data(16, {{15, 0x01}})), {{447, 160}, {440, 160}}},
+        DotCase{"recordRowsColumn16Upright",
+                "a.kle",
+                file(16, 'H', GraphicBytes::data(16, {{15, 0x01}})),
+                {{2340, 190}, {2340, 197}}},
+        DotCase{"recordRowsColumn16Turned",
+                "a.dov",
+                file(16, 'V', GraphicBytes::data(16, {{15, 0x01}})),
+                {{447, 160}, {440, 160}}},
         // Record 3 is row 1, 20 twips further down; rowBytes does not change RecordRows.
-        DotCase{"recordRowsSecondRecord", "a.dov",
-                file(3, 'H', GraphicBytes::data(32, {{16, 0x40}})), {{450, 210}, {450, 217}}},
+        DotCase{"recordRowsSecondRecord",
+                "a.dov",
+                file(3, 'H', GraphicBytes::data(32, {{16, 0x40}})),
+                {{450, 210}, {450, 217}}},
         // rowBytes 3: data bytes 16 and 17 (across the record border) share row 5, columns 1, 2.
-        DotCase{"flowingAcrossRecordBorder", "a.kif",
+        DotCase{"flowingAcrossRecordBorder",
+                "a.kif",
                 file(3, 'H', GraphicBytes::data(32, {{15, 0x80}, {16, 0x80}})),
                 {{435, 290}, {435, 297}, {555, 290}, {555, 297}}},
-        DotCase{"flowingRowBytes3FirstRows", "a.sty",
+        DotCase{"flowingRowBytes3FirstRows",
+                "a.sty",
                 file(3, 'H', GraphicBytes::data(16, {{2, 0x01}, {3, 0x80}})),
                 {{780, 190}, {780, 197}, {435, 210}, {435, 217}}},
         // rowBytes 0: the first byte already opens the second row (60); after it no row ends.
-        DotCase{"flowingRowBytesZero", "a.sty",
+        DotCase{"flowingRowBytesZero",
+                "a.sty",
                 file(0, 'H', GraphicBytes::data(32, {{0, 0x80}, {1, 0x80}, {16, 0x80}})),
                 {{435, 210}, {435, 217}, {555, 210}, {555, 217}, {2355, 210}, {2355, 217}}},
         DotCase{"allZeroDrawsNothing", "a.dov", file(16, 'H', GraphicBytes::data(64, {})), {}}),
@@ -128,7 +144,8 @@ TEST_P(PreviewExtent, countsBitsUpToTheLastInkedByte) {
 INSTANTIATE_TEST_SUITE_P(
     Rules, PreviewExtent,
     testing::Values(
-        ExtentCase{"recordRows", "a.dov", file(16, 'H', GraphicBytes::data(160, {{100, 1}})), 800, 6},
+        ExtentCase{"recordRows", "a.dov", file(16, 'H', GraphicBytes::data(160, {{100, 1}})), 800,
+                   6},
         ExtentCase{"kle", "a.kle", file(16, 'H', GraphicBytes::data(160, {{100, 1}})), 800, 6},
         ExtentCase{"flowing", "a.sty", file(10, 'H', GraphicBytes::data(160, {{100, 1}})), 800, 11},
         // The record read past the end of 5 whole records adds 128 bits but inks nothing.
@@ -212,6 +229,86 @@ TEST(Preview, opensNamesThatAreNotValidUtf8ByTheirBytes) {
     ASSERT_EQ(Preview::run(request, state, surfaces.ausgabe, surfaces.bild1), std::nullopt);
     EXPECT_EQ(surfaces.ausgabe.dots().size(), 2u);
     EXPECT_TRUE(state.selectedNativePath.endsWith(nativeName));
+}
+
+// A file of `size` bytes that is all zero (and costs no disk) but for the header and the given
+// data bytes.
+QString writeSparse(const FixtureFolder& folder, const QString& name, std::int64_t size,
+                    std::initializer_list<std::pair<std::int64_t, std::uint8_t>> inked) {
+    const QString path = folder.filePath(name);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(::ftruncate(fd, size), 0);
+    const QByteArray header = GraphicBytes::header(16, 'H');
+    EXPECT_EQ(::pwrite(fd, header.constData(), header.size(), 0), header.size());
+    for (const auto& [position, value] : inked) {
+        EXPECT_EQ(::pwrite(fd, &value, 1, 16 + position), 1);
+    }
+    ::close(fd);
+    return path;
+}
+
+struct ProgressCall {
+    std::int64_t done;
+    std::int64_t total;
+};
+
+// Large enough for two progress calls; inked in its first row and near its end.
+constexpr std::int64_t kLargeSize = 9 << 20;
+constexpr std::int64_t kLastInked = kLargeSize - 16 - 5;
+
+TEST(PreviewProgress, isToldHowFarTheWalkGotAndChangesNothing) {
+    FixtureFolder folder;
+    writeSparse(folder, "gross.dov", kLargeSize, {{0, 0x80}, {kLastInked, 0x01}});
+    std::vector<ProgressCall> calls;
+    WindowState withProgress;
+    Surfaces shown;
+    ASSERT_EQ(
+        Preview::run({folder.path(), "gross.dov", {}, {}}, withProgress, shown.ausgabe, shown.bild1,
+                     [&](std::int64_t done, std::int64_t total) {
+                         calls.push_back({done, total});
+                         return true;
+                     }),
+        std::nullopt);
+    WindowState without;
+    Surfaces plain;
+    ASSERT_EQ(preview(folder, "gross.dov", without, plain), std::nullopt);
+
+    EXPECT_EQ(withProgress.lastInkBit, 8 * kLastInked);
+    EXPECT_EQ(withProgress.lastInkBit, without.lastInkBit);
+    EXPECT_EQ(withProgress.imageExtent, without.imageExtent);
+    EXPECT_EQ(shown.ausgabe.dots(), plain.ausgabe.dots());
+    ASSERT_GE(calls.size(), 2u);
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].total, kLargeSize / 16);
+        EXPECT_LE(calls[i].done, calls[i].total);
+        EXPECT_GE(calls[i].done, static_cast<std::int64_t>(i + 1) * Preview::kProgressRecords);
+    }
+}
+
+TEST(PreviewProgress, cancelledRunEndsLikeAFailedOne) {
+    FixtureFolder folder;
+    folder.write("voll.dov", file(16, 'H', GraphicBytes::data(160, {{100, 1}})));
+    const QString path = writeSparse(folder, "gross.dov", kLargeSize, {{0, 0x80}, {kLastInked, 1}});
+    WindowState state;
+    Surfaces surfaces;
+    ASSERT_EQ(preview(folder, "voll.dov", state, surfaces), std::nullopt);
+
+    int calls = 0;
+    const auto message = Preview::run({folder.path(), "gross.dov", {}, {}}, state, surfaces.ausgabe,
+                                      surfaces.bild1, [&](std::int64_t, std::int64_t) {
+                                          ++calls;
+                                          return false;
+                                      });
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(message, QStringLiteral("Die Vorschau von „%1“ wurde abgebrochen.").arg(path));
+    EXPECT_EQ(state.selectedPath, path);
+    EXPECT_EQ(state.imageExtent, 6);  // from voll.dov
+    // The walk stopped long before the last inked byte; the first one it had seen.
+    EXPECT_EQ(state.lastInkBit, 0);
+    EXPECT_EQ(surfaces.ausgabe.dots(), (std::vector<Dot>{{435, 190}, {435, 197}}));
+    EXPECT_EQ(surfaces.bild1.lines(),
+              std::vector<QString>{QStringLiteral("H TITEL      12.07.98.")});
 }
 
 }  // namespace

@@ -40,8 +40,8 @@ std::optional<FileError> TextGraphicFile::open(const QByteArray& nativePath) {
     readError_.reset();
     sizeAtOpen_ = info.st_size;
     // A small file gets a small buffer; a large one is read a block at a time.
-    const std::int64_t block = std::clamp<std::int64_t>(
-        sizeAtOpen_ + GraphicRecord::kSize, kMinBlock, kMaxBlock);
+    const std::int64_t block =
+        std::clamp<std::int64_t>(sizeAtOpen_ + GraphicRecord::kSize, kMinBlock, kMaxBlock);
     buffer_.assign(static_cast<std::size_t>(block), 0);
     bufferOffset_ = 0;
     bufferLength_ = 0;
@@ -71,6 +71,17 @@ std::int64_t TextGraphicFile::fill(std::int64_t offset) {
     return bufferLength_;
 }
 
+bool TextGraphicFile::buffer(std::int64_t offset) {
+    const bool whollyBuffered =
+        offset >= bufferOffset_ && offset + GraphicRecord::kSize <= bufferOffset_ + bufferLength_;
+    if (!whollyBuffered && fill(offset) < 0) {
+        readError_ = FileError::fromErrno(FileError::Kind::ReadFailed, errno);
+        eof_ = true;
+        return false;
+    }
+    return true;
+}
+
 GraphicRecord TextGraphicFile::get(std::int64_t recordNo) {
     GraphicRecord record;
     if (fd_ < 0 || recordNo < 1) {
@@ -78,23 +89,44 @@ GraphicRecord TextGraphicFile::get(std::int64_t recordNo) {
         return record;
     }
     const std::int64_t offset = (recordNo - 1) * GraphicRecord::kSize;
-    const bool whollyBuffered =
-        offset >= bufferOffset_ && offset + GraphicRecord::kSize <= bufferOffset_ + bufferLength_;
-    if (!whollyBuffered && fill(offset) < 0) {
-        readError_ = FileError::fromErrno(FileError::Kind::ReadFailed, errno);
-        eof_ = true;
+    if (!buffer(offset)) {
         return record;
     }
     const std::int64_t start = offset - bufferOffset_;
     const std::int64_t available =
         std::min<std::int64_t>(GraphicRecord::kSize, bufferLength_ - start);
     if (available > 0) {
-        std::memcpy(record.bytes.data(), buffer_.data() + start, static_cast<std::size_t>(available));
+        std::memcpy(record.bytes.data(), buffer_.data() + start,
+                    static_cast<std::size_t>(available));
     }
     if (available < GraphicRecord::kSize) {
         eof_ = true;
     }
     return record;
+}
+
+std::span<const std::uint8_t> TextGraphicFile::getRun(std::int64_t recordNo) {
+    blank_ = GraphicRecord();
+    if (fd_ < 0 || recordNo < 1) {
+        eof_ = true;
+        return blank_.bytes;
+    }
+    const std::int64_t offset = (recordNo - 1) * GraphicRecord::kSize;
+    if (!buffer(offset)) {
+        return blank_.bytes;
+    }
+    const std::int64_t start = offset - bufferOffset_;
+    const std::int64_t available = bufferLength_ - start;
+    if (available >= GraphicRecord::kSize) {
+        const std::int64_t whole = available - available % GraphicRecord::kSize;
+        return {buffer_.data() + start, static_cast<std::size_t>(whole)};
+    }
+    // Only a fresh fill leaves less than a record, so the record starts the buffer, which is
+    // always longer than one record.
+    std::memset(buffer_.data() + start + available, 0,
+                static_cast<std::size_t>(GraphicRecord::kSize - available));
+    eof_ = true;
+    return {buffer_.data() + start, static_cast<std::size_t>(GraphicRecord::kSize)};
 }
 
 void TextGraphicFile::close() {

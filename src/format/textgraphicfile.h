@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 /// A text-graphic file opened for reading only: a sequence of 16-byte records numbered from 1.
@@ -15,7 +16,7 @@
 /// while memory stays at one block whatever the file's size. The destructor closes the file,
 /// so every way out of a handler closes it.
 class TextGraphicFile {
-public:
+  public:
     TextGraphicFile() = default;
     ~TextGraphicFile();
     TextGraphicFile(const TextGraphicFile&) = delete;
@@ -29,6 +30,11 @@ public:
     /// Record `recordNo` (from 1). Sets the end-of-file flag when the record cannot be read
     /// whole; what could not be read is left as zero bytes.
     GraphicRecord get(std::int64_t recordNo);
+    /// The records from `recordNo` on, as many whole ones as the read buffer holds, straight from
+    /// the buffer (valid until the next read): a multiple of 16 bytes, never empty. Where record
+    /// `recordNo` cannot be read whole, it is handed over alone, zero-filled where the file had
+    /// no bytes, and the end-of-file flag is set, exactly as get() does for that record.
+    std::span<const std::uint8_t> getRun(std::int64_t recordNo);
     /// True once a get has failed to read a whole record.
     bool eof() const { return eof_; }
     /// Set when a read failed for another reason than the end of the file; eof() is then true.
@@ -39,9 +45,12 @@ public:
 
     void close();
 
-private:
+  private:
     /// Reads from `offset` into the buffer; returns the byte count or -1 on error.
     std::int64_t fill(std::int64_t offset);
+    /// Makes sure the record at `offset` starts in the buffer; false (and the flags set) when a
+    /// read fails.
+    bool buffer(std::int64_t offset);
 
     int fd_ = -1;
     bool eof_ = false;
@@ -50,4 +59,6 @@ private:
     std::vector<std::uint8_t> buffer_;
     std::int64_t bufferOffset_ = 0;
     std::int64_t bufferLength_ = 0;
+    /// What getRun hands over when there is no file or a read failed.
+    GraphicRecord blank_;
 };

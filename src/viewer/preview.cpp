@@ -22,7 +22,8 @@ QByteArray nativeOrEncoded(const QByteArray& native, const QString& text) {
 }  // namespace
 
 std::optional<QString> Preview::run(const PreviewRequest& request, WindowState& state,
-                                    PictureSurface& ausgabe, PictureSurface& bild1) {
+                                    PictureSurface& ausgabe, PictureSurface& bild1,
+                                    const Progress& progress) {
     state.selectedPath = SelectedPath::join(request.folder, request.fileName);
     state.selectedNativePath =
         SelectedPath::join(nativeOrEncoded(request.nativeFolder, request.folder),
@@ -41,11 +42,27 @@ std::optional<QString> Preview::run(const PreviewRequest& request, WindowState& 
     InfoLine::draw(bild1, header);
     ausgabe.Cls();
     PreviewWalk walk(kind.layout(), header, ausgabe, state.lastInkBit);
-    ReadLoop::run(file, [&](std::int64_t recordNo, const GraphicRecord& record) {
-        walk.visit(recordNo, record);
-    });
+    // The loop visits as many records as the file has whole ones, header included: the record
+    // past the end, or the partial one, stands in for the header.
+    const std::int64_t total = file.sizeAtOpen() / GraphicRecord::kSize;
+    std::int64_t done = 0;
+    std::int64_t nextReport = kProgressRecords;
+    bool cancelled = false;
+    ReadLoop::runBlocks(
+        file, [&] { return !cancelled; },
+        [&](std::int64_t firstRecordNo, std::span<const std::uint8_t> bytes) {
+            walk.visitRun(firstRecordNo, bytes);
+            done += static_cast<std::int64_t>(bytes.size()) / GraphicRecord::kSize;
+            if (progress && done >= nextReport) {
+                nextReport = done + kProgressRecords;
+                cancelled = !progress(done, total);
+            }
+        });
     if (file.readError()) {
         return file.readError()->message(state.selectedPath);
+    }
+    if (cancelled) {
+        return QStringLiteral("Die Vorschau von „%1“ wurde abgebrochen.").arg(state.selectedPath);
     }
 
     const auto extent = RowEstimate::imageExtent(state.lastInkBit, header.rowBytes, kind);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cstdint>
+
+/// The text-graphic files the benchmarks read, written at start into a temporary folder that
+/// goes with the object. Nothing large is kept in the repository.
+class BenchFiles {
+  public:
+    /// How the data bytes of a file are filled.
+    enum class Content {
+        /// Every data byte random: most bytes ink dots.
+        Dense,
+        /// All zero but for a few inked bytes near the start, in the middle and near the end;
+        /// the file is made with ftruncate, so it costs no disk.
+        Sparse,
+        /// A picture of 200 records with about half of its bytes inked.
+        Typical,
+    };
+
+    BenchFiles();
+
+    bool isValid() const { return dir_.isValid(); }
+    const QString& folder() const { return folder_; }
+
+    /// Writes `name` of `size` bytes (header included) with the given rowBytes and content and
+    /// reads it once, so that it is in the page cache. Returns the file's name, or an empty
+    /// text on failure.
+    QString write(const QString& name, std::uint8_t rowBytes, std::int64_t size,
+                  Content content) const;
+    /// Gives an existing file a second name (a hard link): the same bytes read as another kind.
+    QString link(const QString& existing, const QString& name) const;
+
+    QString path(const QString& name) const { return folder_ + '/' + name; }
+
+  private:
+    QTemporaryDir dir_;
+    QString folder_;
+};

@@ -1,0 +1,89 @@
+// The benchmark binary: runs the figures' benchmarks and prints one table of figures, baselines
+// and ratios. Google Benchmark's own flags (--benchmark_filter, --benchmark_repetitions, …) are
+// passed on; BB_BENCH_SIZE_MIB makes the large files smaller for a quick look.
+
+#include "benchfiles.h"
+#include "figuretable.h"
+#include "peakmemory.h"
+#include "previewbenchmarks.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* flagValue(int argc, char** argv, const char* flag) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) {
+            return argv[i] + std::strlen(flag);
+        }
+    }
+    return nullptr;
+}
+
+int largeFileMiB() {
+    const char* text = std::getenv("BB_BENCH_SIZE_MIB");
+    const int value = text ? std::atoi(text) : 0;
+    return value > 0 ? value : 256;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const char* path = flagValue(argc, argv, PeakMemory::kMeasureFlag)) {
+        return PeakMemory::measureChild(path);
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
+    if (const char* path = flagValue(argc, argv, PeakMemory::kPreviewFlag)) {
+        return PeakMemory::previewOnce(QString::fromLocal8Bit(path));
+    }
+
+    BenchFiles files;
+    FigureTable table;
+    if (!files.isValid() || !PreviewBenchmarks::registerAll(files, table, largeFileMiB())) {
+        std::cerr << "The benchmark files could not be written.\n";
+        return 1;
+    }
+    // Print figures add their benchmarks and rows here.
+
+    // Defaults first, so that flags given on the command line win.
+    std::vector<char*> args = {argv[0]};
+    std::string repetitions = "--benchmark_repetitions=5";
+    std::string aggregates = "--benchmark_report_aggregates_only=true";
+    std::string minTime = "--benchmark_min_time=0.2";
+    args.push_back(repetitions.data());
+    args.push_back(aggregates.data());
+    args.push_back(minTime.data());
+    for (int i = 1; i < argc; ++i) {
+        args.push_back(argv[i]);
+    }
+    int benchArgc = static_cast<int>(args.size());
+    benchmark::Initialize(&benchArgc, args.data());
+    if (benchmark::ReportUnrecognizedArguments(benchArgc, args.data())) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks(&table);
+
+    const QString small = files.write("klein.dov", 16, 1024, BenchFiles::Content::Dense);
+    const QString huge =
+        files.write("gross.dov", 16, std::int64_t{1} << 30, BenchFiles::Content::Sparse);
+    const auto smallKiB = small.isEmpty() ? std::nullopt : PeakMemory::ofPreview(files.path(small));
+    const auto hugeKiB = huge.isEmpty() ? std::nullopt : PeakMemory::ofPreview(files.path(huge));
+    table.addMemory("Peak memory, preview of a 1 GiB sparse .dov against a 1 KiB one", hugeKiB,
+                    smallKiB, 8 * 1024);
+
+    const bool allMet = table.print(std::cout);
+    benchmark::Shutdown();
+    return allMet ? 0 : 1;
+}

@@ -1,0 +1,97 @@
+#include "peakmemory.h"
+
+#include "benchpicturesurface.h"
+#include "viewer/preview.h"
+#include "viewer/windowstate.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+extern char** environ;
+
+namespace {
+
+// Starts this binary again with one argument; its stdout goes to `outFd` unless that is -1.
+pid_t spawnSelf(const std::string& argument, int outFd) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (outFd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+    }
+    std::string self = "/proc/self/exe";
+    char* argv[] = {self.data(), const_cast<char*>(argument.c_str()), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ) != 0) {
+        pid = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+bool exitedCleanly(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+std::optional<long> PeakMemory::ofPreview(const QString& path) {
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        return std::nullopt;
+    }
+    const pid_t pid = spawnSelf(kMeasureFlag + QFile::encodeName(path).toStdString(), fds[1]);
+    ::close(fds[1]);
+    std::string output;
+    char chunk[64];
+    ssize_t got = 0;
+    while ((got = ::read(fds[0], chunk, sizeof chunk)) > 0) {
+        output.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(fds[0]);
+    if (pid < 0 || !exitedCleanly(pid) || output.empty()) {
+        return std::nullopt;
+    }
+    return std::strtol(output.c_str(), nullptr, 10);
+}
+
+int PeakMemory::measureChild(const char* path) {
+    const pid_t pid = spawnSelf(std::string(kPreviewFlag) + path, -1);
+    if (pid < 0 || !exitedCleanly(pid)) {
+        return 1;
+    }
+    struct rusage usage {};
+    if (::getrusage(RUSAGE_CHILDREN, &usage) != 0) {
+        return 1;
+    }
+    std::printf("%ld\n", usage.ru_maxrss);
+    return 0;
+}
+
+int PeakMemory::previewOnce(const QString& path) {
+    BenchPictureSurface ausgabe(3495, 3375);
+    BenchPictureSurface bild1(3495, 255);
+    WindowState state;
+    const QFileInfo info(path);
+    const auto message =
+        Preview::run({info.path(), info.fileName(), {}, {}}, state, ausgabe, bild1);
+    if (message) {
+        std::fprintf(stderr, "%s\n", message->toLocal8Bit().constData());
+        return 1;
+    }
+    return 0;
+}
