@@ -1,0 +1,463 @@
+#include "printing/printerchoice.h"
+#include "printing/printerfonts.h"
+#include "printing/qtprintersurface.h"
+#include "support/fixturefolder.h"
+
+#include "support/printers.h"
+
+#include <poppler-qt6.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QProcess>
+#include <QRawFont>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using testcases::PrintTo;
+
+using Status = PrinterSurface::Outcome::Status;
+
+// A4 with margins of its own, so that the printable area's corner is not the page's.
+QPageLayout testLayout() {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 20, 25, 30),
+                       QPageLayout::Millimeter);
+}
+
+struct Letter {
+    QChar ch;
+    QRectF box;  // in points, from the page's top-left corner
+};
+
+std::vector<Letter> lettersOf(const QString& pdf) {
+    std::vector<Letter> letters;
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdf);
+    if (!document || document->numPages() < 1) {
+        ADD_FAILURE() << "no readable PDF at " << pdf.toStdString();
+        return letters;
+    }
+    std::unique_ptr<Poppler::Page> page = document->page(0);
+    for (const auto& box : page->textList()) {
+        const QString text = box->text();
+        for (int i = 0; i < text.size(); ++i)
+            letters.push_back({text.at(i), box->charBoundingBox(i)});
+    }
+    return letters;
+}
+
+QString pdfFonts(const QString& pdf) {
+    QProcess process;
+    process.start(QStringLiteral("pdffonts"), {pdf});
+    if (!process.waitForFinished(30000)) {
+        ADD_FAILURE() << "pdffonts did not finish";
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Where user point (x, y) of Scale (0, 0)-(width, height) lies on the page, in points.
+QPointF pagePoint(double x, double y, double width, double height) {
+    const QRectF area = testLayout().paintRect(QPageLayout::Point);
+    return {area.left() + x * area.width() / width, area.top() + y * area.height() / height};
+}
+
+// A letter's box starts at its cell's corner; the font's own side bearing and the reader's
+// idea of the ascent differ from the layout's by a little.
+constexpr double kTolerance = 1.5;
+
+class PdfPrint {
+  public:
+    PdfPrint()
+        : path_(folder_.filePath(QStringLiteral("druck.pdf"))),
+          surface_(QtPrinterSurface::Destination::pdfFile(path_)) {
+        surface_.printer().setPageLayout(testLayout());
+    }
+    QtPrinterSurface& surface() { return surface_; }
+    const QString& path() const { return path_; }
+    void printAt(double x, double y, const QString& text) {
+        surface_.CurrentX(x);
+        surface_.CurrentY(y);
+        surface_.Print(text);
+    }
+    std::vector<Letter> finish() {
+        const auto outcome = surface_.EndDoc();
+        EXPECT_EQ(outcome.status, Status::SavedAsPdf) << outcome.message.toStdString();
+        return lettersOf(path_);
+    }
+
+  private:
+    FixtureFolder folder_;
+    QString path_;
+    QtPrinterSurface surface_;
+};
+
+void setFont(PrinterSurface& surface, const QString& name, double points, bool italic = false,
+             bool bold = false) {
+    surface.FontName(name);
+    surface.FontSize(points);
+    surface.FontItalic(italic);
+    surface.FontBold(bold);
+}
+
+TEST(QtPrinterSurface, putsEachLetterWithItsTopLeftCornerAtItsCell) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, QStringLiteral("DejaVu Sans Mono"), 10);
+    constexpr double E = 40;
+    surface.Scale(0, 0, E, E + 2);
+    const struct {
+        double x, y;
+        QChar ch;
+    } cells[] = {{1, 0, u'A'}, {7, 0, u'B'}, {1, 3, u'C'}, {20, 21, u'D'}, {39, 40, u'E'}};
+    for (const auto& cell : cells)
+        print.printAt(cell.x, cell.y, QString(cell.ch));
+
+    const auto letters = print.finish();
+    ASSERT_EQ(letters.size(), std::size(cells));
+    for (const auto& cell : cells) {
+        const auto found = std::find_if(letters.begin(), letters.end(),
+                                        [&](const Letter& l) { return l.ch == cell.ch; });
+        ASSERT_NE(found, letters.end()) << QString(cell.ch).toStdString();
+        const QPointF corner = pagePoint(cell.x, cell.y, E, E + 2);
+        EXPECT_NEAR(found->box.left(), corner.x(), kTolerance) << QString(cell.ch).toStdString();
+        EXPECT_NEAR(found->box.top(), corner.y(), kTolerance) << QString(cell.ch).toStdString();
+    }
+}
+
+TEST(QtPrinterSurface, printMovesCurrentXBehindTheTextAndLeavesCurrentY) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, QStringLiteral("DejaVu Sans"), 12);
+    surface.Scale(0, 0, 50, 52);
+    print.printAt(2, 10, QStringLiteral("Wo"));
+    surface.Print(QStringLiteral("rt"));  // no CurrentX, no CurrentY: goes on behind "Wo"
+    surface.Print(QStringLiteral("!"));
+
+    const auto letters = print.finish();
+    ASSERT_EQ(letters.size(), 5u);
+    const QPointF corner = pagePoint(2, 10, 50, 52);
+    EXPECT_NEAR(letters[0].box.left(), corner.x(), kTolerance);
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        EXPECT_NEAR(letters[i].box.top(), corner.y(), kTolerance) << i;
+        if (i > 0) {
+            // Each letter starts where the one before ends: no gap, no overlap.
+            EXPECT_NEAR(letters[i].box.left(), letters[i - 1].box.right(), 0.5) << i;
+        }
+    }
+}
+
+TEST(QtPrinterSurface, captionStandsOnItsRowFromTheLeftEdge) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, QStringLiteral("DejaVu Serif"), 14);
+    constexpr double E = 136;
+    surface.Scale(0, 0, E, E + 2);
+    print.printAt(1, 0, QStringLiteral("X"));
+    print.printAt(0, 6, QStringLiteral("Hallo Welt"));
+
+    const auto letters = print.finish();
+    ASSERT_EQ(letters.size(), 10u);  // X and the nine letters of the caption; blanks are no box
+    const QPointF corner = pagePoint(0, 6, E, E + 2);
+    EXPECT_EQ(letters[1].ch, u'H');
+    EXPECT_NEAR(letters[1].box.left(), corner.x(), kTolerance);
+    for (std::size_t i = 1; i < letters.size(); ++i)
+        EXPECT_NEAR(letters[i].box.top(), corner.y(), kTolerance) << i;
+}
+
+TEST(QtPrinterSurface, blanksAndEmptyTextDrawNothingButBlanksTakeTheirWidth) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, QStringLiteral("DejaVu Sans Mono"), 10);
+    surface.Scale(0, 0, 30, 32);
+    print.printAt(1, 1, QStringLiteral(" "));
+    print.printAt(2, 1, QString());
+    print.printAt(3, 1, QStringLiteral("   "));
+    surface.Print(QStringLiteral("Z"));
+
+    const auto letters = print.finish();
+    ASSERT_EQ(letters.size(), 1u);
+    EXPECT_EQ(letters[0].ch, u'Z');
+    // Three blanks of a monospaced font are three letter widths.
+    const QPointF corner = pagePoint(3, 1, 30, 32);
+    EXPECT_NEAR(letters[0].box.left(), corner.x() + 3 * letters[0].box.width(), kTolerance);
+}
+
+TEST(QtPrinterSurface, scaleNeverChangesTheLettersSize) {
+    std::vector<QRectF> boxes;
+    for (double extent : {8.0, 136.0, 2000.0}) {
+        PdfPrint print;
+        auto& surface = print.surface();
+        setFont(surface, QStringLiteral("DejaVu Sans"), 20);
+        surface.Scale(0, 0, extent, extent + 2);
+        print.printAt(0, 0, QStringLiteral("M"));
+        const auto letters = print.finish();
+        ASSERT_EQ(letters.size(), 1u);
+        boxes.push_back(letters[0].box);
+    }
+    for (const QRectF& box : boxes) {
+        EXPECT_NEAR(box.width(), boxes[0].width(), 0.05);
+        EXPECT_NEAR(box.height(), boxes[0].height(), 0.05);
+    }
+}
+
+TEST(QtPrinterSurface, letterSizeFollowsThePointSize) {
+    std::vector<double> heights;
+    for (double points : {10.0, 20.0, 40.0}) {
+        PdfPrint print;
+        auto& surface = print.surface();
+        setFont(surface, QStringLiteral("DejaVu Sans"), points);
+        surface.Scale(0, 0, 10, 12);
+        print.printAt(1, 1, QStringLiteral("M"));
+        const auto letters = print.finish();
+        ASSERT_EQ(letters.size(), 1u);
+        heights.push_back(letters[0].box.height());
+    }
+    // The box is the font's line height: for DejaVu Sans about 1.16 times the point size.
+    EXPECT_NEAR(heights[0], 10 * 1.164, 0.3);
+    EXPECT_NEAR(heights[1] / heights[0], 2.0, 0.02);
+    EXPECT_NEAR(heights[2] / heights[0], 4.0, 0.04);
+}
+
+struct FontCase {
+    const char* name;
+    const char* fontName;
+    bool italic;
+    bool bold;
+    const char* embedded;  // the PostScript name pdffonts shows
+};
+
+class QtPrinterSurfaceFont : public testing::TestWithParam<FontCase> {};
+
+TEST_P(QtPrinterSurfaceFont, usesTheChosenFamilyAndStyle) {
+    const FontCase& c = GetParam();
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, QString::fromUtf8(c.fontName), 11, c.italic, c.bold);
+    surface.Scale(0, 0, 10, 12);
+    print.printAt(1, 1, QStringLiteral("Abc"));
+    ASSERT_EQ(print.finish().size(), 3u);
+
+    const QString fonts = pdfFonts(print.path());
+    EXPECT_TRUE(fonts.contains(QString::fromUtf8(c.embedded))) << fonts.toStdString();
+    EXPECT_EQ(fonts.count(QStringLiteral("\n")), 3) << "one font only:\n" << fonts.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, QtPrinterSurfaceFont,
+    testing::Values(FontCase{"plain", "DejaVu Serif", false, false, "DejaVuSerif "},
+                    FontCase{"bold", "DejaVu Serif", false, true, "DejaVuSerif-Bold "},
+                    FontCase{"italic", "DejaVu Serif", true, false, "DejaVuSerif-Italic "},
+                    FontCase{"boldItalic", "DejaVu Serif", true, true, "DejaVuSerif-BoldItalic"},
+                    FontCase{"otherCase", "dejavu sans mono", false, false, "DejaVuSansMono "},
+                    FontCase{"unknownName", "Gibt Es Nicht", false, false, "DejaVuSans "},
+                    FontCase{"emptyName", "", false, false, "DejaVuSans "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FallbackCase {
+    const char* name;
+    char32_t letter;
+};
+
+class QtPrinterSurfaceFallback : public testing::TestWithParam<FallbackCase> {};
+
+// An installed family whose font has no glyph for `letter`; empty when every one has it.
+QString familyWithout(char32_t letter) {
+    for (const QString& family : PrinterFonts::families()) {
+        QFont font(family);
+        font.setPointSize(12);
+        const QRawFont raw = QRawFont::fromFont(font);
+        if (raw.familyName() == family && raw.supportsCharacter(letter) == false &&
+            raw.supportsCharacter(U'A'))
+            return family;
+    }
+    return {};
+}
+
+TEST_P(QtPrinterSurfaceFallback, drawsALetterTheFontLacksFromAnotherFont) {
+    const char32_t letter = GetParam().letter;
+    // Where every installed family has the letter, it must still come out as itself.
+    QString family = familyWithout(letter);
+    const bool needsFallback = !family.isEmpty();
+    if (!needsFallback)
+        family = QStringLiteral("DejaVu Sans");
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, family, 12);
+    surface.Scale(0, 0, 10, 12);
+    const QString text = QString::fromUcs4(&letter, 1);
+    print.printAt(1, 1, QStringLiteral("A") + text);
+
+    const auto letters = print.finish();
+    ASSERT_EQ(letters.size(), 2u) << family.toStdString();
+    EXPECT_EQ(letters[1].ch, text.at(0));
+    EXPECT_GT(letters[1].box.width(), 0.5);
+    // pdffonts prints two heading lines and one line per embedded font: with a fallback, the
+    // chosen font and the one that has the letter.
+    const QString fonts = pdfFonts(print.path());
+    EXPECT_EQ(fonts.count(QStringLiteral("\n")), needsFallback ? 4 : 3)
+        << family.toStdString() << "\n"
+        << fonts.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Letters, QtPrinterSurfaceFallback,
+                         testing::Values(FallbackCase{"euro", U'€'}, FallbackCase{"sharpS", U'ß'},
+                                         FallbackCase{"cyrillicZhe", U'Ж'}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(QtPrinterSurface, outputOutsideThePageIsClipped) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, QStringLiteral("DejaVu Sans"), 10);
+    surface.Scale(0, 0, 20, 22);
+    print.printAt(-5, 3, QStringLiteral("L"));
+    print.printAt(25, 3, QStringLiteral("R"));
+    print.printAt(3, -4, QStringLiteral("O"));
+    print.printAt(3, 30, QStringLiteral("U"));
+    print.printAt(3, 3, QStringLiteral("M"));
+
+    const auto letters = print.finish();
+    ASSERT_EQ(letters.size(), 1u);
+    EXPECT_EQ(letters[0].ch, u'M');
+}
+
+TEST(QtPrinterSurface, writesNothingBeforeEndDoc) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, QStringLiteral("DejaVu Sans"), 10);
+    surface.Scale(0, 0, 20, 22);
+    print.printAt(1, 1, QStringLiteral("A"));
+    print.printAt(2, 1, QStringLiteral("B"));
+    EXPECT_FALSE(QFileInfo::exists(print.path()));
+    EXPECT_EQ(surface.failure(), std::nullopt);
+
+    const auto letters = print.finish();
+    EXPECT_EQ(letters.size(), 2u);
+}
+
+TEST(QtPrinterSurface, killDocLeavesNoFileAndTheNextDocumentStartsFresh) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, QStringLiteral("DejaVu Sans"), 10);
+    surface.Scale(0, 0, 20, 22);
+    print.printAt(1, 1, QStringLiteral("Weg"));
+    surface.KillDoc();
+    EXPECT_FALSE(QFileInfo::exists(print.path()));
+
+    print.printAt(1, 2, QStringLiteral("Da"));
+    const auto letters = print.finish();
+    ASSERT_EQ(letters.size(), 2u);
+    EXPECT_EQ(letters[0].ch, u'D');
+    EXPECT_EQ(letters[1].ch, u'a');
+}
+
+TEST(QtPrinterSurface, aSecondDocumentKeepsFontAndScaleButNotTheFirstOnesText) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, QStringLiteral("DejaVu Sans Mono"), 18);
+    surface.Scale(0, 0, 20, 22);
+    print.printAt(1, 1, QStringLiteral("Erst"));
+    const auto first = print.finish();
+    ASSERT_EQ(first.size(), 4u);
+
+    print.printAt(5, 7, QStringLiteral("Z"));
+    const auto second = print.finish();
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].ch, u'Z');
+    const QPointF corner = pagePoint(5, 7, 20, 22);
+    EXPECT_NEAR(second[0].box.left(), corner.x(), kTolerance);
+    EXPECT_NEAR(second[0].box.top(), corner.y(), kTolerance);
+    EXPECT_NEAR(second[0].box.height(), first[0].box.height(), 0.05);
+    EXPECT_TRUE(pdfFonts(print.path()).contains(QStringLiteral("DejaVuSansMono ")));
+}
+
+TEST(QtPrinterSurface, aScaleWithoutAreaFailsTheDocumentAndEndDocSaysSo) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    surface.Scale(0, 0, 0, 2);
+    print.printAt(1, 1, QStringLiteral("A"));
+    ASSERT_TRUE(surface.failure().has_value());
+    const auto outcome = surface.EndDoc();
+    EXPECT_EQ(outcome.status, Status::Failed);
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("Maßstab")))
+        << outcome.message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(print.path()));
+    EXPECT_EQ(surface.failure(), std::nullopt);
+}
+
+TEST(QtPrinterSurface, listsTheInstalledFamiliesSortedAndOnce) {
+    QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter());
+    const int count = surface.FontCount();
+    ASSERT_GT(count, 0);
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names.append(surface.Fonts(i));
+    EXPECT_TRUE(names.contains(QStringLiteral("DejaVu Sans")));
+    for (int i = 1; i < count; ++i) {
+        EXPECT_LT(names[i - 1].compare(names[i], Qt::CaseInsensitive), 0)
+            << names[i - 1].toStdString() << " / " << names[i].toStdString();
+    }
+    for (const QString& name : names)
+        EXPECT_FALSE(name.contains(QLatin1Char('['))) << name.toStdString();
+    EXPECT_EQ(surface.Fonts(count), QString());
+    EXPECT_EQ(surface.Fonts(-1), QString());
+}
+
+struct TidyCase {
+    const char* name;
+    QStringList database;
+    QStringList listed;
+};
+
+class PrinterFontsTidy : public testing::TestWithParam<TidyCase> {};
+
+TEST_P(PrinterFontsTidy, namesEachFamilyOnceInOrder) {
+    EXPECT_EQ(PrinterFonts::tidy(GetParam().database), GetParam().listed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PrinterFontsTidy,
+    testing::Values(TidyCase{"foundryDuplicates",
+                             {"Nimbus Sans [UKWN]", "Nimbus Sans [URW]", "Nimbus Sans"},
+                             {"Nimbus Sans"}},
+                    TidyCase{
+                        "sortedWithoutCase", {"zeta", "Alpha", "beta"}, {"Alpha", "beta", "zeta"}},
+                    TidyCase{"bracketInsideNameStays", {"Odd [x] Name"}, {"Odd [x] Name"}},
+                    TidyCase{"blankNamesDropped", {"  ", "A"}, {"A"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ChoiceCase {
+    const char* name;
+    const char* defaultPrinter;
+    QStringList available;
+    const char* chosen;
+};
+
+class PrinterChoicePick : public testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(PrinterChoicePick, takesTheDefaultElseTheFirstPrinter) {
+    const ChoiceCase& c = GetParam();
+    EXPECT_EQ(PrinterChoice::pick(QString::fromUtf8(c.defaultPrinter), c.available),
+              QString::fromUtf8(c.chosen));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Printers, PrinterChoicePick,
+    testing::Values(ChoiceCase{"defaultWins", "buero", {"keller", "buero"}, "buero"},
+                    ChoiceCase{"firstWithoutDefault", "", {"keller", "buero"}, "keller"},
+                    ChoiceCase{"noPrinter", "", {}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
