@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
@@ -413,6 +414,166 @@ TEST(QtPrinterSurface, listsTheInstalledFamiliesSortedAndOnce) {
         EXPECT_FALSE(name.contains(QLatin1Char('['))) << name.toStdString();
     EXPECT_EQ(surface.Fonts(count), QString());
     EXPECT_EQ(surface.Fonts(-1), QString());
+}
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                                  QDir::Name);
+}
+
+void printWord(PrinterSurface& surface, const QString& word) {
+    setFont(surface, QStringLiteral("DejaVu Sans"), 10);
+    surface.Scale(0, 0, 20, 22);
+    surface.CurrentX(1);
+    surface.CurrentY(1);
+    surface.Print(word);
+}
+
+TEST(QtPrinterSurface, withoutPrinterSavesAPdfNamedAfterThePictureAndSaysWhere) {
+    FixtureFolder folder;
+    folder.write("Bild.dov.pdf", "alt");
+    QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter(folder.path()));
+    surface.printer().setPageLayout(testLayout());
+    surface.setPictureFile(QStringLiteral("/daten/bilder/Bild.dov"));
+    printWord(surface, QStringLiteral("Neu"));
+    EXPECT_EQ(entriesOf(folder.path()), QStringList{"Bild.dov.pdf"}) << "nothing before EndDoc";
+
+    const auto outcome = surface.EndDoc();
+    const QString saved = QDir(folder.path()).absoluteFilePath("Bild.dov (2).pdf");
+    EXPECT_EQ(outcome.status, Status::SavedAsPdf);
+    EXPECT_EQ(outcome.message, QStringLiteral("Es ist kein Drucker eingerichtet. Der Ausdruck "
+                                              "wurde als PDF-Datei „%1“ gespeichert.")
+                                   .arg(saved));
+    const auto letters = lettersOf(saved);
+    ASSERT_EQ(letters.size(), 3u);
+    EXPECT_EQ(letters[0].ch, u'N');
+    QFile old(folder.filePath("Bild.dov.pdf"));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "alt");
+
+    // The next print takes the next name.
+    printWord(surface, QStringLiteral("Noch"));
+    EXPECT_EQ(surface.EndDoc().status, Status::SavedAsPdf);
+    EXPECT_EQ(entriesOf(folder.path()),
+              (QStringList{"Bild.dov (2).pdf", "Bild.dov (3).pdf", "Bild.dov.pdf"}));
+}
+
+TEST(QtPrinterSurface, withoutPrinterWritesIntoTheCurrentFolder) {
+    FixtureFolder folder;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter());
+    surface.setPictureFile(QStringLiteral("/anderswo/Karte.kif"));
+    printWord(surface, QStringLiteral("Hier"));
+    const auto outcome = surface.EndDoc();
+    QDir::setCurrent(before);
+    EXPECT_EQ(outcome.status, Status::SavedAsPdf) << outcome.message.toStdString();
+    EXPECT_EQ(entriesOf(folder.path()), QStringList{"Karte.kif.pdf"});
+}
+
+TEST(QtPrinterSurface, killDocWithoutPrinterLeavesTheFolderAsItWas) {
+    FixtureFolder folder;
+    QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter(folder.path()));
+    surface.setPictureFile(QStringLiteral("Bild.dov"));
+    printWord(surface, QStringLiteral("Weg"));
+    surface.KillDoc();
+    EXPECT_EQ(entriesOf(folder.path()), QStringList());
+}
+
+// Root may write anywhere file modes allow nothing, so the unwritable folder is one whose path
+// runs through a regular file: no one can create a file there.
+TEST(QtPrinterSurface, withoutPrinterAnUnwritableFolderFailsWithAMessageAndLeavesNothing) {
+    FixtureFolder fixture;
+    fixture.write("datei", "inhalt");
+    const QString folder = fixture.filePath("datei/ordner");
+    QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter(folder));
+    surface.setPictureFile(QStringLiteral("Bild.dov"));
+    printWord(surface, QStringLiteral("Nie"));
+
+    const auto outcome = surface.EndDoc();
+    EXPECT_EQ(outcome.status, Status::Failed);
+    EXPECT_TRUE(outcome.message.startsWith(QStringLiteral("Es ist kein Drucker eingerichtet")))
+        << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("„%1“").arg(folder)))
+        << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("kein Ordner")))
+        << outcome.message.toStdString();
+    EXPECT_EQ(entriesOf(fixture.path()), QStringList{"datei"});
+    EXPECT_EQ(surface.failure(), std::nullopt) << "the next document starts afresh";
+}
+
+TEST(QtPrinterSurface, aPdfFileThatCannotBeWrittenFailsAndLeavesNothing) {
+    FixtureFolder fixture;
+    fixture.write("datei", "inhalt");
+    const QString target = fixture.filePath("datei/druck.pdf");
+    QtPrinterSurface surface(QtPrinterSurface::Destination::pdfFile(target));
+    printWord(surface, QStringLiteral("Nie"));
+
+    const auto outcome = surface.EndDoc();
+    EXPECT_EQ(outcome.status, Status::Failed);
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("„%1“").arg(target)))
+        << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.endsWith(QStringLiteral("Es wurde nichts gedruckt.")));
+    EXPECT_EQ(entriesOf(fixture.path()), QStringList{"datei"});
+}
+
+// Answers the printer dialog once it is open: `answer` gets the dialog.
+template <typename Answer>
+void whenTheDialogOpens(Answer answer) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            answer(dialog);
+        }
+    });
+    timer->start(10);
+}
+
+TEST(QtPrinterSurface, cancellingThePrinterDialogKeepsThePrinterAndThePrintGoesOn) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    printWord(surface, QStringLiteral("Vor"));
+    surface.KillDoc();
+    whenTheDialogOpens([](QWidget* dialog) { QMetaObject::invokeMethod(dialog, "reject"); });
+    surface.ShowPrinter();
+
+    EXPECT_EQ(surface.printer().outputFileName(), print.path());
+    EXPECT_EQ(surface.printer().pageLayout().margins(QPageLayout::Millimeter),
+              testLayout().margins(QPageLayout::Millimeter));
+    surface.CurrentX(1);
+    surface.Print(QStringLiteral("Weiter"));
+    EXPECT_EQ(print.finish().size(), 6u);
+}
+
+TEST(QtPrinterSurface, aFileChosenInThePrinterDialogTakesThisPrintAndTheNext) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    FixtureFolder chosenFolder;
+    const QString chosen = chosenFolder.filePath("gewaehlt.pdf");
+    bool answered = false;
+    whenTheDialogOpens([&](QWidget* dialog) {
+        auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (fileName != nullptr) {
+            fileName->setText(chosen);
+            answered = true;
+        }
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    surface.ShowPrinter();
+    ASSERT_TRUE(answered) << "the dialog has no file name field";
+
+    for (const char* word : {"Eins", "Zwei"}) {
+        printWord(surface, QString::fromUtf8(word));
+        const auto outcome = surface.EndDoc();
+        EXPECT_EQ(outcome.status, Status::SavedAsPdf);
+        EXPECT_TRUE(outcome.message.contains(chosen)) << outcome.message.toStdString();
+        const auto letters = lettersOf(chosen);
+        ASSERT_EQ(letters.size(), 4u);
+        EXPECT_EQ(letters[0].ch, QChar::fromLatin1(word[0]));
+    }
+    EXPECT_FALSE(QFileInfo::exists(print.path()));
 }
 
 struct TidyCase {
