@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRawFont>
 #include <QTimer>
@@ -574,6 +575,130 @@ TEST(QtPrinterSurface, aFileChosenInThePrinterDialogTakesThisPrintAndTheNext) {
         EXPECT_EQ(letters[0].ch, QChar::fromLatin1(word[0]));
     }
     EXPECT_FALSE(QFileInfo::exists(print.path()));
+}
+
+// Tests against a real print queue run only under tests/e2e/with-private-cups, which starts a
+// scheduler of its own with the default queue "bb-pdf"; they never touch the machine's CUPS.
+class PrivateCups : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("PRIVATE_CUPS_DIR") ||
+            qEnvironmentVariableIsEmpty("CUPS_SERVER"))
+            GTEST_SKIP() << "needs the private CUPS scheduler (tests/e2e/with-private-cups)";
+    }
+    void TearDown() override {
+        for (const QString& queue : added_)
+            run("lpadmin", {"-x", queue});
+        run("cupsenable", {"bb-pdf"});
+        run("cupsaccept", {"bb-pdf"});
+    }
+
+    static QString run(const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.start(program, arguments);
+        if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+            ADD_FAILURE() << program.toStdString() << " " << arguments.join(' ').toStdString()
+                          << ": " << process.readAllStandardError().toStdString();
+        }
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+    void addQueue(const QString& name) {
+        const QStringList ppds = QDir(QStringLiteral("/usr/share/ppd/cups-pdf"))
+                                     .entryList({QStringLiteral("*.ppd")}, QDir::Files);
+        ASSERT_FALSE(ppds.isEmpty());
+        run("lpadmin", {"-p", name, "-E", "-v", "cups-pdf:/", "-P",
+                        QStringLiteral("/usr/share/ppd/cups-pdf/") + ppds.first()});
+        added_.append(name);
+    }
+    static int jobCount() {
+        return static_cast<int>(run("lpstat", {"-W", "all", "-o"}).count(u'\n'));
+    }
+
+  private:
+    QStringList added_;
+};
+
+TEST_F(PrivateCups, printsToTheDefaultQueueEvenWhenOthersComeFirst) {
+    addQueue(QStringLiteral("aa-erster"));
+    QtPrinterSurface surface;
+    EXPECT_EQ(surface.printer().outputFormat(), QPrinter::NativeFormat);
+    EXPECT_EQ(surface.printer().printerName(), QStringLiteral("bb-pdf"));
+
+    const int before = jobCount();
+    printWord(surface, QStringLiteral("Auftrag"));
+    const auto outcome = surface.EndDoc();
+    EXPECT_EQ(outcome.status, Status::Printed) << outcome.message.toStdString();
+    EXPECT_EQ(outcome.message, QString());
+    EXPECT_EQ(jobCount(), before + 1);
+}
+
+TEST_F(PrivateCups, takesTheFirstQueueWhenNoneIsTheDefault) {
+    addQueue(QStringLiteral("zz-letzter"));
+    addQueue(QStringLiteral("aa-erster"));
+    // Removing the default queue leaves the scheduler without a default.
+    run("lpadmin", {"-x", "bb-pdf"});
+    const QString chosen = QtPrinterSurface().printer().printerName();
+    const QString ppd = QDir(QStringLiteral("/usr/share/ppd/cups-pdf"))
+                            .entryList({QStringLiteral("*.ppd")}, QDir::Files)
+                            .value(0);
+    run("lpadmin", {"-p", "bb-pdf", "-E", "-v", "cups-pdf:/", "-P",
+                    QStringLiteral("/usr/share/ppd/cups-pdf/") + ppd});
+    run("lpadmin", {"-d", "bb-pdf"});
+    EXPECT_EQ(chosen, PrinterChoice::pick({}, QPrinterInfo::availablePrinterNames()));
+    EXPECT_EQ(chosen, QStringLiteral("aa-erster"));
+}
+
+struct QueueProblemCase {
+    const char* name;
+    const char* command;  // cupsdisable stops the queue, cupsreject makes it refuse jobs
+    const char* problem;
+    bool afterFirstOutput;
+};
+
+class PrivateCupsProblem : public PrivateCups,
+                           public testing::WithParamInterface<QueueProblemCase> {};
+
+TEST_P(PrivateCupsProblem, anUnusableQueueFailsNamingItAndGetsNoJob) {
+    const QueueProblemCase& c = GetParam();
+    QtPrinterSurface surface;
+    ASSERT_EQ(surface.printer().printerName(), QStringLiteral("bb-pdf"));
+    const int before = jobCount();
+    if (!c.afterFirstOutput)
+        run(QString::fromUtf8(c.command), {"bb-pdf"});
+    printWord(surface, QStringLiteral("Nie"));
+    if (c.afterFirstOutput) {
+        EXPECT_EQ(surface.failure(), std::nullopt);
+        run(QString::fromUtf8(c.command), {"bb-pdf"});
+    } else {
+        ASSERT_TRUE(surface.failure().has_value());
+        EXPECT_TRUE(surface.failure()->contains(QStringLiteral("„bb-pdf“")));
+    }
+
+    const auto outcome = surface.EndDoc();
+    EXPECT_EQ(outcome.status, Status::Failed);
+    EXPECT_TRUE(outcome.message.startsWith(QStringLiteral("Der Drucker „bb-pdf“ ")))
+        << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.contains(QString::fromUtf8(c.problem)))
+        << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.endsWith(QStringLiteral("Es wurde nichts gedruckt.")));
+    EXPECT_EQ(jobCount(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Queues, PrivateCupsProblem,
+                         testing::Values(QueueProblemCase{"stopped", "cupsdisable",
+                                                          "ist angehalten", false},
+                                         QueueProblemCase{"rejecting", "cupsreject",
+                                                          "nimmt keine Druckaufträge an", false},
+                                         QueueProblemCase{"stoppedWhilePrinting", "cupsdisable",
+                                                          "ist angehalten", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrivateCups, killDocSendsNoJob) {
+    QtPrinterSurface surface;
+    const int before = jobCount();
+    printWord(surface, QStringLiteral("Weg"));
+    surface.KillDoc();
+    EXPECT_EQ(jobCount(), before);
 }
 
 struct TidyCase {
