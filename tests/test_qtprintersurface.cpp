@@ -585,8 +585,12 @@ class PrivateCups : public testing::Test {
         if (qEnvironmentVariableIsEmpty("PRIVATE_CUPS_DIR") ||
             qEnvironmentVariableIsEmpty("CUPS_SERVER"))
             GTEST_SKIP() << "needs the private CUPS scheduler (tests/e2e/with-private-cups)";
+        private_ = true;
     }
     void TearDown() override {
+        // TearDown runs after a skip as well; only the private scheduler may be changed.
+        if (!private_)
+            return;
         for (const QString& queue : added_)
             run("lpadmin", {"-x", queue});
         run("cupsenable", {"bb-pdf"});
@@ -594,6 +598,10 @@ class PrivateCups : public testing::Test {
     }
 
     static QString run(const QString& program, const QStringList& arguments) {
+        if (qEnvironmentVariableIsEmpty("PRIVATE_CUPS_DIR")) {
+            ADD_FAILURE() << "refusing to change a CUPS scheduler that is not the private one";
+            return {};
+        }
         QProcess process;
         process.start(program, arguments);
         if (!process.waitForFinished(30000) || process.exitCode() != 0) {
@@ -615,6 +623,7 @@ class PrivateCups : public testing::Test {
     }
 
   private:
+    bool private_ = false;
     QStringList added_;
 };
 
