@@ -214,6 +214,7 @@ QString QtPrinterSurface::printerLabel() const {
 
 std::optional<QString> QtPrinterSurface::paint() {
     const QString name = printer_->printerName();
+    printer_->setDocName(QFileInfo(pictureFile_).fileName());
     QPainter painter;
     if (!painter.begin(printer_.get())) {
         return QStringLiteral("Der Drucker „%1“ lässt sich nicht öffnen.").arg(name) +
