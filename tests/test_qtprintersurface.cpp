@@ -319,6 +319,51 @@ INSTANTIATE_TEST_SUITE_P(Letters, QtPrinterSurfaceFallback,
                                          FallbackCase{"cyrillicZhe", U'Ж'}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A grid as the print commands send it: every cell's character on its own, blanks between,
+// rows set by CurrentY, a letter that needs a fallback font, and a caption under it.
+std::vector<Letter> printGrid(QtPrinterSurface::Drawing drawing, QString* fonts) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    surface.setDrawing(drawing);
+    setFont(surface, QStringLiteral("DejaVu Math TeX Gyre"), 9);
+    constexpr double E = 48;
+    surface.Scale(0, 0, E, E + 2);
+    const QString pattern = QStringLiteral("#Grüß#Жук€");
+    for (int row = 0; row < 12; ++row) {
+        surface.CurrentY(row);
+        for (int col = 1; col <= 40; ++col) {
+            surface.CurrentX(col);
+            const bool set = (row * 7 + col * 3) % 5 < 3;
+            surface.Print(set ? QString(pattern.at((col - 1) % pattern.size()))
+                              : QStringLiteral(" "));
+        }
+    }
+    surface.FontSize(12);
+    print.printAt(0, 13, QStringLiteral("Grüß Жук €"));
+    const auto letters = print.finish();
+    *fonts = pdfFonts(print.path());
+    return letters;
+}
+
+TEST(QtPrinterSurface, glyphRunsPutTheSameLettersInTheSameBoxesAsTextItems) {
+    QString textItemFonts;
+    QString glyphRunFonts;
+    const auto expected = printGrid(QtPrinterSurface::Drawing::TextItems, &textItemFonts);
+    const auto actual = printGrid(QtPrinterSurface::Drawing::GlyphRuns, &glyphRunFonts);
+    ASSERT_GT(expected.size(), 250u);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(actual[i].ch, expected[i].ch) << i;
+        EXPECT_NEAR(actual[i].box.left(), expected[i].box.left(), 0.05) << i;
+        EXPECT_NEAR(actual[i].box.top(), expected[i].box.top(), 0.05) << i;
+        EXPECT_NEAR(actual[i].box.width(), expected[i].box.width(), 0.05) << i;
+        EXPECT_NEAR(actual[i].box.height(), expected[i].box.height(), 0.05) << i;
+    }
+    // Both embed the chosen font and the fallback for the Cyrillic letters.
+    EXPECT_EQ(glyphRunFonts.count(u'\n'), textItemFonts.count(u'\n'));
+    EXPECT_GE(glyphRunFonts.count(u'\n'), 4) << glyphRunFonts.toStdString();
+}
+
 TEST(QtPrinterSurface, outputOutsideThePageIsClipped) {
     PdfPrint print;
     auto& surface = print.surface();

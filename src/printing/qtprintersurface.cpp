@@ -1,5 +1,6 @@
 #include "printing/qtprintersurface.h"
 
+#include "printing/glyphrowpainter.h"
 #include "printing/pdfoutputpath.h"
 #include "printing/printerchoice.h"
 #include "printing/printerfonts.h"
@@ -220,8 +221,21 @@ std::optional<QString> QtPrinterSurface::paint() {
         return QStringLiteral("Der Drucker „%1“ lässt sich nicht öffnen.").arg(name) +
                kNothingPrinted;
     }
+    drawItems(painter, printer_.get());
+    painter.end();
+    // Qt hands the job to CUPS when the painter ends, and keeps the answer to itself.
+    return PrinterStatus::lastJobError(name);
+}
+
+void QtPrinterSurface::drawItems(QPainter& painter, const QPaintDevice* device) {
     painter.setClipRect(QRectF(QPointF(0, 0), printableSize()));
     painter.setPen(Qt::black);
+    if (drawing_ == Drawing::GlyphRuns) {
+        GlyphRowPainter rows(painter, device);
+        for (const TextItem& item : items_)
+            rows.draw(item.style, styles_[item.style].font, item.baseline, item.text);
+        return;
+    }
     int style = -1;
     for (const TextItem& item : items_) {
         if (item.style != style) {
@@ -230,11 +244,6 @@ std::optional<QString> QtPrinterSurface::paint() {
         }
         painter.drawText(item.baseline, item.text);
     }
-    painter.end();
-    if (printer_->printerState() == QPrinter::Error) {
-        return QStringLiteral("Der Drucker „%1“ meldet einen Fehler.").arg(name) + kNothingPrinted;
-    }
-    return PrinterStatus::lastJobError(name);
 }
 
 PrinterSurface::Outcome QtPrinterSurface::finishPdf(const QString& target, bool reserveName) {
@@ -254,16 +263,7 @@ PrinterSurface::Outcome QtPrinterSurface::finishPdf(const QString& target, bool 
                 QStringLiteral("Die PDF-Ausgabe lässt sich nicht beginnen.") + kNothingPrinted;
             return outcome;
         }
-        painter.setClipRect(QRectF(QPointF(0, 0), printableSize()));
-        painter.setPen(Qt::black);
-        int style = -1;
-        for (const TextItem& item : items_) {
-            if (item.style != style) {
-                style = item.style;
-                painter.setFont(styles_[style].font);
-            }
-            painter.drawText(item.baseline, item.text);
-        }
+        drawItems(painter, printer_.get());
         painter.end();
     }
 

@@ -57,6 +57,12 @@ class QtPrinterSurface : public PrinterSurface {
     /// The printer the documents go to: its page layout, and what the printer dialog chose.
     QPrinter& printer() { return *printer_; }
 
+    /// How the collected text is painted: one text item per Print, or (the default) the texts
+    /// of each row gathered into glyph runs: the same letters in the same places, in fewer and
+    /// larger drawing commands, so the document is smaller and quicker to build.
+    enum class Drawing { TextItems, GlyphRuns };
+    void setDrawing(Drawing drawing) { drawing_ = drawing; }
+
     /// The family text is drawn with now (after resolving an empty or unknown name).
     QString fontFamily() const { return font_.family(); }
 
@@ -94,6 +100,8 @@ class QtPrinterSurface : public PrinterSurface {
     /// The name a problem with the current destination is reported under.
     QString printerLabel() const;
     std::optional<QString> paint();
+    /// Paints the collected text onto a painter that has begun on the printer or a PDF.
+    void drawItems(QPainter& painter, const QPaintDevice* device);
     Outcome finishPdf(const QString& target, bool reserveName);
     void resetDocument();
 
@@ -101,6 +109,7 @@ class QtPrinterSurface : public PrinterSurface {
     QWidget* dialogParent_;
     std::unique_ptr<QPrinter> printer_;
     QString pictureFile_;
+    Drawing drawing_ = Drawing::GlyphRuns;
 
     QStringList families_;
     QFont font_;
