@@ -638,6 +638,10 @@ class PrivateCups : public testing::Test {
             return;
         for (const QString& queue : added_)
             run("lpadmin", {"-x", queue});
+        if (QProcess::execute("lpstat", {"-p", "bb-pdf"}) != 0) {
+            restoreDefaultQueue();
+            return;
+        }
         run("cupsenable", {"bb-pdf"});
         run("cupsaccept", {"bb-pdf"});
     }
@@ -662,6 +666,14 @@ class PrivateCups : public testing::Test {
         run("lpadmin", {"-p", name, "-E", "-v", "cups-pdf:/", "-P",
                         QStringLiteral("/usr/share/ppd/cups-pdf/") + ppds.first()});
         added_.append(name);
+    }
+    static void restoreDefaultQueue() {
+        const QString ppd = QDir(QStringLiteral("/usr/share/ppd/cups-pdf"))
+                                .entryList({QStringLiteral("*.ppd")}, QDir::Files)
+                                .value(0);
+        run("lpadmin", {"-p", "bb-pdf", "-E", "-v", "cups-pdf:/", "-P",
+                        QStringLiteral("/usr/share/ppd/cups-pdf/") + ppd});
+        run("lpadmin", {"-d", "bb-pdf"});
     }
     static int jobCount() {
         return static_cast<int>(run("lpstat", {"-W", "all", "-o"}).count(u'\n'));
@@ -692,19 +704,14 @@ TEST_F(PrivateCups, takesTheFirstQueueWhenNoneIsTheDefault) {
     // Removing the default queue leaves the scheduler without a default.
     run("lpadmin", {"-x", "bb-pdf"});
     const QString chosen = QtPrinterSurface().printer().printerName();
-    const QString ppd = QDir(QStringLiteral("/usr/share/ppd/cups-pdf"))
-                            .entryList({QStringLiteral("*.ppd")}, QDir::Files)
-                            .value(0);
-    run("lpadmin", {"-p", "bb-pdf", "-E", "-v", "cups-pdf:/", "-P",
-                    QStringLiteral("/usr/share/ppd/cups-pdf/") + ppd});
-    run("lpadmin", {"-d", "bb-pdf"});
+    restoreDefaultQueue();
     EXPECT_EQ(chosen, PrinterChoice::pick({}, QPrinterInfo::availablePrinterNames()));
     EXPECT_EQ(chosen, QStringLiteral("aa-erster"));
 }
 
 struct QueueProblemCase {
     const char* name;
-    const char* command;  // cupsdisable stops the queue, cupsreject makes it refuse jobs
+    QStringList command;  // what is done to the queue "bb-pdf"
     const char* problem;
     bool afterFirstOutput;
 };
@@ -718,11 +725,11 @@ TEST_P(PrivateCupsProblem, anUnusableQueueFailsNamingItAndGetsNoJob) {
     ASSERT_EQ(surface.printer().printerName(), QStringLiteral("bb-pdf"));
     const int before = jobCount();
     if (!c.afterFirstOutput)
-        run(QString::fromUtf8(c.command), {"bb-pdf"});
+        run(c.command.first(), c.command.mid(1));
     printWord(surface, QStringLiteral("Nie"));
     if (c.afterFirstOutput) {
         EXPECT_EQ(surface.failure(), std::nullopt);
-        run(QString::fromUtf8(c.command), {"bb-pdf"});
+        run(c.command.first(), c.command.mid(1));
     } else {
         ASSERT_TRUE(surface.failure().has_value());
         EXPECT_TRUE(surface.failure()->contains(QStringLiteral("„bb-pdf“")));
@@ -735,17 +742,20 @@ TEST_P(PrivateCupsProblem, anUnusableQueueFailsNamingItAndGetsNoJob) {
     EXPECT_TRUE(outcome.message.contains(QString::fromUtf8(c.problem)))
         << outcome.message.toStdString();
     EXPECT_TRUE(outcome.message.endsWith(QStringLiteral("Es wurde nichts gedruckt.")));
-    EXPECT_EQ(jobCount(), before);
+    // A removed queue takes its old jobs with it.
+    EXPECT_EQ(jobCount(), c.command.first() == QLatin1String("lpadmin") ? 0 : before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Queues, PrivateCupsProblem,
-                         testing::Values(QueueProblemCase{"stopped", "cupsdisable",
-                                                          "ist angehalten", false},
-                                         QueueProblemCase{"rejecting", "cupsreject",
-                                                          "nimmt keine Druckaufträge an", false},
-                                         QueueProblemCase{"stoppedWhilePrinting", "cupsdisable",
-                                                          "ist angehalten", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Queues, PrivateCupsProblem,
+    testing::Values(
+        QueueProblemCase{"stopped", {"cupsdisable", "bb-pdf"}, "ist angehalten", false},
+        QueueProblemCase{
+            "rejecting", {"cupsreject", "bb-pdf"}, "nimmt keine Druckaufträge an", false},
+        QueueProblemCase{"stoppedWhilePrinting", {"cupsdisable", "bb-pdf"}, "ist angehalten", true},
+        QueueProblemCase{
+            "removedWhilePrinting", {"lpadmin", "-x", "bb-pdf"}, "ist nicht erreichbar", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrivateCups, killDocSendsNoJob) {
     QtPrinterSurface surface;

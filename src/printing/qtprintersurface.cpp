@@ -121,7 +121,7 @@ void QtPrinterSurface::Print(const QString& text) {
                    kNothingPrinted;
         return;
     }
-    const QSizeF area = printableSize();
+    const QSizeF area = area_;
     const double unitX = area.width() / spanX;
     const double unitY = area.height() / spanY;
 
@@ -176,15 +176,17 @@ void QtPrinterSurface::ShowPrinter() {
     QPrintDialog dialog(printer_.get(), dialogParent_);
     dialog.setWindowTitle(QStringLiteral("Drucken"));
     dialog.exec();
-    // Letter widths depend on the printer's resolution, which the dialog may have changed.
-    if (items_.empty()) {
+    // The dialog may have changed the page and the resolution, which place and measure the
+    // letters from here on.
+    area_ = printableSize();
+    if (items_.empty())
         styles_.clear();
-    }
 }
 
 void QtPrinterSurface::beginDocument() {
     resetDocument();
     documentOpen_ = true;
+    area_ = printableSize();
     if (printer_->outputFormat() == QPrinter::NativeFormat) {
         if (const auto problem = PrinterStatus::problem(printer_->printerName()))
             failure_ = *problem + kNothingPrinted;

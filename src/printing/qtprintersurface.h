@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QPointF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -118,6 +119,8 @@ class QtPrinterSurface : public PrinterSurface {
     double currentX_ = 0, currentY_ = 0;
 
     bool documentOpen_ = false;
+    /// The printable area's size in device pixels, as the document began.
+    QSizeF area_;
     std::optional<QString> failure_;
     std::vector<Style> styles_;
     std::vector<TextItem> items_;
