@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -362,6 +363,45 @@ TEST(QtPrinterSurface, glyphRunsPutTheSameLettersInTheSameBoxesAsTextItems) {
     // Both embed the chosen font and the fallback for the Cyrillic letters.
     EXPECT_EQ(glyphRunFonts.count(u'\n'), textItemFonts.count(u'\n'));
     EXPECT_GE(glyphRunFonts.count(u'\n'), 4) << glyphRunFonts.toStdString();
+}
+
+struct SizeCase {
+    const char* name;
+    double points;
+    double drawnPoints;
+};
+
+class QtPrinterSurfaceSize : public testing::TestWithParam<SizeCase> {};
+
+// Sizes Qt cannot draw (none, negative, not a number) come out at the smallest size, so the
+// picture still shows rather than vanish without a word.
+TEST_P(QtPrinterSurfaceSize, drawsSizesOutOfRangeAtTheNearestSizeThatCanBeDrawn) {
+    std::vector<double> heights;
+    for (double points : {GetParam().points, GetParam().drawnPoints}) {
+        PdfPrint print;
+        auto& surface = print.surface();
+        setFont(surface, QStringLiteral("DejaVu Sans"), points);
+        surface.Scale(0, 0, 10, 12);
+        print.printAt(1, 1, QStringLiteral("M"));
+        const auto letters = print.finish();
+        ASSERT_EQ(letters.size(), 1u);
+        heights.push_back(letters[0].box.height());
+    }
+    EXPECT_NEAR(heights[0], heights[1], 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, QtPrinterSurfaceSize,
+                         testing::Values(SizeCase{"zero", 0, 1}, SizeCase{"negative", -7, 1},
+                                         SizeCase{"belowOne", 0.25, 1},
+                                         SizeCase{"notANumber", std::nan(""), 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(QtPrinterSurface, endDocWithoutAnyOutputSaysThereIsNothingAndWritesNothing) {
+    PdfPrint print;
+    const auto outcome = print.surface().EndDoc();
+    EXPECT_EQ(outcome.status, Status::Failed);
+    EXPECT_FALSE(outcome.message.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(print.path()));
 }
 
 TEST(QtPrinterSurface, outputOutsideThePageIsClipped) {
