@@ -599,6 +599,8 @@ TEST(QtPrinterSurface, aPdfFileThatCannotBeWrittenFailsAndLeavesNothing) {
     EXPECT_EQ(outcome.status, Status::Failed);
     EXPECT_TRUE(outcome.message.contains(QStringLiteral("„%1“").arg(target)))
         << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("kein Ordner")))
+        << outcome.message.toStdString();
     EXPECT_TRUE(outcome.message.endsWith(QStringLiteral("Es wurde nichts gedruckt.")));
     EXPECT_EQ(entriesOf(fixture.path()), QStringList{"datei"});
 }

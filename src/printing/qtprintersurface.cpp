@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -18,7 +19,10 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -28,6 +32,18 @@ constexpr double kSmallestPoints = 1.0;
 constexpr double kLargestPoints = 1638.0;
 
 const QString kNothingPrinted = QStringLiteral(" Es wurde nichts gedruckt.");
+
+// Why a file cannot be made at path, in German where the folder is the cause, else as the
+// system put it.
+QString whyNotWritable(const QString& path, const QString& systemReason) {
+    struct stat info {};
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (::stat(folder.constData(), &info) != 0)
+        return PdfOutputPath::reasonText(errno);
+    if (!S_ISDIR(info.st_mode))
+        return PdfOutputPath::reasonText(ENOTDIR);
+    return systemReason;
+}
 
 bool drawsNothing(const QString& text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
@@ -294,7 +310,7 @@ PrinterSurface::Outcome QtPrinterSurface::finishPdf(const QString& target, bool 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(buffer.data()) != buffer.size() ||
         !file.commit()) {
-        const QString reason = file.errorString();
+        const QString reason = whyNotWritable(path, file.errorString());
         file.cancelWriting();
         outcome.status = Outcome::Status::Failed;
         outcome.message = QStringLiteral("Die PDF-Datei „%1“ kann nicht geschrieben werden (%2).")
