@@ -807,6 +807,41 @@ TEST_F(PrivateCups, killDocSendsNoJob) {
     EXPECT_EQ(jobCount(), before);
 }
 
+TEST(QtPrinterSurface, withoutPrinterTheDialogOffersThePicturesNameAndKeepsTheRule) {
+    for (const bool accept : {true, false}) {
+        FixtureFolder folder;
+        folder.write("Bild.dov.pdf", "alt");
+        QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter(folder.path()));
+        surface.printer().setPageLayout(testLayout());
+        surface.setPictureFile(QStringLiteral("Bild.dov"));
+        QString offered;
+        whenTheDialogOpens([&](QWidget* dialog) {
+            if (auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
+                offered = fileName->text();
+            QMetaObject::invokeMethod(dialog, accept ? "accept" : "reject");
+        });
+        surface.ShowPrinter();
+        const QString expected = QDir(folder.path()).absoluteFilePath("Bild.dov (2).pdf");
+        EXPECT_EQ(offered, expected) << accept;
+        EXPECT_EQ(surface.printer().outputFileName(), QString()) << accept;
+        EXPECT_EQ(surface.printer().outputFormat(), QPrinter::PdfFormat) << accept;
+
+        // A file of the offered name appears before the print ends: it is kept.
+        folder.write("Bild.dov (2).pdf", "dazwischen");
+        printWord(surface, QStringLiteral("Neu"));
+        const auto outcome = surface.EndDoc();
+        EXPECT_EQ(outcome.status, Status::SavedAsPdf) << accept;
+        EXPECT_TRUE(outcome.message.contains(QStringLiteral("Bild.dov (3).pdf")))
+            << outcome.message.toStdString();
+        EXPECT_EQ(lettersOf(folder.filePath("Bild.dov (3).pdf")).size(), 3u) << accept;
+        QFile between(folder.filePath("Bild.dov (2).pdf"));
+        ASSERT_TRUE(between.open(QIODevice::ReadOnly));
+        EXPECT_EQ(between.readAll(), "dazwischen");
+        const QRectF area = surface.printer().pageLayout().paintRect(QPageLayout::Millimeter);
+        EXPECT_NEAR(area.left(), 15, 0.01) << "the page stays as it was";
+    }
+}
+
 struct TidyCase {
     const char* name;
     QStringList database;

@@ -168,10 +168,7 @@ PrinterSurface::Outcome QtPrinterSurface::EndDoc() {
         outcome.message = *failure_;
     } else if (printer_->outputFormat() == QPrinter::PdfFormat) {
         const QString chosen = printer_->outputFileName();
-        outcome = chosen.isEmpty() ? finishPdf(destination_.path().isEmpty() ? QDir::currentPath()
-                                                                             : destination_.path(),
-                                               true)
-                                   : finishPdf(chosen, false);
+        outcome = chosen.isEmpty() ? finishPdf(pdfFolder(), true) : finishPdf(chosen, false);
     } else if (const auto problem = PrinterStatus::problem(printer_->printerName())) {
         // The queue may have been stopped while the document was being built.
         outcome.status = Outcome::Status::Failed;
@@ -189,14 +186,40 @@ void QtPrinterSurface::KillDoc() {
 }
 
 void QtPrinterSurface::ShowPrinter() {
+    // Without a printer the dialog offers the file the print would be saved as; taken
+    // unchanged, the name is still reserved only when the document ends, so it never
+    // replaces a file that appeared meanwhile.
+    const bool namedAfterPicture =
+        printer_->outputFormat() == QPrinter::PdfFormat && printer_->outputFileName().isEmpty();
+    const QString proposed =
+        namedAfterPicture ? PdfOutputPath::firstFree(pdfFolder(), pictureFile_) : QString();
+    if (namedAfterPicture)
+        printer_->setOutputFileName(proposed);
+
     QPrintDialog dialog(printer_.get(), dialogParent_);
     dialog.setWindowTitle(QStringLiteral("Drucken"));
     dialog.exec();
+
+    if (namedAfterPicture && printer_->outputFormat() == QPrinter::PdfFormat &&
+        printer_->outputFileName() == proposed) {
+        // An empty file name turns the printer back to its native format; keep it a PDF
+        // printer with the page the dialog left.
+        const QPageLayout layout = printer_->pageLayout();
+        printer_->setOutputFileName(QString());
+        printer_->setOutputFormat(QPrinter::PdfFormat);
+        printer_->setPageLayout(layout);
+    }
     // The dialog may have changed the page and the resolution, which place and measure the
     // letters from here on.
     area_ = printableSize();
     if (items_.empty())
         styles_.clear();
+}
+
+QString QtPrinterSurface::pdfFolder() const {
+    return destination_.path().isEmpty() || destination_.kind() != Destination::Kind::NoPrinter
+               ? QDir::currentPath()
+               : destination_.path();
 }
 
 void QtPrinterSurface::beginDocument() {

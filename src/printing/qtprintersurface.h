@@ -101,6 +101,8 @@ class QtPrinterSurface : public PrinterSurface {
     QSizeF printableSize() const;
     /// The name a problem with the current destination is reported under.
     QString printerLabel() const;
+    /// The folder a print without a printer is saved in.
+    QString pdfFolder() const;
     std::optional<QString> paint();
     /// Paints the collected text onto a painter that has begun on the printer or a PDF.
     void drawItems(QPainter& painter, const QPaintDevice* device);
