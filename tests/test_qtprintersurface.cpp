@@ -1,5 +1,6 @@
 #include "printing/printerchoice.h"
 #include "printing/printerfonts.h"
+#include "printing/printerstatus.h"
 #include "printing/qtprintersurface.h"
 #include "support/fixturefolder.h"
 
@@ -840,6 +841,10 @@ TEST(QtPrinterSurface, withoutPrinterTheDialogOffersThePicturesNameAndKeepsTheRu
         const QRectF area = surface.printer().pageLayout().paintRect(QPageLayout::Millimeter);
         EXPECT_NEAR(area.left(), 15, 0.01) << "the page stays as it was";
     }
+}
+
+TEST(PrinterStatus, aPrinterWithoutANameIsNeverTakenForTheDefaultQueue) {
+    EXPECT_EQ(PrinterStatus::problem(QString()), QStringLiteral("Es ist kein Drucker ausgewählt."));
 }
 
 struct TidyCase {

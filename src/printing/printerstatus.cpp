@@ -13,6 +13,9 @@ QString option(cups_dest_t* dest, const char* name) {
 }  // namespace
 
 std::optional<QString> PrinterStatus::problem(const QString& printerName) {
+    // CUPS would take an empty name for its default queue, and Qt would send the job nowhere.
+    if (printerName.isEmpty())
+        return QStringLiteral("Es ist kein Drucker ausgewählt.");
     const QByteArray name = printerName.toUtf8();
     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr);
     if (dest == nullptr) {
