@@ -83,7 +83,7 @@ QPointF pagePoint(double x, double y, double width, double height) {
 constexpr double kTolerance = 1.5;
 
 class PdfPrint {
-  public:
+public:
     PdfPrint()
         : path_(folder_.filePath(QStringLiteral("druck.pdf"))),
           surface_(QtPrinterSurface::Destination::pdfFile(path_)) {
@@ -102,7 +102,7 @@ class PdfPrint {
         return lettersOf(path_);
     }
 
-  private:
+private:
     FixtureFolder folder_;
     QString path_;
     QtPrinterSurface surface_;
@@ -668,7 +668,7 @@ TEST(QtPrinterSurface, aFileChosenInThePrinterDialogTakesThisPrintAndTheNext) {
 // Tests against a real print queue run only under tests/e2e/with-private-cups, which starts a
 // scheduler of its own with the default queue "bb-pdf"; they never touch the machine's CUPS.
 class PrivateCups : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("PRIVATE_CUPS_DIR") ||
             qEnvironmentVariableIsEmpty("CUPS_SERVER"))
@@ -722,7 +722,7 @@ class PrivateCups : public testing::Test {
         return static_cast<int>(run("lpstat", {"-W", "all", "-o"}).count(u'\n'));
     }
 
-  private:
+private:
     bool private_ = false;
     QStringList added_;
 };

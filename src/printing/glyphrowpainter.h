@@ -18,7 +18,7 @@ class QPainter;
 /// fallback font for letters it lacks), rather than as one text item each: a printed grid row
 /// of letters becomes a handful of runs.
 class GlyphRowPainter {
-  public:
+public:
     /// Lays text out for `device`, the device `painter` paints on.
     GlyphRowPainter(QPainter& painter, const QPaintDevice* device);
     /// Draws what is still gathered.
@@ -33,7 +33,7 @@ class GlyphRowPainter {
     /// Draws what is gathered so far.
     void flush();
 
-  private:
+private:
     struct Pending {
         QRawFont font;
         QList<quint32> glyphs;

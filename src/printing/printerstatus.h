@@ -7,7 +7,7 @@
 /// Asks the print system whether a queue takes jobs, before a document is sent to it, and
 /// whether the last job handed to it was accepted.
 class PrinterStatus {
-  public:
+public:
     /// A German text naming the printer and why it cannot print now (stopped, not accepting
     /// jobs, unknown, no name at all), or nothing when it can.
     static std::optional<QString> problem(const QString& printerName);

@@ -24,10 +24,10 @@ class QWidget;
 /// User coordinates (Scale) map onto the page's printable area; letters keep their size in
 /// points whatever the scale, and letters the chosen font lacks come from a fallback font.
 class QtPrinterSurface : public PrinterSurface {
-  public:
+public:
     /// Where documents go.
     class Destination {
-      public:
+    public:
         /// The system's default printer, or its first one; with no printer at all, a PDF file
         /// in the current folder named after the picture file.
         static Destination systemPrinter() { return Destination(Kind::SystemPrinter, {}); }
@@ -43,7 +43,7 @@ class QtPrinterSurface : public PrinterSurface {
         Kind kind() const { return kind_; }
         const QString& path() const { return path_; }
 
-      private:
+    private:
         Destination(Kind kind, QString path) : kind_(kind), path_(std::move(path)) {}
         Kind kind_;
         QString path_;
@@ -83,7 +83,7 @@ class QtPrinterSurface : public PrinterSurface {
     std::optional<QString> failure() const override { return failure_; }
     void ShowPrinter() override;
 
-  private:
+private:
     /// One Print, placed in device pixels relative to the printable area's top-left corner.
     struct TextItem {
         QPointF baseline;
