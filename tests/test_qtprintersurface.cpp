@@ -1,0 +1,969 @@
+#include "printing/printcommand.h"
+#include "printing/printerchoice.h"
+#include "printing/printerfonts.h"
+#include "printing/printerstatus.h"
+#include "printing/printrequest.h"
+#include "printing/qtprintersurface.h"
+#include "support/fixturefolder.h"
+#include "support/graphicbytes.h"
+#include "viewer/windowstate.h"
+
+#include "support/printers.h"
+
+#include <poppler-qt6.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRawFont>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using testcases::PrintTo;
+
+using Status = PrinterSurface::Outcome::Status;
+
+// A4 with margins of its own, so that the printable area's corner is not the page's.
+QPageLayout testLayout() {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 20, 25, 30),
+                       QPageLayout::Millimeter);
+}
+
+struct Letter {
+    QChar ch;
+    QRectF box;  // in points, from the page's top-left corner
+};
+
+std::vector<Letter> lettersOf(const QString& pdf) {
+    std::vector<Letter> letters;
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdf);
+    if (!document || document->numPages() < 1) {
+        ADD_FAILURE() << "no readable PDF at " << pdf.toStdString();
+        return letters;
+    }
+    std::unique_ptr<Poppler::Page> page = document->page(0);
+    for (const auto& box : page->textList()) {
+        const QString text = box->text();
+        for (int i = 0; i < text.size(); ++i)
+            letters.push_back({text.at(i), box->charBoundingBox(i)});
+    }
+    return letters;
+}
+
+QString pdfFonts(const QString& pdf) {
+    QProcess process;
+    process.start(QStringLiteral("pdffonts"), {pdf});
+    if (!process.waitForFinished(30000)) {
+        ADD_FAILURE() << "pdffonts did not finish";
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Where user point (x, y) of Scale (0, 0)-(width, height) lies on the page, in points.
+QPointF pagePoint(double x, double y, double width, double height) {
+    const QRectF area = testLayout().paintRect(QPageLayout::Point);
+    return {area.left() + x * area.width() / width, area.top() + y * area.height() / height};
+}
+
+// A letter's box starts at its cell's corner; the font's own side bearing and the reader's
+// idea of the ascent differ from the layout's by a little.
+constexpr double kTolerance = 1.5;
+
+class PdfPrint {
+public:
+    PdfPrint()
+        : path_(folder_.filePath(QStringLiteral("druck.pdf"))),
+          surface_(QtPrinterSurface::Destination::pdfFile(path_)) {
+        surface_.printer().setPageLayout(testLayout());
+    }
+    QtPrinterSurface& surface() { return surface_; }
+    const QString& path() const { return path_; }
+    void printAt(double x, double y, const QString& text) {
+        surface_.CurrentX(x);
+        surface_.CurrentY(y);
+        surface_.Print(text);
+    }
+    std::vector<Letter> finish() {
+        const auto outcome = surface_.EndDoc();
+        EXPECT_EQ(outcome.status, Status::SavedAsPdf) << outcome.message.toStdString();
+        return lettersOf(path_);
+    }
+
+private:
+    FixtureFolder folder_;
+    QString path_;
+    QtPrinterSurface surface_;
+};
+
+void setFont(PrinterSurface& surface, const QString& name, double points, bool italic = false,
+             bool bold = false) {
+    surface.FontName(name);
+    surface.FontSize(points);
+    surface.FontItalic(italic);
+    surface.FontBold(bold);
+}
+
+TEST(QtPrinterSurface, putsEachLetterWithItsTopLeftCornerAtItsCell) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, QStringLiteral("DejaVu Sans Mono"), 10);
+    constexpr double E = 40;
+    surface.Scale(0, 0, E, E + 2);
+    const struct {
+        double x, y;
+        QChar ch;
+    } cells[] = {{1, 0, u'A'}, {7, 0, u'B'}, {1, 3, u'C'}, {20, 21, u'D'}, {39, 40, u'E'}};
+    for (const auto& cell : cells)
+        print.printAt(cell.x, cell.y, QString(cell.ch));
+
+    const auto letters = print.finish();
+    ASSERT_EQ(letters.size(), std::size(cells));
+    for (const auto& cell : cells) {
+        const auto found = std::find_if(letters.begin(), letters.end(),
+                                        [&](const Letter& l) { return l.ch == cell.ch; });
+        ASSERT_NE(found, letters.end()) << QString(cell.ch).toStdString();
+        const QPointF corner = pagePoint(cell.x, cell.y, E, E + 2);
+        EXPECT_NEAR(found->box.left(), corner.x(), kTolerance) << QString(cell.ch).toStdString();
+        EXPECT_NEAR(found->box.top(), corner.y(), kTolerance) << QString(cell.ch).toStdString();
+    }
+}
+
+TEST(QtPrinterSurface, printMovesCurrentXBehindTheTextAndLeavesCurrentY) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, QStringLiteral("DejaVu Sans"), 12);
+    surface.Scale(0, 0, 50, 52);
+    print.printAt(2, 10, QStringLiteral("Wo"));
+    surface.Print(QStringLiteral("rt"));  // no CurrentX, no CurrentY: goes on behind "Wo"
+    surface.Print(QStringLiteral("!"));
+
+    const auto letters = print.finish();
+    ASSERT_EQ(letters.size(), 5u);
+    const QPointF corner = pagePoint(2, 10, 50, 52);
+    EXPECT_NEAR(letters[0].box.left(), corner.x(), kTolerance);
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        EXPECT_NEAR(letters[i].box.top(), corner.y(), kTolerance) << i;
+        if (i > 0) {
+            // Each letter starts where the one before ends: no gap, no overlap.
+            EXPECT_NEAR(letters[i].box.left(), letters[i - 1].box.right(), 0.5) << i;
+        }
+    }
+}
+
+TEST(QtPrinterSurface, captionStandsOnItsRowFromTheLeftEdge) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, QStringLiteral("DejaVu Serif"), 14);
+    constexpr double E = 136;
+    surface.Scale(0, 0, E, E + 2);
+    print.printAt(1, 0, QStringLiteral("X"));
+    print.printAt(0, 6, QStringLiteral("Hallo Welt"));
+
+    const auto letters = print.finish();
+    ASSERT_EQ(letters.size(), 10u);  // X and the nine letters of the caption; blanks are no box
+    const QPointF corner = pagePoint(0, 6, E, E + 2);
+    EXPECT_EQ(letters[1].ch, u'H');
+    EXPECT_NEAR(letters[1].box.left(), corner.x(), kTolerance);
+    for (std::size_t i = 1; i < letters.size(); ++i)
+        EXPECT_NEAR(letters[i].box.top(), corner.y(), kTolerance) << i;
+}
+
+TEST(QtPrinterSurface, blanksAndEmptyTextDrawNothingButBlanksTakeTheirWidth) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, QStringLiteral("DejaVu Sans Mono"), 10);
+    surface.Scale(0, 0, 30, 32);
+    print.printAt(1, 1, QStringLiteral(" "));
+    print.printAt(2, 1, QString());
+    print.printAt(3, 1, QStringLiteral("   "));
+    surface.Print(QStringLiteral("Z"));
+
+    const auto letters = print.finish();
+    ASSERT_EQ(letters.size(), 1u);
+    EXPECT_EQ(letters[0].ch, u'Z');
+    // Three blanks of a monospaced font are three letter widths.
+    const QPointF corner = pagePoint(3, 1, 30, 32);
+    EXPECT_NEAR(letters[0].box.left(), corner.x() + 3 * letters[0].box.width(), kTolerance);
+}
+
+TEST(QtPrinterSurface, scaleNeverChangesTheLettersSize) {
+    std::vector<QRectF> boxes;
+    for (double extent : {8.0, 136.0, 2000.0}) {
+        PdfPrint print;
+        auto& surface = print.surface();
+        setFont(surface, QStringLiteral("DejaVu Sans"), 20);
+        surface.Scale(0, 0, extent, extent + 2);
+        print.printAt(0, 0, QStringLiteral("M"));
+        const auto letters = print.finish();
+        ASSERT_EQ(letters.size(), 1u);
+        boxes.push_back(letters[0].box);
+    }
+    for (const QRectF& box : boxes) {
+        EXPECT_NEAR(box.width(), boxes[0].width(), 0.05);
+        EXPECT_NEAR(box.height(), boxes[0].height(), 0.05);
+    }
+}
+
+TEST(QtPrinterSurface, letterSizeFollowsThePointSize) {
+    std::vector<double> heights;
+    for (double points : {10.0, 20.0, 40.0}) {
+        PdfPrint print;
+        auto& surface = print.surface();
+        setFont(surface, QStringLiteral("DejaVu Sans"), points);
+        surface.Scale(0, 0, 10, 12);
+        print.printAt(1, 1, QStringLiteral("M"));
+        const auto letters = print.finish();
+        ASSERT_EQ(letters.size(), 1u);
+        heights.push_back(letters[0].box.height());
+    }
+    // The box is the font's line height: for DejaVu Sans about 1.16 times the point size.
+    EXPECT_NEAR(heights[0], 10 * 1.164, 0.3);
+    EXPECT_NEAR(heights[1] / heights[0], 2.0, 0.02);
+    EXPECT_NEAR(heights[2] / heights[0], 4.0, 0.04);
+}
+
+struct FontCase {
+    const char* name;
+    const char* fontName;
+    bool italic;
+    bool bold;
+    const char* embedded;  // the PostScript name pdffonts shows
+};
+
+class QtPrinterSurfaceFont : public testing::TestWithParam<FontCase> {};
+
+TEST_P(QtPrinterSurfaceFont, usesTheChosenFamilyAndStyle) {
+    const FontCase& c = GetParam();
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, QString::fromUtf8(c.fontName), 11, c.italic, c.bold);
+    surface.Scale(0, 0, 10, 12);
+    print.printAt(1, 1, QStringLiteral("Abc"));
+    ASSERT_EQ(print.finish().size(), 3u);
+
+    const QString fonts = pdfFonts(print.path());
+    EXPECT_TRUE(fonts.contains(QString::fromUtf8(c.embedded))) << fonts.toStdString();
+    EXPECT_EQ(fonts.count(QStringLiteral("\n")), 3) << "one font only:\n" << fonts.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, QtPrinterSurfaceFont,
+    testing::Values(FontCase{"plain", "DejaVu Serif", false, false, "DejaVuSerif "},
+                    FontCase{"bold", "DejaVu Serif", false, true, "DejaVuSerif-Bold "},
+                    FontCase{"italic", "DejaVu Serif", true, false, "DejaVuSerif-Italic "},
+                    FontCase{"boldItalic", "DejaVu Serif", true, true, "DejaVuSerif-BoldItalic"},
+                    FontCase{"otherCase", "dejavu sans mono", false, false, "DejaVuSansMono "},
+                    FontCase{"unknownName", "Gibt Es Nicht", false, false, "DejaVuSans "},
+                    FontCase{"emptyName", "", false, false, "DejaVuSans "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FallbackCase {
+    const char* name;
+    char32_t letter;
+};
+
+class QtPrinterSurfaceFallback : public testing::TestWithParam<FallbackCase> {};
+
+// An installed family whose font has no glyph for `letter`; empty when every one has it.
+QString familyWithout(char32_t letter) {
+    for (const QString& family : PrinterFonts::families()) {
+        QFont font(family);
+        font.setPointSize(12);
+        const QRawFont raw = QRawFont::fromFont(font);
+        if (raw.familyName() == family && raw.supportsCharacter(letter) == false &&
+            raw.supportsCharacter(U'A'))
+            return family;
+    }
+    return {};
+}
+
+TEST_P(QtPrinterSurfaceFallback, drawsALetterTheFontLacksFromAnotherFont) {
+    const char32_t letter = GetParam().letter;
+    // Where every installed family has the letter, it must still come out as itself.
+    QString family = familyWithout(letter);
+    const bool needsFallback = !family.isEmpty();
+    if (!needsFallback)
+        family = QStringLiteral("DejaVu Sans");
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, family, 12);
+    surface.Scale(0, 0, 10, 12);
+    const QString text = QString::fromUcs4(&letter, 1);
+    print.printAt(1, 1, QStringLiteral("A") + text);
+
+    const auto letters = print.finish();
+    ASSERT_EQ(letters.size(), 2u) << family.toStdString();
+    EXPECT_EQ(letters[1].ch, text.at(0));
+    EXPECT_GT(letters[1].box.width(), 0.5);
+    // pdffonts prints two heading lines and one line per embedded font: with a fallback, the
+    // chosen font and the one that has the letter.
+    const QString fonts = pdfFonts(print.path());
+    EXPECT_EQ(fonts.count(QStringLiteral("\n")), needsFallback ? 4 : 3)
+        << family.toStdString() << "\n"
+        << fonts.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Letters, QtPrinterSurfaceFallback,
+                         testing::Values(FallbackCase{"euro", U'€'}, FallbackCase{"sharpS", U'ß'},
+                                         FallbackCase{"cyrillicZhe", U'Ж'}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A grid as the print commands send it: every cell's character on its own, blanks between,
+// rows set by CurrentY, a letter that needs a fallback font, and a caption under it.
+std::vector<Letter> printGrid(QtPrinterSurface::Drawing drawing, QString* fonts) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    surface.setDrawing(drawing);
+    setFont(surface, QStringLiteral("DejaVu Math TeX Gyre"), 9);
+    constexpr double E = 48;
+    surface.Scale(0, 0, E, E + 2);
+    const QString pattern = QStringLiteral("#Grüß#Жук€");
+    for (int row = 0; row < 12; ++row) {
+        surface.CurrentY(row);
+        for (int col = 1; col <= 40; ++col) {
+            surface.CurrentX(col);
+            const bool set = (row * 7 + col * 3) % 5 < 3;
+            surface.Print(set ? QString(pattern.at((col - 1) % pattern.size()))
+                              : QStringLiteral(" "));
+        }
+    }
+    surface.FontSize(12);
+    print.printAt(0, 13, QStringLiteral("Grüß Жук €"));
+    const auto letters = print.finish();
+    *fonts = pdfFonts(print.path());
+    return letters;
+}
+
+TEST(QtPrinterSurface, glyphRunsPutTheSameLettersInTheSameBoxesAsTextItems) {
+    QString textItemFonts;
+    QString glyphRunFonts;
+    const auto expected = printGrid(QtPrinterSurface::Drawing::TextItems, &textItemFonts);
+    const auto actual = printGrid(QtPrinterSurface::Drawing::GlyphRuns, &glyphRunFonts);
+    ASSERT_GT(expected.size(), 250u);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(actual[i].ch, expected[i].ch) << i;
+        EXPECT_NEAR(actual[i].box.left(), expected[i].box.left(), 0.05) << i;
+        EXPECT_NEAR(actual[i].box.top(), expected[i].box.top(), 0.05) << i;
+        EXPECT_NEAR(actual[i].box.width(), expected[i].box.width(), 0.05) << i;
+        EXPECT_NEAR(actual[i].box.height(), expected[i].box.height(), 0.05) << i;
+    }
+    // Both embed the chosen font and the fallback for the Cyrillic letters.
+    EXPECT_EQ(glyphRunFonts.count(u'\n'), textItemFonts.count(u'\n'));
+    EXPECT_GE(glyphRunFonts.count(u'\n'), 4) << glyphRunFonts.toStdString();
+}
+
+struct SizeCase {
+    const char* name;
+    double points;
+    double drawnPoints;
+};
+
+class QtPrinterSurfaceSize : public testing::TestWithParam<SizeCase> {};
+
+// Sizes Qt cannot draw (none, negative, not a number) come out at the smallest size, so the
+// picture still shows rather than vanish without a word.
+TEST_P(QtPrinterSurfaceSize, drawsSizesOutOfRangeAtTheNearestSizeThatCanBeDrawn) {
+    std::vector<double> heights;
+    for (double points : {GetParam().points, GetParam().drawnPoints}) {
+        PdfPrint print;
+        auto& surface = print.surface();
+        setFont(surface, QStringLiteral("DejaVu Sans"), points);
+        surface.Scale(0, 0, 10, 12);
+        print.printAt(1, 1, QStringLiteral("M"));
+        const auto letters = print.finish();
+        ASSERT_EQ(letters.size(), 1u);
+        heights.push_back(letters[0].box.height());
+    }
+    EXPECT_NEAR(heights[0], heights[1], 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, QtPrinterSurfaceSize,
+                         testing::Values(SizeCase{"zero", 0, 1}, SizeCase{"negative", -7, 1},
+                                         SizeCase{"belowOne", 0.25, 1},
+                                         SizeCase{"notANumber", std::nan(""), 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(QtPrinterSurface, endDocWithoutAnyOutputSaysThereIsNothingAndWritesNothing) {
+    PdfPrint print;
+    const auto outcome = print.surface().EndDoc();
+    EXPECT_EQ(outcome.status, Status::Failed);
+    EXPECT_FALSE(outcome.message.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(print.path()));
+}
+
+TEST(QtPrinterSurface, outputOutsideThePageIsClipped) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, QStringLiteral("DejaVu Sans"), 10);
+    surface.Scale(0, 0, 20, 22);
+    print.printAt(-5, 3, QStringLiteral("L"));
+    print.printAt(25, 3, QStringLiteral("R"));
+    print.printAt(3, -4, QStringLiteral("O"));
+    print.printAt(3, 30, QStringLiteral("U"));
+    print.printAt(3, 3, QStringLiteral("M"));
+
+    const auto letters = print.finish();
+    ASSERT_EQ(letters.size(), 1u);
+    EXPECT_EQ(letters[0].ch, u'M');
+}
+
+TEST(QtPrinterSurface, writesNothingBeforeEndDoc) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, QStringLiteral("DejaVu Sans"), 10);
+    surface.Scale(0, 0, 20, 22);
+    print.printAt(1, 1, QStringLiteral("A"));
+    print.printAt(2, 1, QStringLiteral("B"));
+    EXPECT_FALSE(QFileInfo::exists(print.path()));
+    EXPECT_EQ(surface.failure(), std::nullopt);
+
+    const auto letters = print.finish();
+    EXPECT_EQ(letters.size(), 2u);
+}
+
+TEST(QtPrinterSurface, killDocLeavesNoFileAndTheNextDocumentStartsFresh) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, QStringLiteral("DejaVu Sans"), 10);
+    surface.Scale(0, 0, 20, 22);
+    print.printAt(1, 1, QStringLiteral("Weg"));
+    surface.KillDoc();
+    EXPECT_FALSE(QFileInfo::exists(print.path()));
+
+    print.printAt(1, 2, QStringLiteral("Da"));
+    const auto letters = print.finish();
+    ASSERT_EQ(letters.size(), 2u);
+    EXPECT_EQ(letters[0].ch, u'D');
+    EXPECT_EQ(letters[1].ch, u'a');
+}
+
+TEST(QtPrinterSurface, aSecondDocumentKeepsFontAndScaleButNotTheFirstOnesText) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, QStringLiteral("DejaVu Sans Mono"), 18);
+    surface.Scale(0, 0, 20, 22);
+    print.printAt(1, 1, QStringLiteral("Erst"));
+    const auto first = print.finish();
+    ASSERT_EQ(first.size(), 4u);
+
+    print.printAt(5, 7, QStringLiteral("Z"));
+    const auto second = print.finish();
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].ch, u'Z');
+    const QPointF corner = pagePoint(5, 7, 20, 22);
+    EXPECT_NEAR(second[0].box.left(), corner.x(), kTolerance);
+    EXPECT_NEAR(second[0].box.top(), corner.y(), kTolerance);
+    EXPECT_NEAR(second[0].box.height(), first[0].box.height(), 0.05);
+    EXPECT_TRUE(pdfFonts(print.path()).contains(QStringLiteral("DejaVuSansMono ")));
+}
+
+TEST(QtPrinterSurface, aScaleWithoutAreaFailsTheDocumentAndEndDocSaysSo) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    surface.Scale(0, 0, 0, 2);
+    print.printAt(1, 1, QStringLiteral("A"));
+    ASSERT_TRUE(surface.failure().has_value());
+    const auto outcome = surface.EndDoc();
+    EXPECT_EQ(outcome.status, Status::Failed);
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("Maßstab")))
+        << outcome.message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(print.path()));
+    EXPECT_EQ(surface.failure(), std::nullopt);
+}
+
+TEST(QtPrinterSurface, listsTheInstalledFamiliesSortedAndOnce) {
+    QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter());
+    const int count = surface.FontCount();
+    ASSERT_GT(count, 0);
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names.append(surface.Fonts(i));
+    EXPECT_TRUE(names.contains(QStringLiteral("DejaVu Sans")));
+    for (int i = 1; i < count; ++i) {
+        EXPECT_LT(names[i - 1].compare(names[i], Qt::CaseInsensitive), 0)
+            << names[i - 1].toStdString() << " / " << names[i].toStdString();
+    }
+    for (const QString& name : names)
+        EXPECT_FALSE(name.contains(QLatin1Char('['))) << name.toStdString();
+    EXPECT_EQ(surface.Fonts(count), QString());
+    EXPECT_EQ(surface.Fonts(-1), QString());
+}
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                                  QDir::Name);
+}
+
+void printWord(PrinterSurface& surface, const QString& word) {
+    setFont(surface, QStringLiteral("DejaVu Sans"), 10);
+    surface.Scale(0, 0, 20, 22);
+    surface.CurrentX(1);
+    surface.CurrentY(1);
+    surface.Print(word);
+}
+
+TEST(QtPrinterSurface, withoutPrinterSavesAPdfNamedAfterThePictureAndSaysWhere) {
+    FixtureFolder folder;
+    folder.write("Bild.dov.pdf", "alt");
+    QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter(folder.path()));
+    surface.printer().setPageLayout(testLayout());
+    surface.setPictureFile(QStringLiteral("/daten/bilder/Bild.dov"));
+    printWord(surface, QStringLiteral("Neu"));
+    EXPECT_EQ(entriesOf(folder.path()), QStringList{"Bild.dov.pdf"}) << "nothing before EndDoc";
+
+    const auto outcome = surface.EndDoc();
+    const QString saved = QDir(folder.path()).absoluteFilePath("Bild.dov (2).pdf");
+    EXPECT_EQ(outcome.status, Status::SavedAsPdf);
+    EXPECT_EQ(outcome.message, QStringLiteral("Es ist kein Drucker eingerichtet. Der Ausdruck "
+                                              "wurde als PDF-Datei „%1“ gespeichert.")
+                                   .arg(saved));
+    const auto letters = lettersOf(saved);
+    ASSERT_EQ(letters.size(), 3u);
+    EXPECT_EQ(letters[0].ch, u'N');
+    QFile old(folder.filePath("Bild.dov.pdf"));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "alt");
+
+    // The next print takes the next name.
+    printWord(surface, QStringLiteral("Noch"));
+    EXPECT_EQ(surface.EndDoc().status, Status::SavedAsPdf);
+    EXPECT_EQ(entriesOf(folder.path()),
+              (QStringList{"Bild.dov (2).pdf", "Bild.dov (3).pdf", "Bild.dov.pdf"}));
+}
+
+TEST(QtPrinterSurface, withoutPrinterWritesIntoTheCurrentFolder) {
+    FixtureFolder folder;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter());
+    surface.setPictureFile(QStringLiteral("/anderswo/Karte.kif"));
+    printWord(surface, QStringLiteral("Hier"));
+    const auto outcome = surface.EndDoc();
+    QDir::setCurrent(before);
+    EXPECT_EQ(outcome.status, Status::SavedAsPdf) << outcome.message.toStdString();
+    EXPECT_EQ(entriesOf(folder.path()), QStringList{"Karte.kif.pdf"});
+}
+
+TEST(QtPrinterSurface, killDocWithoutPrinterLeavesTheFolderAsItWas) {
+    FixtureFolder folder;
+    QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter(folder.path()));
+    surface.setPictureFile(QStringLiteral("Bild.dov"));
+    printWord(surface, QStringLiteral("Weg"));
+    surface.KillDoc();
+    EXPECT_EQ(entriesOf(folder.path()), QStringList());
+}
+
+// Root may write anywhere file modes allow nothing, so the unwritable folder is one whose path
+// runs through a regular file: no one can create a file there.
+TEST(QtPrinterSurface, withoutPrinterAnUnwritableFolderFailsWithAMessageAndLeavesNothing) {
+    FixtureFolder fixture;
+    fixture.write("datei", "inhalt");
+    const QString folder = fixture.filePath("datei/ordner");
+    QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter(folder));
+    surface.setPictureFile(QStringLiteral("Bild.dov"));
+    printWord(surface, QStringLiteral("Nie"));
+
+    const auto outcome = surface.EndDoc();
+    EXPECT_EQ(outcome.status, Status::Failed);
+    EXPECT_TRUE(outcome.message.startsWith(QStringLiteral("Es ist kein Drucker eingerichtet")))
+        << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("„%1“").arg(folder)))
+        << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("kein Ordner")))
+        << outcome.message.toStdString();
+    EXPECT_EQ(entriesOf(fixture.path()), QStringList{"datei"});
+    EXPECT_EQ(surface.failure(), std::nullopt) << "the next document starts afresh";
+}
+
+TEST(QtPrinterSurface, aPdfFileThatCannotBeWrittenFailsAndLeavesNothing) {
+    FixtureFolder fixture;
+    fixture.write("datei", "inhalt");
+    const QString target = fixture.filePath("datei/druck.pdf");
+    QtPrinterSurface surface(QtPrinterSurface::Destination::pdfFile(target));
+    printWord(surface, QStringLiteral("Nie"));
+
+    const auto outcome = surface.EndDoc();
+    EXPECT_EQ(outcome.status, Status::Failed);
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("„%1“").arg(target)))
+        << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("kein Ordner")))
+        << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.endsWith(QStringLiteral("Es wurde nichts gedruckt.")));
+    EXPECT_EQ(entriesOf(fixture.path()), QStringList{"datei"});
+}
+
+// Answers the printer dialog once it is open: `answer` gets the dialog.
+template <typename Answer>
+void whenTheDialogOpens(Answer answer) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            answer(dialog);
+        }
+    });
+    timer->start(10);
+}
+
+TEST(QtPrinterSurface, cancellingThePrinterDialogKeepsThePrinterAndThePrintGoesOn) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    printWord(surface, QStringLiteral("Vor"));
+    surface.KillDoc();
+    whenTheDialogOpens([](QWidget* dialog) { QMetaObject::invokeMethod(dialog, "reject"); });
+    surface.ShowPrinter();
+
+    EXPECT_EQ(surface.printer().outputFileName(), print.path());
+    EXPECT_EQ(surface.printer().pageLayout().margins(QPageLayout::Millimeter),
+              testLayout().margins(QPageLayout::Millimeter));
+    surface.CurrentX(1);
+    surface.Print(QStringLiteral("Weiter"));
+    EXPECT_EQ(print.finish().size(), 6u);
+}
+
+TEST(QtPrinterSurface, aFileChosenInThePrinterDialogTakesThisPrintAndTheNext) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    FixtureFolder chosenFolder;
+    const QString chosen = chosenFolder.filePath("gewaehlt.pdf");
+    bool answered = false;
+    whenTheDialogOpens([&](QWidget* dialog) {
+        auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (fileName != nullptr) {
+            fileName->setText(chosen);
+            answered = true;
+        }
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    surface.ShowPrinter();
+    ASSERT_TRUE(answered) << "the dialog has no file name field";
+
+    for (const char* word : {"Eins", "Zwei"}) {
+        printWord(surface, QString::fromUtf8(word));
+        const auto outcome = surface.EndDoc();
+        EXPECT_EQ(outcome.status, Status::SavedAsPdf);
+        EXPECT_TRUE(outcome.message.contains(chosen)) << outcome.message.toStdString();
+        const auto letters = lettersOf(chosen);
+        ASSERT_EQ(letters.size(), 4u);
+        EXPECT_EQ(letters[0].ch, QChar::fromLatin1(word[0]));
+    }
+    EXPECT_FALSE(QFileInfo::exists(print.path()));
+}
+
+// Tests against a real print queue run only under tests/e2e/with-private-cups, which starts a
+// scheduler of its own with the default queue "bb-pdf"; they never touch the machine's CUPS.
+class PrivateCups : public testing::Test {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("PRIVATE_CUPS_DIR") ||
+            qEnvironmentVariableIsEmpty("CUPS_SERVER"))
+            GTEST_SKIP() << "needs the private CUPS scheduler (tests/e2e/with-private-cups)";
+        private_ = true;
+    }
+    void TearDown() override {
+        // TearDown runs after a skip as well; only the private scheduler may be changed.
+        if (!private_)
+            return;
+        for (const QString& queue : added_)
+            run("lpadmin", {"-x", queue});
+        if (QProcess::execute("lpstat", {"-p", "bb-pdf"}) != 0) {
+            restoreDefaultQueue();
+            return;
+        }
+        run("cupsenable", {"bb-pdf"});
+        run("cupsaccept", {"bb-pdf"});
+    }
+
+    static QString run(const QString& program, const QStringList& arguments) {
+        if (qEnvironmentVariableIsEmpty("PRIVATE_CUPS_DIR")) {
+            ADD_FAILURE() << "refusing to change a CUPS scheduler that is not the private one";
+            return {};
+        }
+        QProcess process;
+        process.start(program, arguments);
+        if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+            ADD_FAILURE() << program.toStdString() << " " << arguments.join(' ').toStdString()
+                          << ": " << process.readAllStandardError().toStdString();
+        }
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+    void addQueue(const QString& name) {
+        const QStringList ppds = QDir(QStringLiteral("/usr/share/ppd/cups-pdf"))
+                                     .entryList({QStringLiteral("*.ppd")}, QDir::Files);
+        ASSERT_FALSE(ppds.isEmpty());
+        run("lpadmin", {"-p", name, "-E", "-v", "cups-pdf:/", "-P",
+                        QStringLiteral("/usr/share/ppd/cups-pdf/") + ppds.first()});
+        added_.append(name);
+    }
+    static void restoreDefaultQueue() {
+        const QString ppd = QDir(QStringLiteral("/usr/share/ppd/cups-pdf"))
+                                .entryList({QStringLiteral("*.ppd")}, QDir::Files)
+                                .value(0);
+        run("lpadmin", {"-p", "bb-pdf", "-E", "-v", "cups-pdf:/", "-P",
+                        QStringLiteral("/usr/share/ppd/cups-pdf/") + ppd});
+        run("lpadmin", {"-d", "bb-pdf"});
+    }
+    static int jobCount() {
+        return static_cast<int>(run("lpstat", {"-W", "all", "-o"}).count(u'\n'));
+    }
+
+private:
+    bool private_ = false;
+    QStringList added_;
+};
+
+TEST_F(PrivateCups, printsToTheDefaultQueueEvenWhenOthersComeFirst) {
+    addQueue(QStringLiteral("aa-erster"));
+    QtPrinterSurface surface;
+    EXPECT_EQ(surface.printer().outputFormat(), QPrinter::NativeFormat);
+    EXPECT_EQ(surface.printer().printerName(), QStringLiteral("bb-pdf"));
+
+    const int before = jobCount();
+    printWord(surface, QStringLiteral("Auftrag"));
+    const auto outcome = surface.EndDoc();
+    EXPECT_EQ(outcome.status, Status::Printed) << outcome.message.toStdString();
+    EXPECT_EQ(outcome.message, QString());
+    EXPECT_EQ(jobCount(), before + 1);
+}
+
+TEST_F(PrivateCups, takesTheFirstQueueWhenNoneIsTheDefault) {
+    addQueue(QStringLiteral("zz-letzter"));
+    addQueue(QStringLiteral("aa-erster"));
+    // Removing the default queue leaves the scheduler without a default.
+    run("lpadmin", {"-x", "bb-pdf"});
+    const QString chosen = QtPrinterSurface().printer().printerName();
+    restoreDefaultQueue();
+    EXPECT_EQ(chosen, PrinterChoice::pick({}, QPrinterInfo::availablePrinterNames()));
+    EXPECT_EQ(chosen, QStringLiteral("aa-erster"));
+}
+
+struct QueueProblemCase {
+    const char* name;
+    QStringList command;  // what is done to the queue "bb-pdf"
+    const char* problem;
+    bool afterFirstOutput;
+};
+
+class PrivateCupsProblem : public PrivateCups,
+                           public testing::WithParamInterface<QueueProblemCase> {};
+
+TEST_P(PrivateCupsProblem, anUnusableQueueFailsNamingItAndGetsNoJob) {
+    const QueueProblemCase& c = GetParam();
+    QtPrinterSurface surface;
+    ASSERT_EQ(surface.printer().printerName(), QStringLiteral("bb-pdf"));
+    const int before = jobCount();
+    if (!c.afterFirstOutput)
+        run(c.command.first(), c.command.mid(1));
+    printWord(surface, QStringLiteral("Nie"));
+    if (c.afterFirstOutput) {
+        EXPECT_EQ(surface.failure(), std::nullopt);
+        run(c.command.first(), c.command.mid(1));
+    } else {
+        ASSERT_TRUE(surface.failure().has_value());
+        EXPECT_TRUE(surface.failure()->contains(QStringLiteral("„bb-pdf“")));
+    }
+
+    const auto outcome = surface.EndDoc();
+    EXPECT_EQ(outcome.status, Status::Failed);
+    EXPECT_TRUE(outcome.message.startsWith(QStringLiteral("Der Drucker „bb-pdf“ ")))
+        << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.contains(QString::fromUtf8(c.problem)))
+        << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.endsWith(QStringLiteral("Es wurde nichts gedruckt.")));
+    // A removed queue takes its old jobs with it.
+    EXPECT_EQ(jobCount(), c.command.first() == QLatin1String("lpadmin") ? 0 : before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queues, PrivateCupsProblem,
+    testing::Values(
+        QueueProblemCase{"stopped", {"cupsdisable", "bb-pdf"}, "ist angehalten", false},
+        QueueProblemCase{
+            "rejecting", {"cupsreject", "bb-pdf"}, "nimmt keine Druckaufträge an", false},
+        QueueProblemCase{"stoppedWhilePrinting", {"cupsdisable", "bb-pdf"}, "ist angehalten", true},
+        QueueProblemCase{
+            "removedWhilePrinting", {"lpadmin", "-x", "bb-pdf"}, "ist nicht erreichbar", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrivateCups, killDocSendsNoJob) {
+    QtPrinterSurface surface;
+    const int before = jobCount();
+    printWord(surface, QStringLiteral("Weg"));
+    surface.KillDoc();
+    EXPECT_EQ(jobCount(), before);
+}
+
+TEST(QtPrinterSurface, withoutPrinterTheDialogOffersThePicturesNameAndKeepsTheRule) {
+    for (const bool accept : {true, false}) {
+        FixtureFolder folder;
+        folder.write("Bild.dov.pdf", "alt");
+        QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter(folder.path()));
+        surface.printer().setPageLayout(testLayout());
+        surface.setPictureFile(QStringLiteral("Bild.dov"));
+        QString offered;
+        whenTheDialogOpens([&](QWidget* dialog) {
+            if (auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
+                offered = fileName->text();
+            QMetaObject::invokeMethod(dialog, accept ? "accept" : "reject");
+        });
+        surface.ShowPrinter();
+        const QString expected = QDir(folder.path()).absoluteFilePath("Bild.dov (2).pdf");
+        EXPECT_EQ(offered, expected) << accept;
+        EXPECT_EQ(surface.printer().outputFileName(), QString()) << accept;
+        EXPECT_EQ(surface.printer().outputFormat(), QPrinter::PdfFormat) << accept;
+
+        // A file of the offered name appears before the print ends: it is kept.
+        folder.write("Bild.dov (2).pdf", "dazwischen");
+        printWord(surface, QStringLiteral("Neu"));
+        const auto outcome = surface.EndDoc();
+        EXPECT_EQ(outcome.status, Status::SavedAsPdf) << accept;
+        EXPECT_TRUE(outcome.message.contains(QStringLiteral("Bild.dov (3).pdf")))
+            << outcome.message.toStdString();
+        EXPECT_EQ(lettersOf(folder.filePath("Bild.dov (3).pdf")).size(), 3u) << accept;
+        QFile between(folder.filePath("Bild.dov (2).pdf"));
+        ASSERT_TRUE(between.open(QIODevice::ReadOnly));
+        EXPECT_EQ(between.readAll(), "dazwischen");
+        const QRectF area = surface.printer().pageLayout().paintRect(QPageLayout::Millimeter);
+        EXPECT_NEAR(area.left(), 15, 0.01) << "the page stays as it was";
+    }
+}
+
+TEST(PrinterStatus, aPrinterWithoutANameIsNeverTakenForTheDefaultQueue) {
+    EXPECT_EQ(PrinterStatus::problem(QString()), QStringLiteral("Es ist kein Drucker ausgewählt."));
+}
+
+struct CommandCase {
+    const char* name;
+    PrintCommand::Kind kind;
+    double extent;                  // E of the page: (0, 0)-(E, E + 2)
+    std::vector<QPointF> corners;   // where the grid's first letter stands, in user units
+    std::vector<QPointF> captions;  // where the captions begin
+    double captionPoints;
+};
+
+class QtPrinterSurfaceCommand : public testing::TestWithParam<CommandCase> {};
+
+// The print commands onto the Qt surface: a RecordRows file of two data records, the first
+// starting with byte 0x81 (a letter at columns 1 and 8), with E = 8 × 17 = 136 from rowBytes 16.
+TEST_P(QtPrinterSurfaceCommand, putsTheGridAndTheCaptionsWhereTheCommandSays) {
+    const CommandCase& c = GetParam();
+    FixtureFolder folder;
+    WindowState state;
+    state.selectedPath = folder.write(
+        QStringLiteral("bild.dov"), GraphicBytes::header(16) + GraphicBytes::data(32, {{0, 0x81}}));
+    state.selectedNativePath = QFile::encodeName(state.selectedPath);
+    state.imageExtent = 6;
+    PdfPrint print;
+    const PrintRequest request{QStringLiteral("AB"), QStringLiteral("DejaVu Sans Mono"),
+                               QStringLiteral("6"), QStringLiteral("normal")};
+    const auto outcome = PrintCommand::run(c.kind, request, state, print.surface());
+    ASSERT_EQ(outcome.status, Status::SavedAsPdf) << outcome.message.toStdString();
+
+    const auto letters = lettersOf(print.path());
+    // Two grid letters and a two-letter caption per copy.
+    ASSERT_EQ(letters.size(), 4 * c.corners.size());
+    auto near = [](const Letter& letter, QChar ch, QPointF user, double extent) {
+        const QPointF page = pagePoint(user.x(), user.y(), extent, extent + 2);
+        return letter.ch == ch && std::abs(letter.box.left() - page.x()) < kTolerance &&
+               std::abs(letter.box.top() - page.y()) < kTolerance;
+    };
+    auto found = [&](QChar ch, QPointF user) {
+        return std::count_if(letters.begin(), letters.end(),
+                             [&](const Letter& l) { return near(l, ch, user, c.extent); }) == 1;
+    };
+    double gridHeight = 0;
+    double captionHeight = 0;
+    for (const QPointF& corner : c.corners) {
+        // Dot 0 shows character 1 of "AB", dot 7 character 2.
+        EXPECT_TRUE(found(u'A', corner)) << corner.x() << ", " << corner.y();
+        EXPECT_TRUE(found(u'B', corner + QPointF(7, 0))) << corner.x() << ", " << corner.y();
+    }
+    for (const QPointF& caption : c.captions)
+        EXPECT_TRUE(found(u'A', caption)) << caption.x() << ", " << caption.y();
+    for (const Letter& letter : letters) {
+        const bool isCaption = std::any_of(c.captions.begin(), c.captions.end(), [&](QPointF p) {
+            return near(letter, u'A', p, c.extent);
+        });
+        (isCaption ? captionHeight : gridHeight) = letter.box.height();
+    }
+    EXPECT_NEAR(captionHeight / gridHeight, c.captionPoints / 6, 0.02);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, QtPrinterSurfaceCommand,
+    testing::Values(
+        // Rows 0 and 1 from the records, row 2 from the read past the end: caption at row 4.
+        CommandCase{"singleSheet", PrintCommand::Kind::SingleSheet, 136, {{1, 0}}, {{0, 4}}, 6},
+        CommandCase{"fourPostcards",
+                    PrintCommand::Kind::FourPostcards,
+                    272,
+                    {{1, 0}, {137, 0}, {1, 136}, {137, 136}},
+                    {{1, 4}, {136, 4}, {0, 140}, {136, 140}},
+                    9}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct TidyCase {
+    const char* name;
+    QStringList database;
+    QStringList listed;
+};
+
+class PrinterFontsTidy : public testing::TestWithParam<TidyCase> {};
+
+TEST_P(PrinterFontsTidy, namesEachFamilyOnceInOrder) {
+    EXPECT_EQ(PrinterFonts::tidy(GetParam().database), GetParam().listed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PrinterFontsTidy,
+    testing::Values(TidyCase{"foundryDuplicates",
+                             {"Nimbus Sans [UKWN]", "Nimbus Sans [URW]", "Nimbus Sans"},
+                             {"Nimbus Sans"}},
+                    TidyCase{
+                        "sortedWithoutCase", {"zeta", "Alpha", "beta"}, {"Alpha", "beta", "zeta"}},
+                    TidyCase{"bracketInsideNameStays", {"Odd [x] Name"}, {"Odd [x] Name"}},
+                    TidyCase{"blankNamesDropped", {"  ", "A"}, {"A"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ChoiceCase {
+    const char* name;
+    const char* defaultPrinter;
+    QStringList available;
+    const char* chosen;
+};
+
+class PrinterChoicePick : public testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(PrinterChoicePick, takesTheDefaultElseTheFirstPrinter) {
+    const ChoiceCase& c = GetParam();
+    EXPECT_EQ(PrinterChoice::pick(QString::fromUtf8(c.defaultPrinter), c.available),
+              QString::fromUtf8(c.chosen));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Printers, PrinterChoicePick,
+    testing::Values(ChoiceCase{"defaultWins", "buero", {"keller", "buero"}, "buero"},
+                    ChoiceCase{"firstWithoutDefault", "", {"keller", "buero"}, "keller"},
+                    ChoiceCase{"noPrinter", "", {}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
