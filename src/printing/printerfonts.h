@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+/// The font families a print can use: the installed families, each named once.
+class PrinterFonts {
+  public:
+    /// The installed families, sorted, without foundry duplicates.
+    static QStringList families();
+
+    /// Drops a foundry suffix ("Name [foundry]" counts as "Name"), names each family once, and
+    /// sorts them without regard to case.
+    static QStringList tidy(const QStringList& databaseNames);
+
+    /// The family that text in the font `name` is drawn with: the installed family of that name
+    /// (matched without regard to case, as font names are typed by hand), or defaultFamily() for
+    /// an empty or unknown name.
+    static QString resolve(const QString& name, const QStringList& installed);
+
+    /// The family used when the chosen one is missing: DejaVu Sans where it is installed (the
+    /// program's packages bring it), else the system's general font.
+    static QString defaultFamily(const QStringList& installed);
+};

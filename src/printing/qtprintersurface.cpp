@@ -1,0 +1,313 @@
+#include "printing/qtprintersurface.h"
+
+#include "printing/pdfoutputpath.h"
+#include "printing/printerchoice.h"
+#include "printing/printerfonts.h"
+#include "printing/printerstatus.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Letters below one point cannot be seen and Qt refuses sizes of zero; very large ones only
+// burden the printer. A size outside these bounds is drawn at the nearest bound.
+constexpr double kSmallestPoints = 1.0;
+constexpr double kLargestPoints = 1638.0;
+
+const QString kNothingPrinted = QStringLiteral(" Es wurde nichts gedruckt.");
+
+bool drawsNothing(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
+}  // namespace
+
+QtPrinterSurface::QtPrinterSurface(Destination destination, QWidget* dialogParent)
+    : destination_(std::move(destination)),
+      dialogParent_(dialogParent),
+      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    switch (destination_.kind()) {
+        case Destination::Kind::SystemPrinter: {
+            const QString name = PrinterChoice::systemPrinter();
+            if (name.isEmpty())
+                printer_->setOutputFormat(QPrinter::PdfFormat);
+            else
+                printer_->setPrinterName(name);
+            break;
+        }
+        case Destination::Kind::NoPrinter:
+            printer_->setOutputFormat(QPrinter::PdfFormat);
+            break;
+        case Destination::Kind::PdfFile:
+            printer_->setOutputFormat(QPrinter::PdfFormat);
+            printer_->setOutputFileName(destination_.path());
+            break;
+    }
+    printer_->setCreator(QStringLiteral("Bildbetrachter"));
+    font_.setFamily(PrinterFonts::resolve(QString(), PrinterFonts::families()));
+    font_.setPointSizeF(fontPoints_);
+}
+
+QtPrinterSurface::~QtPrinterSurface() = default;
+
+int QtPrinterSurface::FontCount() {
+    families_ = PrinterFonts::families();
+    return static_cast<int>(families_.size());
+}
+
+QString QtPrinterSurface::Fonts(int i) {
+    if (families_.isEmpty())
+        families_ = PrinterFonts::families();
+    return i >= 0 && i < families_.size() ? families_.at(i) : QString();
+}
+
+void QtPrinterSurface::FontName(const QString& name) {
+    if (families_.isEmpty())
+        families_ = PrinterFonts::families();
+    font_.setFamily(PrinterFonts::resolve(name, families_));
+}
+
+void QtPrinterSurface::FontSize(double points) {
+    fontPoints_ = std::isfinite(points) ? std::clamp(points, kSmallestPoints, kLargestPoints)
+                                        : kSmallestPoints;
+    font_.setPointSizeF(fontPoints_);
+}
+
+void QtPrinterSurface::FontItalic(bool italic) {
+    font_.setItalic(italic);
+}
+
+void QtPrinterSurface::FontBold(bool bold) {
+    font_.setBold(bold);
+}
+
+void QtPrinterSurface::Scale(double x1, double y1, double x2, double y2) {
+    x1_ = x1;
+    y1_ = y1;
+    x2_ = x2;
+    y2_ = y2;
+}
+
+void QtPrinterSurface::Print(const QString& text) {
+    if (!documentOpen_)
+        beginDocument();
+    if (failure_)
+        return;
+
+    const double spanX = x2_ - x1_;
+    const double spanY = y2_ - y1_;
+    if (!std::isfinite(spanX) || !std::isfinite(spanY) || spanX == 0 || spanY == 0) {
+        failure_ = QStringLiteral(
+                       "Der Maßstab (%1, %2)-(%3, %4) des Druckers „%5“ hat keine "
+                       "Fläche.")
+                       .arg(x1_)
+                       .arg(y1_)
+                       .arg(x2_)
+                       .arg(y2_)
+                       .arg(printerLabel()) +
+                   kNothingPrinted;
+        return;
+    }
+    const QSizeF area = printableSize();
+    const double unitX = area.width() / spanX;
+    const double unitY = area.height() / spanY;
+
+    const int style = currentStyle();
+    const QFontMetricsF& metrics = *styles_[style].metrics;
+    const double advance = metrics.horizontalAdvance(text);
+    const QPointF topLeft((currentX_ - x1_) * unitX, (currentY_ - y1_) * unitY);
+    currentX_ += advance / unitX;
+
+    if (drawsNothing(text))
+        return;
+    // Text wholly off the printable area would be clipped anyway; keeping it would only cost.
+    const QRectF box(topLeft, QSizeF(advance, metrics.height()));
+    if (!box.intersects(QRectF(QPointF(0, 0), area)))
+        return;
+    items_.push_back({topLeft + QPointF(0, metrics.ascent()), style, text});
+}
+
+PrinterSurface::Outcome QtPrinterSurface::EndDoc() {
+    Outcome outcome;
+    if (!documentOpen_) {
+        outcome.status = Outcome::Status::Failed;
+        outcome.message = QStringLiteral(
+            "Es gibt nichts zu drucken: seit dem letzten Ausdruck wurde nichts "
+            "ausgegeben.");
+    } else if (failure_) {
+        outcome.status = Outcome::Status::Failed;
+        outcome.message = *failure_;
+    } else if (printer_->outputFormat() == QPrinter::PdfFormat) {
+        const QString chosen = printer_->outputFileName();
+        outcome = chosen.isEmpty() ? finishPdf(destination_.path().isEmpty() ? QDir::currentPath()
+                                                                             : destination_.path(),
+                                               true)
+                                   : finishPdf(chosen, false);
+    } else if (const auto problem = PrinterStatus::problem(printer_->printerName())) {
+        // The queue may have been stopped while the document was being built.
+        outcome.status = Outcome::Status::Failed;
+        outcome.message = *problem + kNothingPrinted;
+    } else if (const auto error = paint()) {
+        outcome.status = Outcome::Status::Failed;
+        outcome.message = *error;
+    }
+    resetDocument();
+    return outcome;
+}
+
+void QtPrinterSurface::KillDoc() {
+    resetDocument();
+}
+
+void QtPrinterSurface::ShowPrinter() {
+    QPrintDialog dialog(printer_.get(), dialogParent_);
+    dialog.setWindowTitle(QStringLiteral("Drucken"));
+    dialog.exec();
+    // Letter widths depend on the printer's resolution, which the dialog may have changed.
+    if (items_.empty()) {
+        styles_.clear();
+    }
+}
+
+void QtPrinterSurface::beginDocument() {
+    resetDocument();
+    documentOpen_ = true;
+    if (printer_->outputFormat() == QPrinter::NativeFormat) {
+        if (const auto problem = PrinterStatus::problem(printer_->printerName()))
+            failure_ = *problem + kNothingPrinted;
+    }
+}
+
+int QtPrinterSurface::currentStyle() {
+    if (!styles_.empty() && styles_.back().font == font_)
+        return static_cast<int>(styles_.size()) - 1;
+    for (std::size_t i = 0; i < styles_.size(); ++i) {
+        if (styles_[i].font == font_)
+            return static_cast<int>(i);
+    }
+    styles_.push_back({font_, std::make_unique<QFontMetricsF>(font_, printer_.get())});
+    return static_cast<int>(styles_.size()) - 1;
+}
+
+QSizeF QtPrinterSurface::printableSize() const {
+    return printer_->pageLayout().paintRect(QPageLayout::Inch).size() * printer_->resolution();
+}
+
+QString QtPrinterSurface::printerLabel() const {
+    if (printer_->outputFormat() == QPrinter::NativeFormat)
+        return printer_->printerName();
+    return printer_->outputFileName().isEmpty() ? QStringLiteral("PDF-Datei")
+                                                : printer_->outputFileName();
+}
+
+std::optional<QString> QtPrinterSurface::paint() {
+    const QString name = printer_->printerName();
+    QPainter painter;
+    if (!painter.begin(printer_.get())) {
+        return QStringLiteral("Der Drucker „%1“ lässt sich nicht öffnen.").arg(name) +
+               kNothingPrinted;
+    }
+    painter.setClipRect(QRectF(QPointF(0, 0), printableSize()));
+    painter.setPen(Qt::black);
+    int style = -1;
+    for (const TextItem& item : items_) {
+        if (item.style != style) {
+            style = item.style;
+            painter.setFont(styles_[style].font);
+        }
+        painter.drawText(item.baseline, item.text);
+    }
+    painter.end();
+    if (printer_->printerState() == QPrinter::Error) {
+        return QStringLiteral("Der Drucker „%1“ meldet einen Fehler.").arg(name) + kNothingPrinted;
+    }
+    return PrinterStatus::lastJobError(name);
+}
+
+PrinterSurface::Outcome QtPrinterSurface::finishPdf(const QString& target, bool reserveName) {
+    Outcome outcome;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(printer_->resolution());
+        writer.setPageLayout(printer_->pageLayout());
+        writer.setCreator(QStringLiteral("Bildbetrachter"));
+        writer.setTitle(QFileInfo(pictureFile_).fileName());
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            outcome.status = Outcome::Status::Failed;
+            outcome.message =
+                QStringLiteral("Die PDF-Ausgabe lässt sich nicht beginnen.") + kNothingPrinted;
+            return outcome;
+        }
+        painter.setClipRect(QRectF(QPointF(0, 0), printableSize()));
+        painter.setPen(Qt::black);
+        int style = -1;
+        for (const TextItem& item : items_) {
+            if (item.style != style) {
+                style = item.style;
+                painter.setFont(styles_[style].font);
+            }
+            painter.drawText(item.baseline, item.text);
+        }
+        painter.end();
+    }
+
+    if (reserveName) {
+        PdfOutputPath::Reservation file = PdfOutputPath::reserve(target, pictureFile_);
+        QString error = file.error;
+        if (error.isEmpty())
+            error = PdfOutputPath::writeAndClose(file, buffer.data());
+        if (!error.isEmpty()) {
+            outcome.status = Outcome::Status::Failed;
+            outcome.message = QStringLiteral(
+                                  "Es ist kein Drucker eingerichtet, und der Ausdruck "
+                                  "kann nicht als PDF-Datei gespeichert werden. ") +
+                              error + kNothingPrinted;
+            return outcome;
+        }
+        outcome.status = Outcome::Status::SavedAsPdf;
+        outcome.message = QStringLiteral(
+                              "Es ist kein Drucker eingerichtet. Der Ausdruck wurde "
+                              "als PDF-Datei „%1“ gespeichert.")
+                              .arg(file.path);
+        return outcome;
+    }
+
+    const QString path = QFileInfo(target).absoluteFilePath();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(buffer.data()) != buffer.size() ||
+        !file.commit()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        outcome.status = Outcome::Status::Failed;
+        outcome.message = QStringLiteral("Die PDF-Datei „%1“ kann nicht geschrieben werden (%2).")
+                              .arg(path, reason) +
+                          kNothingPrinted;
+        return outcome;
+    }
+    outcome.status = Outcome::Status::SavedAsPdf;
+    outcome.message =
+        QStringLiteral("Der Ausdruck wurde als PDF-Datei „%1“ gespeichert.").arg(path);
+    return outcome;
+}
+
+void QtPrinterSurface::resetDocument() {
+    documentOpen_ = false;
+    failure_.reset();
+    items_.clear();
+    styles_.clear();
+}

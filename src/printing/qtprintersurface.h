@@ -1,0 +1,115 @@
+#pragma once
+
+#include "printing/printersurface.h"
+
+#include <QFont>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QFontMetricsF;
+class QPrinter;
+class QWidget;
+
+/// The printer surface on a QPrinter. Text is collected until EndDoc and only then painted
+/// onto the printer in one go, so a discarded or failed document never reaches the printer,
+/// and no file appears before the document is complete.
+///
+/// User coordinates (Scale) map onto the page's printable area; letters keep their size in
+/// points whatever the scale, and letters the chosen font lacks come from a fallback font.
+class QtPrinterSurface : public PrinterSurface {
+  public:
+    /// Where documents go.
+    class Destination {
+      public:
+        /// The system's default printer, or its first one; with no printer at all, a PDF file
+        /// in the current folder named after the picture file.
+        static Destination systemPrinter() { return Destination(Kind::SystemPrinter, {}); }
+        /// Behaves as if the system had no printer: a PDF file named after the picture file in
+        /// `folder` (the current folder when empty).
+        static Destination noPrinter(const QString& folder = {}) {
+            return Destination(Kind::NoPrinter, folder);
+        }
+        /// Every document is written to the PDF file `path`, replacing it.
+        static Destination pdfFile(const QString& path) { return Destination(Kind::PdfFile, path); }
+
+        enum class Kind { SystemPrinter, NoPrinter, PdfFile };
+        Kind kind() const { return kind_; }
+        const QString& path() const { return path_; }
+
+      private:
+        Destination(Kind kind, QString path) : kind_(kind), path_(std::move(path)) {}
+        Kind kind_;
+        QString path_;
+    };
+
+    explicit QtPrinterSurface(Destination destination = Destination::systemPrinter(),
+                              QWidget* dialogParent = nullptr);
+    ~QtPrinterSurface() override;
+
+    /// The picture being printed; a print without a printer is saved under its name.
+    void setPictureFile(const QString& path) { pictureFile_ = path; }
+
+    /// The printer the documents go to: its page layout, and what the printer dialog chose.
+    QPrinter& printer() { return *printer_; }
+
+    /// The family text is drawn with now (after resolving an empty or unknown name).
+    QString fontFamily() const { return font_.family(); }
+
+    int FontCount() override;
+    QString Fonts(int i) override;
+    void FontName(const QString& name) override;
+    void FontSize(double points) override;
+    void FontItalic(bool italic) override;
+    void FontBold(bool bold) override;
+    void Scale(double x1, double y1, double x2, double y2) override;
+    void CurrentX(double x) override { currentX_ = x; }
+    void CurrentY(double y) override { currentY_ = y; }
+    void Print(const QString& text) override;
+    Outcome EndDoc() override;
+    void KillDoc() override;
+    std::optional<QString> failure() const override { return failure_; }
+    void ShowPrinter() override;
+
+  private:
+    /// One Print, placed in device pixels relative to the printable area's top-left corner.
+    struct TextItem {
+        QPointF baseline;
+        int style;
+        QString text;
+    };
+    struct Style {
+        QFont font;
+        std::unique_ptr<QFontMetricsF> metrics;
+    };
+
+    void beginDocument();
+    int currentStyle();
+    /// The printable area's size in device pixels.
+    QSizeF printableSize() const;
+    /// The name a problem with the current destination is reported under.
+    QString printerLabel() const;
+    std::optional<QString> paint();
+    Outcome finishPdf(const QString& target, bool reserveName);
+    void resetDocument();
+
+    Destination destination_;
+    QWidget* dialogParent_;
+    std::unique_ptr<QPrinter> printer_;
+    QString pictureFile_;
+
+    QStringList families_;
+    QFont font_;
+    double fontPoints_ = 12;
+    double x1_ = 0, y1_ = 0, x2_ = 1, y2_ = 1;
+    double currentX_ = 0, currentY_ = 0;
+
+    bool documentOpen_ = false;
+    std::optional<QString> failure_;
+    std::vector<Style> styles_;
+    std::vector<TextItem> items_;
+};

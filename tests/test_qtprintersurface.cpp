@@ -1,0 +1,758 @@
+#include "printing/printerchoice.h"
+#include "printing/printerfonts.h"
+#include "printing/qtprintersurface.h"
+#include "support/fixturefolder.h"
+
+#include "support/printers.h"
+
+#include <poppler-qt6.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRawFont>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using testcases::PrintTo;
+
+using Status = PrinterSurface::Outcome::Status;
+
+// A4 with margins of its own, so that the printable area's corner is not the page's.
+QPageLayout testLayout() {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 20, 25, 30),
+                       QPageLayout::Millimeter);
+}
+
+struct Letter {
+    QChar ch;
+    QRectF box;  // in points, from the page's top-left corner
+};
+
+std::vector<Letter> lettersOf(const QString& pdf) {
+    std::vector<Letter> letters;
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdf);
+    if (!document || document->numPages() < 1) {
+        ADD_FAILURE() << "no readable PDF at " << pdf.toStdString();
+        return letters;
+    }
+    std::unique_ptr<Poppler::Page> page = document->page(0);
+    for (const auto& box : page->textList()) {
+        const QString text = box->text();
+        for (int i = 0; i < text.size(); ++i)
+            letters.push_back({text.at(i), box->charBoundingBox(i)});
+    }
+    return letters;
+}
+
+QString pdfFonts(const QString& pdf) {
+    QProcess process;
+    process.start(QStringLiteral("pdffonts"), {pdf});
+    if (!process.waitForFinished(30000)) {
+        ADD_FAILURE() << "pdffonts did not finish";
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Where user point (x, y) of Scale (0, 0)-(width, height) lies on the page, in points.
+QPointF pagePoint(double x, double y, double width, double height) {
+    const QRectF area = testLayout().paintRect(QPageLayout::Point);
+    return {area.left() + x * area.width() / width, area.top() + y * area.height() / height};
+}
+
+// A letter's box starts at its cell's corner; the font's own side bearing and the reader's
+// idea of the ascent differ from the layout's by a little.
+constexpr double kTolerance = 1.5;
+
+class PdfPrint {
+  public:
+    PdfPrint()
+        : path_(folder_.filePath(QStringLiteral("druck.pdf"))),
+          surface_(QtPrinterSurface::Destination::pdfFile(path_)) {
+        surface_.printer().setPageLayout(testLayout());
+    }
+    QtPrinterSurface& surface() { return surface_; }
+    const QString& path() const { return path_; }
+    void printAt(double x, double y, const QString& text) {
+        surface_.CurrentX(x);
+        surface_.CurrentY(y);
+        surface_.Print(text);
+    }
+    std::vector<Letter> finish() {
+        const auto outcome = surface_.EndDoc();
+        EXPECT_EQ(outcome.status, Status::SavedAsPdf) << outcome.message.toStdString();
+        return lettersOf(path_);
+    }
+
+  private:
+    FixtureFolder folder_;
+    QString path_;
+    QtPrinterSurface surface_;
+};
+
+void setFont(PrinterSurface& surface, const QString& name, double points, bool italic = false,
+             bool bold = false) {
+    surface.FontName(name);
+    surface.FontSize(points);
+    surface.FontItalic(italic);
+    surface.FontBold(bold);
+}
+
+TEST(QtPrinterSurface, putsEachLetterWithItsTopLeftCornerAtItsCell) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, QStringLiteral("DejaVu Sans Mono"), 10);
+    constexpr double E = 40;
+    surface.Scale(0, 0, E, E + 2);
+    const struct {
+        double x, y;
+        QChar ch;
+    } cells[] = {{1, 0, u'A'}, {7, 0, u'B'}, {1, 3, u'C'}, {20, 21, u'D'}, {39, 40, u'E'}};
+    for (const auto& cell : cells)
+        print.printAt(cell.x, cell.y, QString(cell.ch));
+
+    const auto letters = print.finish();
+    ASSERT_EQ(letters.size(), std::size(cells));
+    for (const auto& cell : cells) {
+        const auto found = std::find_if(letters.begin(), letters.end(),
+                                        [&](const Letter& l) { return l.ch == cell.ch; });
+        ASSERT_NE(found, letters.end()) << QString(cell.ch).toStdString();
+        const QPointF corner = pagePoint(cell.x, cell.y, E, E + 2);
+        EXPECT_NEAR(found->box.left(), corner.x(), kTolerance) << QString(cell.ch).toStdString();
+        EXPECT_NEAR(found->box.top(), corner.y(), kTolerance) << QString(cell.ch).toStdString();
+    }
+}
+
+TEST(QtPrinterSurface, printMovesCurrentXBehindTheTextAndLeavesCurrentY) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, QStringLiteral("DejaVu Sans"), 12);
+    surface.Scale(0, 0, 50, 52);
+    print.printAt(2, 10, QStringLiteral("Wo"));
+    surface.Print(QStringLiteral("rt"));  // no CurrentX, no CurrentY: goes on behind "Wo"
+    surface.Print(QStringLiteral("!"));
+
+    const auto letters = print.finish();
+    ASSERT_EQ(letters.size(), 5u);
+    const QPointF corner = pagePoint(2, 10, 50, 52);
+    EXPECT_NEAR(letters[0].box.left(), corner.x(), kTolerance);
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        EXPECT_NEAR(letters[i].box.top(), corner.y(), kTolerance) << i;
+        if (i > 0) {
+            // Each letter starts where the one before ends: no gap, no overlap.
+            EXPECT_NEAR(letters[i].box.left(), letters[i - 1].box.right(), 0.5) << i;
+        }
+    }
+}
+
+TEST(QtPrinterSurface, captionStandsOnItsRowFromTheLeftEdge) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, QStringLiteral("DejaVu Serif"), 14);
+    constexpr double E = 136;
+    surface.Scale(0, 0, E, E + 2);
+    print.printAt(1, 0, QStringLiteral("X"));
+    print.printAt(0, 6, QStringLiteral("Hallo Welt"));
+
+    const auto letters = print.finish();
+    ASSERT_EQ(letters.size(), 10u);  // X and the nine letters of the caption; blanks are no box
+    const QPointF corner = pagePoint(0, 6, E, E + 2);
+    EXPECT_EQ(letters[1].ch, u'H');
+    EXPECT_NEAR(letters[1].box.left(), corner.x(), kTolerance);
+    for (std::size_t i = 1; i < letters.size(); ++i)
+        EXPECT_NEAR(letters[i].box.top(), corner.y(), kTolerance) << i;
+}
+
+TEST(QtPrinterSurface, blanksAndEmptyTextDrawNothingButBlanksTakeTheirWidth) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, QStringLiteral("DejaVu Sans Mono"), 10);
+    surface.Scale(0, 0, 30, 32);
+    print.printAt(1, 1, QStringLiteral(" "));
+    print.printAt(2, 1, QString());
+    print.printAt(3, 1, QStringLiteral("   "));
+    surface.Print(QStringLiteral("Z"));
+
+    const auto letters = print.finish();
+    ASSERT_EQ(letters.size(), 1u);
+    EXPECT_EQ(letters[0].ch, u'Z');
+    // Three blanks of a monospaced font are three letter widths.
+    const QPointF corner = pagePoint(3, 1, 30, 32);
+    EXPECT_NEAR(letters[0].box.left(), corner.x() + 3 * letters[0].box.width(), kTolerance);
+}
+
+TEST(QtPrinterSurface, scaleNeverChangesTheLettersSize) {
+    std::vector<QRectF> boxes;
+    for (double extent : {8.0, 136.0, 2000.0}) {
+        PdfPrint print;
+        auto& surface = print.surface();
+        setFont(surface, QStringLiteral("DejaVu Sans"), 20);
+        surface.Scale(0, 0, extent, extent + 2);
+        print.printAt(0, 0, QStringLiteral("M"));
+        const auto letters = print.finish();
+        ASSERT_EQ(letters.size(), 1u);
+        boxes.push_back(letters[0].box);
+    }
+    for (const QRectF& box : boxes) {
+        EXPECT_NEAR(box.width(), boxes[0].width(), 0.05);
+        EXPECT_NEAR(box.height(), boxes[0].height(), 0.05);
+    }
+}
+
+TEST(QtPrinterSurface, letterSizeFollowsThePointSize) {
+    std::vector<double> heights;
+    for (double points : {10.0, 20.0, 40.0}) {
+        PdfPrint print;
+        auto& surface = print.surface();
+        setFont(surface, QStringLiteral("DejaVu Sans"), points);
+        surface.Scale(0, 0, 10, 12);
+        print.printAt(1, 1, QStringLiteral("M"));
+        const auto letters = print.finish();
+        ASSERT_EQ(letters.size(), 1u);
+        heights.push_back(letters[0].box.height());
+    }
+    // The box is the font's line height: for DejaVu Sans about 1.16 times the point size.
+    EXPECT_NEAR(heights[0], 10 * 1.164, 0.3);
+    EXPECT_NEAR(heights[1] / heights[0], 2.0, 0.02);
+    EXPECT_NEAR(heights[2] / heights[0], 4.0, 0.04);
+}
+
+struct FontCase {
+    const char* name;
+    const char* fontName;
+    bool italic;
+    bool bold;
+    const char* embedded;  // the PostScript name pdffonts shows
+};
+
+class QtPrinterSurfaceFont : public testing::TestWithParam<FontCase> {};
+
+TEST_P(QtPrinterSurfaceFont, usesTheChosenFamilyAndStyle) {
+    const FontCase& c = GetParam();
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, QString::fromUtf8(c.fontName), 11, c.italic, c.bold);
+    surface.Scale(0, 0, 10, 12);
+    print.printAt(1, 1, QStringLiteral("Abc"));
+    ASSERT_EQ(print.finish().size(), 3u);
+
+    const QString fonts = pdfFonts(print.path());
+    EXPECT_TRUE(fonts.contains(QString::fromUtf8(c.embedded))) << fonts.toStdString();
+    EXPECT_EQ(fonts.count(QStringLiteral("\n")), 3) << "one font only:\n" << fonts.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, QtPrinterSurfaceFont,
+    testing::Values(FontCase{"plain", "DejaVu Serif", false, false, "DejaVuSerif "},
+                    FontCase{"bold", "DejaVu Serif", false, true, "DejaVuSerif-Bold "},
+                    FontCase{"italic", "DejaVu Serif", true, false, "DejaVuSerif-Italic "},
+                    FontCase{"boldItalic", "DejaVu Serif", true, true, "DejaVuSerif-BoldItalic"},
+                    FontCase{"otherCase", "dejavu sans mono", false, false, "DejaVuSansMono "},
+                    FontCase{"unknownName", "Gibt Es Nicht", false, false, "DejaVuSans "},
+                    FontCase{"emptyName", "", false, false, "DejaVuSans "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FallbackCase {
+    const char* name;
+    char32_t letter;
+};
+
+class QtPrinterSurfaceFallback : public testing::TestWithParam<FallbackCase> {};
+
+// An installed family whose font has no glyph for `letter`; empty when every one has it.
+QString familyWithout(char32_t letter) {
+    for (const QString& family : PrinterFonts::families()) {
+        QFont font(family);
+        font.setPointSize(12);
+        const QRawFont raw = QRawFont::fromFont(font);
+        if (raw.familyName() == family && raw.supportsCharacter(letter) == false &&
+            raw.supportsCharacter(U'A'))
+            return family;
+    }
+    return {};
+}
+
+TEST_P(QtPrinterSurfaceFallback, drawsALetterTheFontLacksFromAnotherFont) {
+    const char32_t letter = GetParam().letter;
+    // Where every installed family has the letter, it must still come out as itself.
+    QString family = familyWithout(letter);
+    const bool needsFallback = !family.isEmpty();
+    if (!needsFallback)
+        family = QStringLiteral("DejaVu Sans");
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, family, 12);
+    surface.Scale(0, 0, 10, 12);
+    const QString text = QString::fromUcs4(&letter, 1);
+    print.printAt(1, 1, QStringLiteral("A") + text);
+
+    const auto letters = print.finish();
+    ASSERT_EQ(letters.size(), 2u) << family.toStdString();
+    EXPECT_EQ(letters[1].ch, text.at(0));
+    EXPECT_GT(letters[1].box.width(), 0.5);
+    // pdffonts prints two heading lines and one line per embedded font: with a fallback, the
+    // chosen font and the one that has the letter.
+    const QString fonts = pdfFonts(print.path());
+    EXPECT_EQ(fonts.count(QStringLiteral("\n")), needsFallback ? 4 : 3)
+        << family.toStdString() << "\n"
+        << fonts.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Letters, QtPrinterSurfaceFallback,
+                         testing::Values(FallbackCase{"euro", U'€'}, FallbackCase{"sharpS", U'ß'},
+                                         FallbackCase{"cyrillicZhe", U'Ж'}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(QtPrinterSurface, outputOutsideThePageIsClipped) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, QStringLiteral("DejaVu Sans"), 10);
+    surface.Scale(0, 0, 20, 22);
+    print.printAt(-5, 3, QStringLiteral("L"));
+    print.printAt(25, 3, QStringLiteral("R"));
+    print.printAt(3, -4, QStringLiteral("O"));
+    print.printAt(3, 30, QStringLiteral("U"));
+    print.printAt(3, 3, QStringLiteral("M"));
+
+    const auto letters = print.finish();
+    ASSERT_EQ(letters.size(), 1u);
+    EXPECT_EQ(letters[0].ch, u'M');
+}
+
+TEST(QtPrinterSurface, writesNothingBeforeEndDoc) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, QStringLiteral("DejaVu Sans"), 10);
+    surface.Scale(0, 0, 20, 22);
+    print.printAt(1, 1, QStringLiteral("A"));
+    print.printAt(2, 1, QStringLiteral("B"));
+    EXPECT_FALSE(QFileInfo::exists(print.path()));
+    EXPECT_EQ(surface.failure(), std::nullopt);
+
+    const auto letters = print.finish();
+    EXPECT_EQ(letters.size(), 2u);
+}
+
+TEST(QtPrinterSurface, killDocLeavesNoFileAndTheNextDocumentStartsFresh) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, QStringLiteral("DejaVu Sans"), 10);
+    surface.Scale(0, 0, 20, 22);
+    print.printAt(1, 1, QStringLiteral("Weg"));
+    surface.KillDoc();
+    EXPECT_FALSE(QFileInfo::exists(print.path()));
+
+    print.printAt(1, 2, QStringLiteral("Da"));
+    const auto letters = print.finish();
+    ASSERT_EQ(letters.size(), 2u);
+    EXPECT_EQ(letters[0].ch, u'D');
+    EXPECT_EQ(letters[1].ch, u'a');
+}
+
+TEST(QtPrinterSurface, aSecondDocumentKeepsFontAndScaleButNotTheFirstOnesText) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, QStringLiteral("DejaVu Sans Mono"), 18);
+    surface.Scale(0, 0, 20, 22);
+    print.printAt(1, 1, QStringLiteral("Erst"));
+    const auto first = print.finish();
+    ASSERT_EQ(first.size(), 4u);
+
+    print.printAt(5, 7, QStringLiteral("Z"));
+    const auto second = print.finish();
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].ch, u'Z');
+    const QPointF corner = pagePoint(5, 7, 20, 22);
+    EXPECT_NEAR(second[0].box.left(), corner.x(), kTolerance);
+    EXPECT_NEAR(second[0].box.top(), corner.y(), kTolerance);
+    EXPECT_NEAR(second[0].box.height(), first[0].box.height(), 0.05);
+    EXPECT_TRUE(pdfFonts(print.path()).contains(QStringLiteral("DejaVuSansMono ")));
+}
+
+TEST(QtPrinterSurface, aScaleWithoutAreaFailsTheDocumentAndEndDocSaysSo) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    surface.Scale(0, 0, 0, 2);
+    print.printAt(1, 1, QStringLiteral("A"));
+    ASSERT_TRUE(surface.failure().has_value());
+    const auto outcome = surface.EndDoc();
+    EXPECT_EQ(outcome.status, Status::Failed);
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("Maßstab")))
+        << outcome.message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(print.path()));
+    EXPECT_EQ(surface.failure(), std::nullopt);
+}
+
+TEST(QtPrinterSurface, listsTheInstalledFamiliesSortedAndOnce) {
+    QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter());
+    const int count = surface.FontCount();
+    ASSERT_GT(count, 0);
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names.append(surface.Fonts(i));
+    EXPECT_TRUE(names.contains(QStringLiteral("DejaVu Sans")));
+    for (int i = 1; i < count; ++i) {
+        EXPECT_LT(names[i - 1].compare(names[i], Qt::CaseInsensitive), 0)
+            << names[i - 1].toStdString() << " / " << names[i].toStdString();
+    }
+    for (const QString& name : names)
+        EXPECT_FALSE(name.contains(QLatin1Char('['))) << name.toStdString();
+    EXPECT_EQ(surface.Fonts(count), QString());
+    EXPECT_EQ(surface.Fonts(-1), QString());
+}
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                                  QDir::Name);
+}
+
+void printWord(PrinterSurface& surface, const QString& word) {
+    setFont(surface, QStringLiteral("DejaVu Sans"), 10);
+    surface.Scale(0, 0, 20, 22);
+    surface.CurrentX(1);
+    surface.CurrentY(1);
+    surface.Print(word);
+}
+
+TEST(QtPrinterSurface, withoutPrinterSavesAPdfNamedAfterThePictureAndSaysWhere) {
+    FixtureFolder folder;
+    folder.write("Bild.dov.pdf", "alt");
+    QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter(folder.path()));
+    surface.printer().setPageLayout(testLayout());
+    surface.setPictureFile(QStringLiteral("/daten/bilder/Bild.dov"));
+    printWord(surface, QStringLiteral("Neu"));
+    EXPECT_EQ(entriesOf(folder.path()), QStringList{"Bild.dov.pdf"}) << "nothing before EndDoc";
+
+    const auto outcome = surface.EndDoc();
+    const QString saved = QDir(folder.path()).absoluteFilePath("Bild.dov (2).pdf");
+    EXPECT_EQ(outcome.status, Status::SavedAsPdf);
+    EXPECT_EQ(outcome.message, QStringLiteral("Es ist kein Drucker eingerichtet. Der Ausdruck "
+                                              "wurde als PDF-Datei „%1“ gespeichert.")
+                                   .arg(saved));
+    const auto letters = lettersOf(saved);
+    ASSERT_EQ(letters.size(), 3u);
+    EXPECT_EQ(letters[0].ch, u'N');
+    QFile old(folder.filePath("Bild.dov.pdf"));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "alt");
+
+    // The next print takes the next name.
+    printWord(surface, QStringLiteral("Noch"));
+    EXPECT_EQ(surface.EndDoc().status, Status::SavedAsPdf);
+    EXPECT_EQ(entriesOf(folder.path()),
+              (QStringList{"Bild.dov (2).pdf", "Bild.dov (3).pdf", "Bild.dov.pdf"}));
+}
+
+TEST(QtPrinterSurface, withoutPrinterWritesIntoTheCurrentFolder) {
+    FixtureFolder folder;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter());
+    surface.setPictureFile(QStringLiteral("/anderswo/Karte.kif"));
+    printWord(surface, QStringLiteral("Hier"));
+    const auto outcome = surface.EndDoc();
+    QDir::setCurrent(before);
+    EXPECT_EQ(outcome.status, Status::SavedAsPdf) << outcome.message.toStdString();
+    EXPECT_EQ(entriesOf(folder.path()), QStringList{"Karte.kif.pdf"});
+}
+
+TEST(QtPrinterSurface, killDocWithoutPrinterLeavesTheFolderAsItWas) {
+    FixtureFolder folder;
+    QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter(folder.path()));
+    surface.setPictureFile(QStringLiteral("Bild.dov"));
+    printWord(surface, QStringLiteral("Weg"));
+    surface.KillDoc();
+    EXPECT_EQ(entriesOf(folder.path()), QStringList());
+}
+
+// Root may write anywhere file modes allow nothing, so the unwritable folder is one whose path
+// runs through a regular file: no one can create a file there.
+TEST(QtPrinterSurface, withoutPrinterAnUnwritableFolderFailsWithAMessageAndLeavesNothing) {
+    FixtureFolder fixture;
+    fixture.write("datei", "inhalt");
+    const QString folder = fixture.filePath("datei/ordner");
+    QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter(folder));
+    surface.setPictureFile(QStringLiteral("Bild.dov"));
+    printWord(surface, QStringLiteral("Nie"));
+
+    const auto outcome = surface.EndDoc();
+    EXPECT_EQ(outcome.status, Status::Failed);
+    EXPECT_TRUE(outcome.message.startsWith(QStringLiteral("Es ist kein Drucker eingerichtet")))
+        << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("„%1“").arg(folder)))
+        << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("kein Ordner")))
+        << outcome.message.toStdString();
+    EXPECT_EQ(entriesOf(fixture.path()), QStringList{"datei"});
+    EXPECT_EQ(surface.failure(), std::nullopt) << "the next document starts afresh";
+}
+
+TEST(QtPrinterSurface, aPdfFileThatCannotBeWrittenFailsAndLeavesNothing) {
+    FixtureFolder fixture;
+    fixture.write("datei", "inhalt");
+    const QString target = fixture.filePath("datei/druck.pdf");
+    QtPrinterSurface surface(QtPrinterSurface::Destination::pdfFile(target));
+    printWord(surface, QStringLiteral("Nie"));
+
+    const auto outcome = surface.EndDoc();
+    EXPECT_EQ(outcome.status, Status::Failed);
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("„%1“").arg(target)))
+        << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.endsWith(QStringLiteral("Es wurde nichts gedruckt.")));
+    EXPECT_EQ(entriesOf(fixture.path()), QStringList{"datei"});
+}
+
+// Answers the printer dialog once it is open: `answer` gets the dialog.
+template <typename Answer>
+void whenTheDialogOpens(Answer answer) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            answer(dialog);
+        }
+    });
+    timer->start(10);
+}
+
+TEST(QtPrinterSurface, cancellingThePrinterDialogKeepsThePrinterAndThePrintGoesOn) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    printWord(surface, QStringLiteral("Vor"));
+    surface.KillDoc();
+    whenTheDialogOpens([](QWidget* dialog) { QMetaObject::invokeMethod(dialog, "reject"); });
+    surface.ShowPrinter();
+
+    EXPECT_EQ(surface.printer().outputFileName(), print.path());
+    EXPECT_EQ(surface.printer().pageLayout().margins(QPageLayout::Millimeter),
+              testLayout().margins(QPageLayout::Millimeter));
+    surface.CurrentX(1);
+    surface.Print(QStringLiteral("Weiter"));
+    EXPECT_EQ(print.finish().size(), 6u);
+}
+
+TEST(QtPrinterSurface, aFileChosenInThePrinterDialogTakesThisPrintAndTheNext) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    FixtureFolder chosenFolder;
+    const QString chosen = chosenFolder.filePath("gewaehlt.pdf");
+    bool answered = false;
+    whenTheDialogOpens([&](QWidget* dialog) {
+        auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (fileName != nullptr) {
+            fileName->setText(chosen);
+            answered = true;
+        }
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    surface.ShowPrinter();
+    ASSERT_TRUE(answered) << "the dialog has no file name field";
+
+    for (const char* word : {"Eins", "Zwei"}) {
+        printWord(surface, QString::fromUtf8(word));
+        const auto outcome = surface.EndDoc();
+        EXPECT_EQ(outcome.status, Status::SavedAsPdf);
+        EXPECT_TRUE(outcome.message.contains(chosen)) << outcome.message.toStdString();
+        const auto letters = lettersOf(chosen);
+        ASSERT_EQ(letters.size(), 4u);
+        EXPECT_EQ(letters[0].ch, QChar::fromLatin1(word[0]));
+    }
+    EXPECT_FALSE(QFileInfo::exists(print.path()));
+}
+
+// Tests against a real print queue run only under tests/e2e/with-private-cups, which starts a
+// scheduler of its own with the default queue "bb-pdf"; they never touch the machine's CUPS.
+class PrivateCups : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("PRIVATE_CUPS_DIR") ||
+            qEnvironmentVariableIsEmpty("CUPS_SERVER"))
+            GTEST_SKIP() << "needs the private CUPS scheduler (tests/e2e/with-private-cups)";
+        private_ = true;
+    }
+    void TearDown() override {
+        // TearDown runs after a skip as well; only the private scheduler may be changed.
+        if (!private_)
+            return;
+        for (const QString& queue : added_)
+            run("lpadmin", {"-x", queue});
+        run("cupsenable", {"bb-pdf"});
+        run("cupsaccept", {"bb-pdf"});
+    }
+
+    static QString run(const QString& program, const QStringList& arguments) {
+        if (qEnvironmentVariableIsEmpty("PRIVATE_CUPS_DIR")) {
+            ADD_FAILURE() << "refusing to change a CUPS scheduler that is not the private one";
+            return {};
+        }
+        QProcess process;
+        process.start(program, arguments);
+        if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+            ADD_FAILURE() << program.toStdString() << " " << arguments.join(' ').toStdString()
+                          << ": " << process.readAllStandardError().toStdString();
+        }
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+    void addQueue(const QString& name) {
+        const QStringList ppds = QDir(QStringLiteral("/usr/share/ppd/cups-pdf"))
+                                     .entryList({QStringLiteral("*.ppd")}, QDir::Files);
+        ASSERT_FALSE(ppds.isEmpty());
+        run("lpadmin", {"-p", name, "-E", "-v", "cups-pdf:/", "-P",
+                        QStringLiteral("/usr/share/ppd/cups-pdf/") + ppds.first()});
+        added_.append(name);
+    }
+    static int jobCount() {
+        return static_cast<int>(run("lpstat", {"-W", "all", "-o"}).count(u'\n'));
+    }
+
+  private:
+    bool private_ = false;
+    QStringList added_;
+};
+
+TEST_F(PrivateCups, printsToTheDefaultQueueEvenWhenOthersComeFirst) {
+    addQueue(QStringLiteral("aa-erster"));
+    QtPrinterSurface surface;
+    EXPECT_EQ(surface.printer().outputFormat(), QPrinter::NativeFormat);
+    EXPECT_EQ(surface.printer().printerName(), QStringLiteral("bb-pdf"));
+
+    const int before = jobCount();
+    printWord(surface, QStringLiteral("Auftrag"));
+    const auto outcome = surface.EndDoc();
+    EXPECT_EQ(outcome.status, Status::Printed) << outcome.message.toStdString();
+    EXPECT_EQ(outcome.message, QString());
+    EXPECT_EQ(jobCount(), before + 1);
+}
+
+TEST_F(PrivateCups, takesTheFirstQueueWhenNoneIsTheDefault) {
+    addQueue(QStringLiteral("zz-letzter"));
+    addQueue(QStringLiteral("aa-erster"));
+    // Removing the default queue leaves the scheduler without a default.
+    run("lpadmin", {"-x", "bb-pdf"});
+    const QString chosen = QtPrinterSurface().printer().printerName();
+    const QString ppd = QDir(QStringLiteral("/usr/share/ppd/cups-pdf"))
+                            .entryList({QStringLiteral("*.ppd")}, QDir::Files)
+                            .value(0);
+    run("lpadmin", {"-p", "bb-pdf", "-E", "-v", "cups-pdf:/", "-P",
+                    QStringLiteral("/usr/share/ppd/cups-pdf/") + ppd});
+    run("lpadmin", {"-d", "bb-pdf"});
+    EXPECT_EQ(chosen, PrinterChoice::pick({}, QPrinterInfo::availablePrinterNames()));
+    EXPECT_EQ(chosen, QStringLiteral("aa-erster"));
+}
+
+struct QueueProblemCase {
+    const char* name;
+    const char* command;  // cupsdisable stops the queue, cupsreject makes it refuse jobs
+    const char* problem;
+    bool afterFirstOutput;
+};
+
+class PrivateCupsProblem : public PrivateCups,
+                           public testing::WithParamInterface<QueueProblemCase> {};
+
+TEST_P(PrivateCupsProblem, anUnusableQueueFailsNamingItAndGetsNoJob) {
+    const QueueProblemCase& c = GetParam();
+    QtPrinterSurface surface;
+    ASSERT_EQ(surface.printer().printerName(), QStringLiteral("bb-pdf"));
+    const int before = jobCount();
+    if (!c.afterFirstOutput)
+        run(QString::fromUtf8(c.command), {"bb-pdf"});
+    printWord(surface, QStringLiteral("Nie"));
+    if (c.afterFirstOutput) {
+        EXPECT_EQ(surface.failure(), std::nullopt);
+        run(QString::fromUtf8(c.command), {"bb-pdf"});
+    } else {
+        ASSERT_TRUE(surface.failure().has_value());
+        EXPECT_TRUE(surface.failure()->contains(QStringLiteral("„bb-pdf“")));
+    }
+
+    const auto outcome = surface.EndDoc();
+    EXPECT_EQ(outcome.status, Status::Failed);
+    EXPECT_TRUE(outcome.message.startsWith(QStringLiteral("Der Drucker „bb-pdf“ ")))
+        << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.contains(QString::fromUtf8(c.problem)))
+        << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.endsWith(QStringLiteral("Es wurde nichts gedruckt.")));
+    EXPECT_EQ(jobCount(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Queues, PrivateCupsProblem,
+                         testing::Values(QueueProblemCase{"stopped", "cupsdisable",
+                                                          "ist angehalten", false},
+                                         QueueProblemCase{"rejecting", "cupsreject",
+                                                          "nimmt keine Druckaufträge an", false},
+                                         QueueProblemCase{"stoppedWhilePrinting", "cupsdisable",
+                                                          "ist angehalten", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrivateCups, killDocSendsNoJob) {
+    QtPrinterSurface surface;
+    const int before = jobCount();
+    printWord(surface, QStringLiteral("Weg"));
+    surface.KillDoc();
+    EXPECT_EQ(jobCount(), before);
+}
+
+struct TidyCase {
+    const char* name;
+    QStringList database;
+    QStringList listed;
+};
+
+class PrinterFontsTidy : public testing::TestWithParam<TidyCase> {};
+
+TEST_P(PrinterFontsTidy, namesEachFamilyOnceInOrder) {
+    EXPECT_EQ(PrinterFonts::tidy(GetParam().database), GetParam().listed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PrinterFontsTidy,
+    testing::Values(TidyCase{"foundryDuplicates",
+                             {"Nimbus Sans [UKWN]", "Nimbus Sans [URW]", "Nimbus Sans"},
+                             {"Nimbus Sans"}},
+                    TidyCase{
+                        "sortedWithoutCase", {"zeta", "Alpha", "beta"}, {"Alpha", "beta", "zeta"}},
+                    TidyCase{"bracketInsideNameStays", {"Odd [x] Name"}, {"Odd [x] Name"}},
+                    TidyCase{"blankNamesDropped", {"  ", "A"}, {"A"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ChoiceCase {
+    const char* name;
+    const char* defaultPrinter;
+    QStringList available;
+    const char* chosen;
+};
+
+class PrinterChoicePick : public testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(PrinterChoicePick, takesTheDefaultElseTheFirstPrinter) {
+    const ChoiceCase& c = GetParam();
+    EXPECT_EQ(PrinterChoice::pick(QString::fromUtf8(c.defaultPrinter), c.available),
+              QString::fromUtf8(c.chosen));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Printers, PrinterChoicePick,
+    testing::Values(ChoiceCase{"defaultWins", "buero", {"keller", "buero"}, "buero"},
+                    ChoiceCase{"firstWithoutDefault", "", {"keller", "buero"}, "keller"},
+                    ChoiceCase{"noPrinter", "", {}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
