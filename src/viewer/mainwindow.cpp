@@ -21,8 +21,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
-#include <QStyleFactory>
 
 #include <utility>
 
@@ -40,16 +38,22 @@ QRect fromTwips(int left, int top, int width, int height) {
     return QRect(left / k, top / k, width / k, height / k);
 }
 
-// The back colour fills the whole control: the label paints it itself, the button is drawn by
-// a style that takes the button colour from the palette.
-void setBackColour(QWidget* widget, QColor colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Button, colour);
+// A label paints its back colour itself.
+void setBackColour(QLabel* label, QColor colour) {
+    QPalette palette = label->palette();
     palette.setColor(QPalette::Window, colour);
-    palette.setColor(QPalette::ButtonText, Qt::black);
     palette.setColor(QPalette::WindowText, Qt::black);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
+    label->setPalette(palette);
+    label->setAutoFillBackground(true);
+}
+
+// Styles tint or shade a button's palette colour; a style sheet shows it as it is.
+void setBackColour(QPushButton* button, QColor colour) {
+    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: black;"
+                                         " border: 1px solid #404040; border-radius: 2px; }"
+                                         "QPushButton:focus { border: 2px solid black; }"
+                                         "QPushButton:pressed { background-color: %2; }")
+                              .arg(colour.name(), colour.darker(125).name()));
 }
 
 }  // namespace
@@ -77,8 +81,7 @@ MainWindow::MainWindow(PrinterSurface& printer, PrintFunction print, QWidget* pa
     : QWidget(parent),
       printer_(printer),
       print_(std::move(print)),
-      nativeFolder_(FileListing::currentFolder()),
-      buttonStyle_(QStyleFactory::create(QStringLiteral("Fusion"))) {
+      nativeFolder_(FileListing::currentFolder()) {
     initIconResource();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Bildbetrachter"));
@@ -101,10 +104,7 @@ MainWindow::MainWindow(PrinterSurface& printer, PrintFunction print, QWidget* pa
     }
 }
 
-MainWindow::~MainWindow() {
-    // The buttons use the window's own style: they go before it does.
-    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::buildControls() {
     const QColor background = palette().color(QPalette::Base);
@@ -117,7 +117,6 @@ void MainWindow::buildControls() {
     auto makeButton = [&](const char* name, const QString& caption, QRect geometry, QColor colour) {
         auto* button = new QPushButton(caption, this);
         place(button, name, geometry);
-        button->setStyle(buttonStyle_.get());
         setBackColour(button, colour);
         return button;
     };

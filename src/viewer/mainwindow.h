@@ -8,7 +8,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 
 class FileListBox;
 class PictureBox;
@@ -19,7 +18,6 @@ class QLineEdit;
 class QListWidgetItem;
 class QMessageBox;
 class QPushButton;
-class QStyle;
 
 /// Form1, the program's one window: the file list, the two picture surfaces, the print panel
 /// and the exit button, and the state that the preview and the print commands share.
@@ -75,7 +73,6 @@ class MainWindow : public QWidget {
     PrintFunction print_;
     WindowState state_;
     QByteArray nativeFolder_;
-    std::unique_ptr<QStyle> buttonStyle_;
 
     FileListBox* file1_ = nullptr;
     PictureBox* ausgabe_ = nullptr;
