@@ -1,6 +1,7 @@
 #include "viewer/mainwindow.h"
 
 #include "printing/printersurface.h"
+#include "printing/printpanel.h"
 #include "printing/printrequest.h"
 #include "viewer/filelistbox.h"
 #include "viewer/filelisting.h"
@@ -29,9 +30,6 @@ namespace {
 constexpr int kNativeNameRole = Qt::UserRole;
 
 const QString kDesignFamily = QStringLiteral("MS Sans Serif");
-const QString kStandardPrinterCaption = QStringLiteral("Es wird der Standarddrucker genutzt");
-const QString kChoosePrinterCaption =
-    QStringLiteral("Der Drucker und seine Eigenschaften sind einstellbar");
 
 QRect fromTwips(int left, int top, int width, int height) {
     constexpr int k = MainWindow::kTwipsPerPixel;
@@ -171,7 +169,8 @@ void MainWindow::buildControls() {
         {"6,0", "6,5", "7,0", "7,5", "8,0", "9,0", "10", "11", "12", "14", "16", "18", "20", "25"});
     combo2_->setCurrentIndex(combo2_->findText(QStringLiteral("10")));
 
-    label3_ = makeLabel("Label3", kStandardPrinterCaption, fromTwips(6960, 2040, 6615, 375));
+    label3_ =
+        makeLabel("Label3", PrintPanel::printerChoiceCaption(0), fromTwips(6960, 2040, 6615, 375));
     label3_->setAlignment(Qt::AlignCenter);
     label3_->setFont(designFont(9.75));
     setBackColour(label3_, QColor(192, 255, 255));
@@ -208,7 +207,11 @@ void MainWindow::buildControls() {
 
     connect(file1_, &QListWidget::itemClicked, this, &MainWindow::runPreview);
     connect(file1_, &FileListBox::keyboardMoved, this, &MainWindow::runPreview);
-    connect(command2_, &QPushButton::clicked, this, &MainWindow::preparePrint);
+    panel_ =
+        std::make_unique<PrintPanel>(PrintPanel::Controls{text1_, label2_, combo1_, combo3_,
+                                                          combo2_, label3_, command3_, command4_},
+                                     printer_, state_);
+    connect(command2_, &QPushButton::clicked, this, [this] { panel_->prepare(); });
     connect(command3_, &QPushButton::clicked, this,
             [this] { runPrint(PrintCommand::Kind::SingleSheet); });
     connect(command4_, &QPushButton::clicked, this,
@@ -246,54 +249,8 @@ void MainWindow::runPreview(QListWidgetItem* item) {
     }
 }
 
-void MainWindow::addSortedFont(const QString& name) {
-    int index = 0;
-    while (index < combo1_->count() &&
-           QString::compare(combo1_->itemText(index), name, Qt::CaseInsensitive) <= 0) {
-        ++index;
-    }
-    combo1_->insertItem(index, name);
-}
-
-void MainWindow::preparePrint() {
-    // Adding to an empty list would make its first entry the shown text.
-    const QString shown = combo1_->currentText();
-    const int fontCount = printer_.FontCount();
-    for (int i = 0; i < fontCount; ++i) {
-        addSortedFont(printer_.Fonts(i));
-    }
-    combo1_->setCurrentIndex(
-        combo1_->findText(shown, Qt::MatchFixedString | Qt::MatchCaseSensitive));
-    combo1_->setEditText(shown);
-
-    combo1_->setVisible(true);
-    combo2_->setVisible(true);
-    combo3_->setVisible(true);
-    if (state_.selectedPath.isEmpty()) {
-        return;
-    }
-    text1_->setText(QString());
-    text1_->setVisible(true);
-    text1_->setFocus();
-    label2_->setVisible(true);
-    label3_->setVisible(true);
-    command3_->setVisible(true);
-    command4_->setVisible(true);
-}
-
-void MainWindow::togglePrinterChoice() {
-    if (state_.printerChoice == 1) {
-        state_.printerChoice = 0;
-        label3_->setText(kStandardPrinterCaption);
-    } else if (state_.printerChoice == 0) {
-        state_.printerChoice = 1;
-        label3_->setText(kChoosePrinterCaption);
-    }
-}
-
 void MainWindow::runPrint(PrintCommand::Kind kind) {
-    const PrintRequest request{text1_->text(), combo1_->currentText(), combo2_->currentText(),
-                               combo3_->currentText()};
+    const PrintRequest request = panel_->request();
     emit printStarting(state_.selectedPath);
     ProgressGate gate(this, QStringLiteral("„%1“ wird gedruckt …").arg(state_.selectedPath));
     const PrinterSurface::Outcome outcome =
@@ -325,7 +282,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton &&
             label3_->rect().contains(mouse->position().toPoint())) {
-            togglePrinterChoice();
+            panel_->togglePrinterChoice();
             return true;
         }
     }

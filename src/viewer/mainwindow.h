@@ -8,9 +8,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class FileListBox;
 class PictureBox;
+class PrintPanel;
 class PrinterSurface;
 class QComboBox;
 class QLabel;
@@ -63,15 +65,13 @@ class MainWindow : public QWidget {
     void buildControls();
     void fillFileList();
     void runPreview(QListWidgetItem* item);
-    void preparePrint();
-    void togglePrinterChoice();
     void runPrint(PrintCommand::Kind kind);
-    void addSortedFont(const QString& name);
     void showMessage(int icon, const QString& text);
 
     PrinterSurface& printer_;
     PrintFunction print_;
     WindowState state_;
+    std::unique_ptr<PrintPanel> panel_;
     QByteArray nativeFolder_;
 
     FileListBox* file1_ = nullptr;
