@@ -28,6 +28,7 @@
 
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -343,6 +344,35 @@ TEST(MainWindow, altBEndsTheProgram) {
     EXPECT_EQ(clicked.count(), 1);
     EXPECT_FALSE(fixture.window().isVisible());
 }
+
+struct ExitCase {
+    const char* name;
+    std::function<void(WindowFixture&)> trigger;
+};
+
+class ProgramExit : public testing::TestWithParam<ExitCase> {};
+
+// Another window stays open, so only an explicit end stops the event loop.
+TEST_P(ProgramExit, endsTheEventLoopAtOnce) {
+    WindowFixture fixture;
+    fixture.open({});
+    fixture.show();
+    QWidget other;
+    other.show();
+    QTimer::singleShot(0, &fixture.window(), [&] { GetParam().trigger(fixture); });
+    // Only a guard against hanging the test run: the loop would otherwise never end.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(10000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(fixture.window().isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ProgramExit,
+    testing::Values(ExitCase{"beenden", [](WindowFixture& f) { f.click("Command1"); }},
+                    ExitCase{"frame", [](WindowFixture& f) { f.window().close(); }}));
 
 TEST(MainWindow, aClickPreviewsTheFileAndKeepsLabel1Hidden) {
     WindowFixture fixture;
