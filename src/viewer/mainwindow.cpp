@@ -47,11 +47,12 @@ void setBackColour(QLabel* label, QColor colour) {
 
 // Styles tint or shade a button's palette colour; a style sheet shows it as it is.
 void setBackColour(QPushButton* button, QColor colour) {
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: black;"
-                                         " border: 1px solid #404040; border-radius: 2px; }"
-                                         "QPushButton:focus { border: 2px solid black; }"
-                                         "QPushButton:pressed { background-color: %2; }")
-                              .arg(colour.name(), colour.darker(125).name()));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; color: black; text-align: center;"
+                       " border: 1px solid #404040; border-radius: 2px; }"
+                       "QPushButton:focus { border: 2px solid black; }"
+                       "QPushButton:pressed { background-color: %2; }")
+            .arg(colour.name(), colour.darker(125).name()));
 }
 
 }  // namespace
