@@ -54,9 +54,10 @@ TEST_P(PdfOutputPathReserve, takesTheFirstFreeNameAndLeavesExistingFilesAlone) {
 
     EXPECT_EQ(contentOf(QDir(folder.path()).filePath(QString::fromUtf8(c.chosen))), "neu");
     for (const QString& name : c.existing) {
-        if (!name.endsWith(u'/'))
+        if (!name.endsWith(u'/')) {
             EXPECT_EQ(contentOf(folder.filePath(name)), "alt:" + name.toUtf8())
                 << name.toStdString();
+        }
     }
     EXPECT_EQ(entriesOf(folder.path()).size(), c.existing.size() + 1);
 }

@@ -1,5 +1,6 @@
 #include "printing/printerchoice.h"
 #include "printing/printerfonts.h"
+#include "printing/printerstatus.h"
 #include "printing/qtprintersurface.h"
 #include "support/fixturefolder.h"
 
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -81,7 +83,7 @@ QPointF pagePoint(double x, double y, double width, double height) {
 constexpr double kTolerance = 1.5;
 
 class PdfPrint {
-  public:
+public:
     PdfPrint()
         : path_(folder_.filePath(QStringLiteral("druck.pdf"))),
           surface_(QtPrinterSurface::Destination::pdfFile(path_)) {
@@ -100,7 +102,7 @@ class PdfPrint {
         return lettersOf(path_);
     }
 
-  private:
+private:
     FixtureFolder folder_;
     QString path_;
     QtPrinterSurface surface_;
@@ -319,6 +321,90 @@ INSTANTIATE_TEST_SUITE_P(Letters, QtPrinterSurfaceFallback,
                                          FallbackCase{"cyrillicZhe", U'Ж'}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A grid as the print commands send it: every cell's character on its own, blanks between,
+// rows set by CurrentY, a letter that needs a fallback font, and a caption under it.
+std::vector<Letter> printGrid(QtPrinterSurface::Drawing drawing, QString* fonts) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    surface.setDrawing(drawing);
+    setFont(surface, QStringLiteral("DejaVu Math TeX Gyre"), 9);
+    constexpr double E = 48;
+    surface.Scale(0, 0, E, E + 2);
+    const QString pattern = QStringLiteral("#Grüß#Жук€");
+    for (int row = 0; row < 12; ++row) {
+        surface.CurrentY(row);
+        for (int col = 1; col <= 40; ++col) {
+            surface.CurrentX(col);
+            const bool set = (row * 7 + col * 3) % 5 < 3;
+            surface.Print(set ? QString(pattern.at((col - 1) % pattern.size()))
+                              : QStringLiteral(" "));
+        }
+    }
+    surface.FontSize(12);
+    print.printAt(0, 13, QStringLiteral("Grüß Жук €"));
+    const auto letters = print.finish();
+    *fonts = pdfFonts(print.path());
+    return letters;
+}
+
+TEST(QtPrinterSurface, glyphRunsPutTheSameLettersInTheSameBoxesAsTextItems) {
+    QString textItemFonts;
+    QString glyphRunFonts;
+    const auto expected = printGrid(QtPrinterSurface::Drawing::TextItems, &textItemFonts);
+    const auto actual = printGrid(QtPrinterSurface::Drawing::GlyphRuns, &glyphRunFonts);
+    ASSERT_GT(expected.size(), 250u);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(actual[i].ch, expected[i].ch) << i;
+        EXPECT_NEAR(actual[i].box.left(), expected[i].box.left(), 0.05) << i;
+        EXPECT_NEAR(actual[i].box.top(), expected[i].box.top(), 0.05) << i;
+        EXPECT_NEAR(actual[i].box.width(), expected[i].box.width(), 0.05) << i;
+        EXPECT_NEAR(actual[i].box.height(), expected[i].box.height(), 0.05) << i;
+    }
+    // Both embed the chosen font and the fallback for the Cyrillic letters.
+    EXPECT_EQ(glyphRunFonts.count(u'\n'), textItemFonts.count(u'\n'));
+    EXPECT_GE(glyphRunFonts.count(u'\n'), 4) << glyphRunFonts.toStdString();
+}
+
+struct SizeCase {
+    const char* name;
+    double points;
+    double drawnPoints;
+};
+
+class QtPrinterSurfaceSize : public testing::TestWithParam<SizeCase> {};
+
+// Sizes Qt cannot draw (none, negative, not a number) come out at the smallest size, so the
+// picture still shows rather than vanish without a word.
+TEST_P(QtPrinterSurfaceSize, drawsSizesOutOfRangeAtTheNearestSizeThatCanBeDrawn) {
+    std::vector<double> heights;
+    for (double points : {GetParam().points, GetParam().drawnPoints}) {
+        PdfPrint print;
+        auto& surface = print.surface();
+        setFont(surface, QStringLiteral("DejaVu Sans"), points);
+        surface.Scale(0, 0, 10, 12);
+        print.printAt(1, 1, QStringLiteral("M"));
+        const auto letters = print.finish();
+        ASSERT_EQ(letters.size(), 1u);
+        heights.push_back(letters[0].box.height());
+    }
+    EXPECT_NEAR(heights[0], heights[1], 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, QtPrinterSurfaceSize,
+                         testing::Values(SizeCase{"zero", 0, 1}, SizeCase{"negative", -7, 1},
+                                         SizeCase{"belowOne", 0.25, 1},
+                                         SizeCase{"notANumber", std::nan(""), 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(QtPrinterSurface, endDocWithoutAnyOutputSaysThereIsNothingAndWritesNothing) {
+    PdfPrint print;
+    const auto outcome = print.surface().EndDoc();
+    EXPECT_EQ(outcome.status, Status::Failed);
+    EXPECT_FALSE(outcome.message.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(print.path()));
+}
+
 TEST(QtPrinterSurface, outputOutsideThePageIsClipped) {
     PdfPrint print;
     auto& surface = print.surface();
@@ -514,6 +600,8 @@ TEST(QtPrinterSurface, aPdfFileThatCannotBeWrittenFailsAndLeavesNothing) {
     EXPECT_EQ(outcome.status, Status::Failed);
     EXPECT_TRUE(outcome.message.contains(QStringLiteral("„%1“").arg(target)))
         << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("kein Ordner")))
+        << outcome.message.toStdString();
     EXPECT_TRUE(outcome.message.endsWith(QStringLiteral("Es wurde nichts gedruckt.")));
     EXPECT_EQ(entriesOf(fixture.path()), QStringList{"datei"});
 }
@@ -580,7 +668,7 @@ TEST(QtPrinterSurface, aFileChosenInThePrinterDialogTakesThisPrintAndTheNext) {
 // Tests against a real print queue run only under tests/e2e/with-private-cups, which starts a
 // scheduler of its own with the default queue "bb-pdf"; they never touch the machine's CUPS.
 class PrivateCups : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("PRIVATE_CUPS_DIR") ||
             qEnvironmentVariableIsEmpty("CUPS_SERVER"))
@@ -593,6 +681,10 @@ class PrivateCups : public testing::Test {
             return;
         for (const QString& queue : added_)
             run("lpadmin", {"-x", queue});
+        if (QProcess::execute("lpstat", {"-p", "bb-pdf"}) != 0) {
+            restoreDefaultQueue();
+            return;
+        }
         run("cupsenable", {"bb-pdf"});
         run("cupsaccept", {"bb-pdf"});
     }
@@ -618,11 +710,19 @@ class PrivateCups : public testing::Test {
                         QStringLiteral("/usr/share/ppd/cups-pdf/") + ppds.first()});
         added_.append(name);
     }
+    static void restoreDefaultQueue() {
+        const QString ppd = QDir(QStringLiteral("/usr/share/ppd/cups-pdf"))
+                                .entryList({QStringLiteral("*.ppd")}, QDir::Files)
+                                .value(0);
+        run("lpadmin", {"-p", "bb-pdf", "-E", "-v", "cups-pdf:/", "-P",
+                        QStringLiteral("/usr/share/ppd/cups-pdf/") + ppd});
+        run("lpadmin", {"-d", "bb-pdf"});
+    }
     static int jobCount() {
         return static_cast<int>(run("lpstat", {"-W", "all", "-o"}).count(u'\n'));
     }
 
-  private:
+private:
     bool private_ = false;
     QStringList added_;
 };
@@ -647,19 +747,14 @@ TEST_F(PrivateCups, takesTheFirstQueueWhenNoneIsTheDefault) {
     // Removing the default queue leaves the scheduler without a default.
     run("lpadmin", {"-x", "bb-pdf"});
     const QString chosen = QtPrinterSurface().printer().printerName();
-    const QString ppd = QDir(QStringLiteral("/usr/share/ppd/cups-pdf"))
-                            .entryList({QStringLiteral("*.ppd")}, QDir::Files)
-                            .value(0);
-    run("lpadmin", {"-p", "bb-pdf", "-E", "-v", "cups-pdf:/", "-P",
-                    QStringLiteral("/usr/share/ppd/cups-pdf/") + ppd});
-    run("lpadmin", {"-d", "bb-pdf"});
+    restoreDefaultQueue();
     EXPECT_EQ(chosen, PrinterChoice::pick({}, QPrinterInfo::availablePrinterNames()));
     EXPECT_EQ(chosen, QStringLiteral("aa-erster"));
 }
 
 struct QueueProblemCase {
     const char* name;
-    const char* command;  // cupsdisable stops the queue, cupsreject makes it refuse jobs
+    QStringList command;  // what is done to the queue "bb-pdf"
     const char* problem;
     bool afterFirstOutput;
 };
@@ -673,11 +768,11 @@ TEST_P(PrivateCupsProblem, anUnusableQueueFailsNamingItAndGetsNoJob) {
     ASSERT_EQ(surface.printer().printerName(), QStringLiteral("bb-pdf"));
     const int before = jobCount();
     if (!c.afterFirstOutput)
-        run(QString::fromUtf8(c.command), {"bb-pdf"});
+        run(c.command.first(), c.command.mid(1));
     printWord(surface, QStringLiteral("Nie"));
     if (c.afterFirstOutput) {
         EXPECT_EQ(surface.failure(), std::nullopt);
-        run(QString::fromUtf8(c.command), {"bb-pdf"});
+        run(c.command.first(), c.command.mid(1));
     } else {
         ASSERT_TRUE(surface.failure().has_value());
         EXPECT_TRUE(surface.failure()->contains(QStringLiteral("„bb-pdf“")));
@@ -690,17 +785,20 @@ TEST_P(PrivateCupsProblem, anUnusableQueueFailsNamingItAndGetsNoJob) {
     EXPECT_TRUE(outcome.message.contains(QString::fromUtf8(c.problem)))
         << outcome.message.toStdString();
     EXPECT_TRUE(outcome.message.endsWith(QStringLiteral("Es wurde nichts gedruckt.")));
-    EXPECT_EQ(jobCount(), before);
+    // A removed queue takes its old jobs with it.
+    EXPECT_EQ(jobCount(), c.command.first() == QLatin1String("lpadmin") ? 0 : before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Queues, PrivateCupsProblem,
-                         testing::Values(QueueProblemCase{"stopped", "cupsdisable",
-                                                          "ist angehalten", false},
-                                         QueueProblemCase{"rejecting", "cupsreject",
-                                                          "nimmt keine Druckaufträge an", false},
-                                         QueueProblemCase{"stoppedWhilePrinting", "cupsdisable",
-                                                          "ist angehalten", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Queues, PrivateCupsProblem,
+    testing::Values(
+        QueueProblemCase{"stopped", {"cupsdisable", "bb-pdf"}, "ist angehalten", false},
+        QueueProblemCase{
+            "rejecting", {"cupsreject", "bb-pdf"}, "nimmt keine Druckaufträge an", false},
+        QueueProblemCase{"stoppedWhilePrinting", {"cupsdisable", "bb-pdf"}, "ist angehalten", true},
+        QueueProblemCase{
+            "removedWhilePrinting", {"lpadmin", "-x", "bb-pdf"}, "ist nicht erreichbar", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrivateCups, killDocSendsNoJob) {
     QtPrinterSurface surface;
@@ -708,6 +806,45 @@ TEST_F(PrivateCups, killDocSendsNoJob) {
     printWord(surface, QStringLiteral("Weg"));
     surface.KillDoc();
     EXPECT_EQ(jobCount(), before);
+}
+
+TEST(QtPrinterSurface, withoutPrinterTheDialogOffersThePicturesNameAndKeepsTheRule) {
+    for (const bool accept : {true, false}) {
+        FixtureFolder folder;
+        folder.write("Bild.dov.pdf", "alt");
+        QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter(folder.path()));
+        surface.printer().setPageLayout(testLayout());
+        surface.setPictureFile(QStringLiteral("Bild.dov"));
+        QString offered;
+        whenTheDialogOpens([&](QWidget* dialog) {
+            if (auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
+                offered = fileName->text();
+            QMetaObject::invokeMethod(dialog, accept ? "accept" : "reject");
+        });
+        surface.ShowPrinter();
+        const QString expected = QDir(folder.path()).absoluteFilePath("Bild.dov (2).pdf");
+        EXPECT_EQ(offered, expected) << accept;
+        EXPECT_EQ(surface.printer().outputFileName(), QString()) << accept;
+        EXPECT_EQ(surface.printer().outputFormat(), QPrinter::PdfFormat) << accept;
+
+        // A file of the offered name appears before the print ends: it is kept.
+        folder.write("Bild.dov (2).pdf", "dazwischen");
+        printWord(surface, QStringLiteral("Neu"));
+        const auto outcome = surface.EndDoc();
+        EXPECT_EQ(outcome.status, Status::SavedAsPdf) << accept;
+        EXPECT_TRUE(outcome.message.contains(QStringLiteral("Bild.dov (3).pdf")))
+            << outcome.message.toStdString();
+        EXPECT_EQ(lettersOf(folder.filePath("Bild.dov (3).pdf")).size(), 3u) << accept;
+        QFile between(folder.filePath("Bild.dov (2).pdf"));
+        ASSERT_TRUE(between.open(QIODevice::ReadOnly));
+        EXPECT_EQ(between.readAll(), "dazwischen");
+        const QRectF area = surface.printer().pageLayout().paintRect(QPageLayout::Millimeter);
+        EXPECT_NEAR(area.left(), 15, 0.01) << "the page stays as it was";
+    }
+}
+
+TEST(PrinterStatus, aPrinterWithoutANameIsNeverTakenForTheDefaultQueue) {
+    EXPECT_EQ(PrinterStatus::problem(QString()), QStringLiteral("Es ist kein Drucker ausgewählt."));
 }
 
 struct TidyCase {

@@ -29,6 +29,15 @@ QString PdfOutputPath::candidate(const QString& folder, const QString& pictureFi
     return QDir(folder).absoluteFilePath(name);
 }
 
+QString PdfOutputPath::firstFree(const QString& folder, const QString& pictureFile) {
+    for (int n = 1; n <= kMaxCandidates; ++n) {
+        const QString path = candidate(folder, pictureFile, n);
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+            return path;
+    }
+    return candidate(folder, pictureFile, kMaxCandidates + 1);
+}
+
 PdfOutputPath::Reservation PdfOutputPath::reserve(const QString& folder,
                                                   const QString& pictureFile) {
     Reservation result;

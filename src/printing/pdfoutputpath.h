@@ -7,9 +7,13 @@
 /// "Bild.dov (3).pdf", ...). An existing file is never overwritten: the name is taken with an
 /// exclusive create, so two prints at the same moment cannot pick the same file either.
 class PdfOutputPath {
-  public:
+public:
     /// The n-th name tried for the picture file, n ≥ 1, as a full path in folder.
     static QString candidate(const QString& folder, const QString& pictureFile, int n);
+
+    /// The first name for pictureFile that is free in folder now, to show the user; only
+    /// reserve() takes it.
+    static QString firstFree(const QString& folder, const QString& pictureFile);
 
     /// A file created empty and open for writing, or why none could be made.
     struct Reservation {

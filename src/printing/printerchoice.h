@@ -6,7 +6,7 @@
 /// Which printer a print goes to when the user has not chosen one: the system's default
 /// printer, or its first printer when none is the default.
 class PrinterChoice {
-  public:
+public:
     /// The printer among `available` to use; empty when there is none at all.
     static QString pick(const QString& defaultPrinter, const QStringList& available);
 

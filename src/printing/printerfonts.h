@@ -5,7 +5,7 @@
 
 /// The font families a print can use: the installed families, each named once.
 class PrinterFonts {
-  public:
+public:
     /// The installed families, sorted, without foundry duplicates.
     static QStringList families();
 

@@ -13,11 +13,17 @@ QString option(cups_dest_t* dest, const char* name) {
 }  // namespace
 
 std::optional<QString> PrinterStatus::problem(const QString& printerName) {
+    // CUPS would take an empty name for its default queue, and Qt would send the job nowhere.
+    if (printerName.isEmpty())
+        return QStringLiteral("Es ist kein Drucker ausgewählt.");
     const QByteArray name = printerName.toUtf8();
     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr);
     if (dest == nullptr) {
-        return QStringLiteral("Der Drucker „%1“ ist nicht erreichbar: %2.")
-            .arg(printerName, QString::fromUtf8(cupsLastErrorString()));
+        QString reason = QString::fromUtf8(cupsLastErrorString()).trimmed();
+        while (reason.endsWith(u'.'))
+            reason.chop(1);
+        return QStringLiteral("Der Drucker „%1“ ist nicht erreichbar (%2).")
+            .arg(printerName, reason);
     }
     const QString state = option(dest, "printer-state");
     const QString accepting = option(dest, "printer-is-accepting-jobs");

@@ -7,9 +7,9 @@
 /// Asks the print system whether a queue takes jobs, before a document is sent to it, and
 /// whether the last job handed to it was accepted.
 class PrinterStatus {
-  public:
+public:
     /// A German text naming the printer and why it cannot print now (stopped, not accepting
-    /// jobs, unknown), or nothing when it can.
+    /// jobs, unknown, no name at all), or nothing when it can.
     static std::optional<QString> problem(const QString& printerName);
 
     /// A German text naming the printer and the print system's reason, when the last request

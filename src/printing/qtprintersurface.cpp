@@ -1,5 +1,6 @@
 #include "printing/qtprintersurface.h"
 
+#include "printing/glyphrowpainter.h"
 #include "printing/pdfoutputpath.h"
 #include "printing/printerchoice.h"
 #include "printing/printerfonts.h"
@@ -7,6 +8,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -17,7 +19,10 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -27,6 +32,18 @@ constexpr double kSmallestPoints = 1.0;
 constexpr double kLargestPoints = 1638.0;
 
 const QString kNothingPrinted = QStringLiteral(" Es wurde nichts gedruckt.");
+
+// Why a file cannot be made at path, in German where the folder is the cause, else as the
+// system put it.
+QString whyNotWritable(const QString& path, const QString& systemReason) {
+    struct stat info {};
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (::stat(folder.constData(), &info) != 0)
+        return PdfOutputPath::reasonText(errno);
+    if (!S_ISDIR(info.st_mode))
+        return PdfOutputPath::reasonText(ENOTDIR);
+    return systemReason;
+}
 
 bool drawsNothing(const QString& text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
@@ -120,7 +137,7 @@ void QtPrinterSurface::Print(const QString& text) {
                    kNothingPrinted;
         return;
     }
-    const QSizeF area = printableSize();
+    const QSizeF area = area_;
     const double unitX = area.width() / spanX;
     const double unitY = area.height() / spanY;
 
@@ -151,10 +168,7 @@ PrinterSurface::Outcome QtPrinterSurface::EndDoc() {
         outcome.message = *failure_;
     } else if (printer_->outputFormat() == QPrinter::PdfFormat) {
         const QString chosen = printer_->outputFileName();
-        outcome = chosen.isEmpty() ? finishPdf(destination_.path().isEmpty() ? QDir::currentPath()
-                                                                             : destination_.path(),
-                                               true)
-                                   : finishPdf(chosen, false);
+        outcome = chosen.isEmpty() ? finishPdf(pdfFolder(), true) : finishPdf(chosen, false);
     } else if (const auto problem = PrinterStatus::problem(printer_->printerName())) {
         // The queue may have been stopped while the document was being built.
         outcome.status = Outcome::Status::Failed;
@@ -172,18 +186,46 @@ void QtPrinterSurface::KillDoc() {
 }
 
 void QtPrinterSurface::ShowPrinter() {
+    // Without a printer the dialog offers the file the print would be saved as; taken
+    // unchanged, the name is still reserved only when the document ends, so it never
+    // replaces a file that appeared meanwhile.
+    const bool namedAfterPicture =
+        printer_->outputFormat() == QPrinter::PdfFormat && printer_->outputFileName().isEmpty();
+    const QString proposed =
+        namedAfterPicture ? PdfOutputPath::firstFree(pdfFolder(), pictureFile_) : QString();
+    if (namedAfterPicture)
+        printer_->setOutputFileName(proposed);
+
     QPrintDialog dialog(printer_.get(), dialogParent_);
     dialog.setWindowTitle(QStringLiteral("Drucken"));
     dialog.exec();
-    // Letter widths depend on the printer's resolution, which the dialog may have changed.
-    if (items_.empty()) {
-        styles_.clear();
+
+    if (namedAfterPicture && printer_->outputFormat() == QPrinter::PdfFormat &&
+        printer_->outputFileName() == proposed) {
+        // An empty file name turns the printer back to its native format; keep it a PDF
+        // printer with the page the dialog left.
+        const QPageLayout layout = printer_->pageLayout();
+        printer_->setOutputFileName(QString());
+        printer_->setOutputFormat(QPrinter::PdfFormat);
+        printer_->setPageLayout(layout);
     }
+    // The dialog may have changed the page and the resolution, which place and measure the
+    // letters from here on.
+    area_ = printableSize();
+    if (items_.empty())
+        styles_.clear();
+}
+
+QString QtPrinterSurface::pdfFolder() const {
+    return destination_.path().isEmpty() || destination_.kind() != Destination::Kind::NoPrinter
+               ? QDir::currentPath()
+               : destination_.path();
 }
 
 void QtPrinterSurface::beginDocument() {
     resetDocument();
     documentOpen_ = true;
+    area_ = printableSize();
     if (printer_->outputFormat() == QPrinter::NativeFormat) {
         if (const auto problem = PrinterStatus::problem(printer_->printerName()))
             failure_ = *problem + kNothingPrinted;
@@ -214,13 +256,27 @@ QString QtPrinterSurface::printerLabel() const {
 
 std::optional<QString> QtPrinterSurface::paint() {
     const QString name = printer_->printerName();
+    printer_->setDocName(QFileInfo(pictureFile_).fileName());
     QPainter painter;
     if (!painter.begin(printer_.get())) {
         return QStringLiteral("Der Drucker „%1“ lässt sich nicht öffnen.").arg(name) +
                kNothingPrinted;
     }
+    drawItems(painter, printer_.get());
+    painter.end();
+    // Qt hands the job to CUPS when the painter ends, and keeps the answer to itself.
+    return PrinterStatus::lastJobError(name);
+}
+
+void QtPrinterSurface::drawItems(QPainter& painter, const QPaintDevice* device) {
     painter.setClipRect(QRectF(QPointF(0, 0), printableSize()));
     painter.setPen(Qt::black);
+    if (drawing_ == Drawing::GlyphRuns) {
+        GlyphRowPainter rows(painter, device);
+        for (const TextItem& item : items_)
+            rows.draw(item.style, styles_[item.style].font, item.baseline, item.text);
+        return;
+    }
     int style = -1;
     for (const TextItem& item : items_) {
         if (item.style != style) {
@@ -229,11 +285,6 @@ std::optional<QString> QtPrinterSurface::paint() {
         }
         painter.drawText(item.baseline, item.text);
     }
-    painter.end();
-    if (printer_->printerState() == QPrinter::Error) {
-        return QStringLiteral("Der Drucker „%1“ meldet einen Fehler.").arg(name) + kNothingPrinted;
-    }
-    return PrinterStatus::lastJobError(name);
 }
 
 PrinterSurface::Outcome QtPrinterSurface::finishPdf(const QString& target, bool reserveName) {
@@ -253,16 +304,7 @@ PrinterSurface::Outcome QtPrinterSurface::finishPdf(const QString& target, bool 
                 QStringLiteral("Die PDF-Ausgabe lässt sich nicht beginnen.") + kNothingPrinted;
             return outcome;
         }
-        painter.setClipRect(QRectF(QPointF(0, 0), printableSize()));
-        painter.setPen(Qt::black);
-        int style = -1;
-        for (const TextItem& item : items_) {
-            if (item.style != style) {
-                style = item.style;
-                painter.setFont(styles_[style].font);
-            }
-            painter.drawText(item.baseline, item.text);
-        }
+        drawItems(painter, printer_.get());
         painter.end();
     }
 
@@ -291,7 +333,7 @@ PrinterSurface::Outcome QtPrinterSurface::finishPdf(const QString& target, bool 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(buffer.data()) != buffer.size() ||
         !file.commit()) {
-        const QString reason = file.errorString();
+        const QString reason = whyNotWritable(path, file.errorString());
         file.cancelWriting();
         outcome.status = Outcome::Status::Failed;
         outcome.message = QStringLiteral("Die PDF-Datei „%1“ kann nicht geschrieben werden (%2).")

@@ -4,11 +4,13 @@
 
 #include <QFont>
 #include <QPointF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QFontMetricsF;
@@ -22,10 +24,10 @@ class QWidget;
 /// User coordinates (Scale) map onto the page's printable area; letters keep their size in
 /// points whatever the scale, and letters the chosen font lacks come from a fallback font.
 class QtPrinterSurface : public PrinterSurface {
-  public:
+public:
     /// Where documents go.
     class Destination {
-      public:
+    public:
         /// The system's default printer, or its first one; with no printer at all, a PDF file
         /// in the current folder named after the picture file.
         static Destination systemPrinter() { return Destination(Kind::SystemPrinter, {}); }
@@ -41,7 +43,7 @@ class QtPrinterSurface : public PrinterSurface {
         Kind kind() const { return kind_; }
         const QString& path() const { return path_; }
 
-      private:
+    private:
         Destination(Kind kind, QString path) : kind_(kind), path_(std::move(path)) {}
         Kind kind_;
         QString path_;
@@ -56,6 +58,12 @@ class QtPrinterSurface : public PrinterSurface {
 
     /// The printer the documents go to: its page layout, and what the printer dialog chose.
     QPrinter& printer() { return *printer_; }
+
+    /// How the collected text is painted: one text item per Print, or (the default) the texts
+    /// of each row gathered into glyph runs: the same letters in the same places, in fewer and
+    /// larger drawing commands, so the document is smaller and quicker to build.
+    enum class Drawing { TextItems, GlyphRuns };
+    void setDrawing(Drawing drawing) { drawing_ = drawing; }
 
     /// The family text is drawn with now (after resolving an empty or unknown name).
     QString fontFamily() const { return font_.family(); }
@@ -75,7 +83,7 @@ class QtPrinterSurface : public PrinterSurface {
     std::optional<QString> failure() const override { return failure_; }
     void ShowPrinter() override;
 
-  private:
+private:
     /// One Print, placed in device pixels relative to the printable area's top-left corner.
     struct TextItem {
         QPointF baseline;
@@ -93,7 +101,11 @@ class QtPrinterSurface : public PrinterSurface {
     QSizeF printableSize() const;
     /// The name a problem with the current destination is reported under.
     QString printerLabel() const;
+    /// The folder a print without a printer is saved in.
+    QString pdfFolder() const;
     std::optional<QString> paint();
+    /// Paints the collected text onto a painter that has begun on the printer or a PDF.
+    void drawItems(QPainter& painter, const QPaintDevice* device);
     Outcome finishPdf(const QString& target, bool reserveName);
     void resetDocument();
 
@@ -101,6 +113,7 @@ class QtPrinterSurface : public PrinterSurface {
     QWidget* dialogParent_;
     std::unique_ptr<QPrinter> printer_;
     QString pictureFile_;
+    Drawing drawing_ = Drawing::GlyphRuns;
 
     QStringList families_;
     QFont font_;
@@ -109,6 +122,8 @@ class QtPrinterSurface : public PrinterSurface {
     double currentX_ = 0, currentY_ = 0;
 
     bool documentOpen_ = false;
+    /// The printable area's size in device pixels, as the document began.
+    QSizeF area_;
     std::optional<QString> failure_;
     std::vector<Style> styles_;
     std::vector<TextItem> items_;
