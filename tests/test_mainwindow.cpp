@@ -43,13 +43,13 @@ using Pixel = std::pair<int, int>;
 
 /// The process's folder is what the file list shows: each test window starts in a fixture.
 class CurrentFolder {
-  public:
+public:
     explicit CurrentFolder(const QString& path) : before_(QDir::currentPath()) {
         QDir::setCurrent(path);
     }
     ~CurrentFolder() { QDir::setCurrent(before_); }
 
-  private:
+private:
     QString before_;
 };
 
@@ -61,7 +61,7 @@ struct Message {
 
 /// A window over a fixture folder, with its messages caught and closed.
 class WindowFixture {
-  public:
+public:
     WindowFixture() : current_(folder_.path()) {}
 
     void open(std::vector<std::pair<QString, QByteArray>> files,
@@ -120,7 +120,7 @@ class WindowFixture {
         return pixels;
     }
 
-  private:
+private:
     FixtureFolder folder_;
     CurrentFolder current_;
     RecordingPrinterSurface printer_{

@@ -17,7 +17,7 @@ struct WindowState;
 /// printer choice and the two print buttons. Hidden at start; "Druckdatei vorbereiten" fills
 /// the font list and shows it, a click on the printer-choice label switches the choice.
 class PrintPanel {
-  public:
+public:
     /// The panel's controls on the window; they outlive the panel.
     struct Controls {
         QLineEdit* text1 = nullptr;
@@ -46,7 +46,7 @@ class PrintPanel {
     /// Label3's caption for a printer choice.
     static QString printerChoiceCaption(std::int16_t printerChoice);
 
-  private:
+private:
     /// Files `name` into the font list in order regardless of case, after any equal entries.
     void addFont(const QString& name);
 

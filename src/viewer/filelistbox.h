@@ -8,13 +8,13 @@
 class FileListBox : public QListWidget {
     Q_OBJECT
 
-  public:
+public:
     explicit FileListBox(QWidget* parent = nullptr);
 
-  signals:
+signals:
     /// The keyboard made `item` the current entry.
     void keyboardMoved(QListWidgetItem* item);
 
-  protected:
+protected:
     void keyPressEvent(QKeyEvent* event) override;
 };

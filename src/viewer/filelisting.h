@@ -19,7 +19,7 @@ struct FileListEntry {
 /// .arb, .sty, .kle or .kif in any case, dot-files left out, sorted by name regardless of case.
 /// Entries are only looked at, never opened, so a FIFO or a device in the folder cannot block.
 class FileListing {
-  public:
+public:
     struct Result {
         std::vector<FileListEntry> entries;
         /// A German message naming the folder when it could not be read (whole or in part).

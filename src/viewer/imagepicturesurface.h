@@ -19,7 +19,7 @@
 /// (floor(x · ratio / 15), floor(y · ratio / 15)), where ratio is the device-pixel ratio and 15
 /// twips make one logical pixel. Text is drawn with its top-left corner at the text position.
 class ImagePictureSurface : public PictureSurface {
-  public:
+public:
     static constexpr int kTwipsPerPixel = 15;
 
     /// `logicalSize` in logical pixels; the surface starts cleared to `background`.
@@ -47,7 +47,7 @@ class ImagePictureSurface : public PictureSurface {
     QColor background() const { return background_; }
     QColor foreground() const { return foreground_; }
 
-  private:
+private:
     QImage makeImage(qreal ratio) const;
 
     QSize logicalSize_;

@@ -29,7 +29,7 @@ class QPushButton;
 class MainWindow : public QWidget {
     Q_OBJECT
 
-  public:
+public:
     /// How a print is run; PrintCommand::run unless a caller puts another in.
     using PrintFunction = std::function<PrinterSurface::Outcome(
         PrintCommand::Kind, const PrintRequest&, const WindowState&, PrinterSurface&,
@@ -51,17 +51,17 @@ class MainWindow : public QWidget {
     /// the system's sans-serif family at the same size and weight.
     static QFont designFont(double points);
 
-  signals:
+signals:
     /// A print is about to start for `selectedPath`, so the printer can name its output.
     void printStarting(const QString& selectedPath);
     /// A message box is about to be shown; lets a caller see or close it.
     void messageShown(QMessageBox* box);
 
-  protected:
+protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  private:
+private:
     void buildControls();
     void fillFileList();
     void runPreview(QListWidgetItem* item);

@@ -12,7 +12,7 @@
 class PictureBox : public QWidget, public PictureSurface {
     Q_OBJECT
 
-  public:
+public:
     /// `logicalSize` fixes the widget's size; the colours are those of the window's palette.
     PictureBox(QSize logicalSize, const QFont& font, QColor background, QColor foreground,
                QWidget* parent = nullptr);
@@ -25,10 +25,10 @@ class PictureBox : public QWidget, public PictureSurface {
 
     const ImagePictureSurface& surface() const { return surface_; }
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
 
-  private:
+private:
     /// Follows the screen's device-pixel ratio, so a dot stays one device pixel.
     void matchDevicePixelRatio();
     /// One repaint request per batch of drawing, not one per dot.

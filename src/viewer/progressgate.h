@@ -17,7 +17,7 @@ class QWidget;
 /// Call it now and then from the work; it keeps the window's events flowing so the button
 /// works, and answers false from the moment the user has cancelled.
 class ProgressGate {
-  public:
+public:
     ProgressGate(QWidget* parent, QString label,
                  std::chrono::milliseconds showAfter = std::chrono::milliseconds(500));
     ~ProgressGate();
@@ -32,7 +32,7 @@ class ProgressGate {
     /// The dialog once it is shown, else null.
     QProgressDialog* dialog() const { return dialog_; }
 
-  private:
+private:
     QWidget* parent_;
     QString label_;
     std::chrono::milliseconds showAfter_;
