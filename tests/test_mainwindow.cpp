@@ -385,6 +385,14 @@ TEST(MainWindow, aClickPreviewsTheFileAndKeepsLabel1Hidden) {
     EXPECT_EQ(fixture.control<QLabel>("Label1")->text(), expectedPath);
     EXPECT_FALSE(fixture.control("Label1")->isVisible());
     EXPECT_EQ(fixture.inkedPixels("Ausgabe"), kUprightPixels);
+    // The widget paints from its backing image, so a repaint shows the dots again.
+    auto* ausgabe = fixture.control<PictureBox>("Ausgabe");
+    const QImage shown = ausgabe->grab().toImage();
+    const QRgb ink = ausgabe->surface().foreground().rgb();
+    for (const auto& [x, y] : kUprightPixels) {
+        EXPECT_EQ(shown.pixel(x, y), ink) << x << "," << y;
+    }
+    EXPECT_NE(shown.pixel(30, 12), ink);
     EXPECT_EQ(fixture.control<PictureBox>("Bild1")->surface().printedLines(),
               QStringList{"H TITEL      12.07.98."});
     EXPECT_FALSE(fixture.inkedPixels("Bild1").empty());
