@@ -1,8 +1,12 @@
+#include "printing/printcommand.h"
 #include "printing/printerchoice.h"
 #include "printing/printerfonts.h"
 #include "printing/printerstatus.h"
+#include "printing/printrequest.h"
 #include "printing/qtprintersurface.h"
 #include "support/fixturefolder.h"
+#include "support/graphicbytes.h"
+#include "viewer/windowstate.h"
 
 #include "support/printers.h"
 
@@ -846,6 +850,76 @@ TEST(QtPrinterSurface, withoutPrinterTheDialogOffersThePicturesNameAndKeepsTheRu
 TEST(PrinterStatus, aPrinterWithoutANameIsNeverTakenForTheDefaultQueue) {
     EXPECT_EQ(PrinterStatus::problem(QString()), QStringLiteral("Es ist kein Drucker ausgewählt."));
 }
+
+struct CommandCase {
+    const char* name;
+    PrintCommand::Kind kind;
+    double extent;                  // E of the page: (0, 0)-(E, E + 2)
+    std::vector<QPointF> corners;   // where the grid's first letter stands, in user units
+    std::vector<QPointF> captions;  // where the captions begin
+    double captionPoints;
+};
+
+class QtPrinterSurfaceCommand : public testing::TestWithParam<CommandCase> {};
+
+// The print commands onto the Qt surface: a RecordRows file of two data records, the first
+// starting with byte 0x81 (a letter at columns 1 and 8), with E = 8 × 17 = 136 from rowBytes 16.
+TEST_P(QtPrinterSurfaceCommand, putsTheGridAndTheCaptionsWhereTheCommandSays) {
+    const CommandCase& c = GetParam();
+    FixtureFolder folder;
+    WindowState state;
+    state.selectedPath = folder.write(
+        QStringLiteral("bild.dov"), GraphicBytes::header(16) + GraphicBytes::data(32, {{0, 0x81}}));
+    state.selectedNativePath = QFile::encodeName(state.selectedPath);
+    state.imageExtent = 6;
+    PdfPrint print;
+    const PrintRequest request{QStringLiteral("AB"), QStringLiteral("DejaVu Sans Mono"),
+                               QStringLiteral("6"), QStringLiteral("normal")};
+    const auto outcome = PrintCommand::run(c.kind, request, state, print.surface());
+    ASSERT_EQ(outcome.status, Status::SavedAsPdf) << outcome.message.toStdString();
+
+    const auto letters = lettersOf(print.path());
+    // Two grid letters and a two-letter caption per copy.
+    ASSERT_EQ(letters.size(), 4 * c.corners.size());
+    auto near = [](const Letter& letter, QChar ch, QPointF user, double extent) {
+        const QPointF page = pagePoint(user.x(), user.y(), extent, extent + 2);
+        return letter.ch == ch && std::abs(letter.box.left() - page.x()) < kTolerance &&
+               std::abs(letter.box.top() - page.y()) < kTolerance;
+    };
+    auto found = [&](QChar ch, QPointF user) {
+        return std::count_if(letters.begin(), letters.end(),
+                             [&](const Letter& l) { return near(l, ch, user, c.extent); }) == 1;
+    };
+    double gridHeight = 0;
+    double captionHeight = 0;
+    for (const QPointF& corner : c.corners) {
+        // Dot 0 shows character 1 of "AB", dot 7 character 2.
+        EXPECT_TRUE(found(u'A', corner)) << corner.x() << ", " << corner.y();
+        EXPECT_TRUE(found(u'B', corner + QPointF(7, 0))) << corner.x() << ", " << corner.y();
+    }
+    for (const QPointF& caption : c.captions)
+        EXPECT_TRUE(found(u'A', caption)) << caption.x() << ", " << caption.y();
+    for (const Letter& letter : letters) {
+        const bool isCaption = std::any_of(c.captions.begin(), c.captions.end(), [&](QPointF p) {
+            return near(letter, u'A', p, c.extent);
+        });
+        (isCaption ? captionHeight : gridHeight) = letter.box.height();
+    }
+    EXPECT_NEAR(captionHeight / gridHeight, c.captionPoints / 6, 0.02);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, QtPrinterSurfaceCommand,
+    testing::Values(
+        // Rows 0 and 1 from the records, row 2 from the read past the end: caption at row 4.
+        CommandCase{"singleSheet", PrintCommand::Kind::SingleSheet, 136, {{1, 0}}, {{0, 4}}, 6},
+        CommandCase{"fourPostcards",
+                    PrintCommand::Kind::FourPostcards,
+                    272,
+                    {{1, 0}, {137, 0}, {1, 136}, {137, 136}},
+                    {{1, 4}, {136, 4}, {0, 140}, {136, 140}},
+                    9}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct TidyCase {
     const char* name;
