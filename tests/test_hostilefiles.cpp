@@ -61,8 +61,18 @@ PrintRequest panel() {
 /// program instead, so the hang shows as a failed test.
 class Watchdog {
 public:
-    Watchdog() { ::alarm(60); }
-    ~Watchdog() { ::alarm(0); }
+    Watchdog() {
+        std::signal(SIGALRM, [](int) {
+            constexpr char kText[] = "\nA handler blocked on a file for 60 seconds.\n";
+            [[maybe_unused]] const auto written = ::write(STDERR_FILENO, kText, sizeof kText - 1);
+            ::_exit(1);
+        });
+        ::alarm(60);
+    }
+    ~Watchdog() {
+        ::alarm(0);
+        std::signal(SIGALRM, SIG_DFL);
+    }
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
 };
@@ -188,11 +198,21 @@ HostileCase oriented(const char* name, std::uint8_t orientation, const QString& 
 HostileCase noRowBytes(const char* name, const char* fileName, bool flowing) {
     const QByteArray content =
         GraphicBytes::header(0, 'H', "NULL") + GraphicBytes::data(16, {{3, 0xC0}});
-    const QString line = infoLine(QStringLiteral("H"), QStringLiteral("NULL    "),
-                                  QStringLiteral("12.07.98."));
+    const QString line =
+        infoLine(QStringLiteral("H"), QStringLiteral("NULL    "), QStringLiteral("12.07.98."));
     if (flowing) {
-        return {name, fileName, Node::Regular, content, {}, line, (3 + 1) / 1 + 2, 24, 4,
-                Dot{300 + 15 + 120 * 4, 150 + 60}, 8, {}};
+        return {name,
+                fileName,
+                Node::Regular,
+                content,
+                {},
+                line,
+                (3 + 1) / 1 + 2,
+                24,
+                4,
+                Dot{300 + 15 + 120 * 4, 150 + 60},
+                8,
+                {}};
     }
     return {name,
             fileName,
@@ -281,32 +301,83 @@ INSTANTIATE_TEST_SUITE_P(
         refused("symlinkLoop", "schleife.dov", Node::SymlinkLoop, "symbolische Verknüpfungen"),
         // An empty header reads as rowBytes 0: the record-row estimate cannot be made, the
         // print still scales from the earlier extent and prints the caption alone.
-        HostileCase{"empty", "leer.dov", Node::Regular, {}, kNoRowBytes, zeroInfoLine(),
-                    kEarlierExtent, kEarlierLastInkBit, 0, {}, kEarlierExtent, {}},
-        HostileCase{"oneByte", "eins.sty", Node::Regular, bytes({5}), {}, zeroInfoLine(),
-                    (kEarlierLastInkBit / 8 + 1) / 6 + 2, kEarlierLastInkBit, 0, {}, 48, {}},
-        HostileCase{"fifteenBytes", "fuenfzehn.dov", Node::Regular,
-                    GraphicBytes::header(16, 'H', "ABCDEFGH").left(15), {},
-                    infoLine(QStringLiteral("H"), QStringLiteral("ABCDEFGH"),
-                             QStringLiteral("12.07.00.")),
-                    (kEarlierLastInkBit / 8 + 1) / 16, kEarlierLastInkBit, 0, {}, 136, {}},
-        HostileCase{"sixteenBytesKle", "sechzehn.kle", Node::Regular,
-                    GraphicBytes::header(10, 'H', "KLEIN"), {},
-                    infoLine(QStringLiteral("H"), QStringLiteral("KLEIN   "),
-                             QStringLiteral("12.07.98.")),
-                    kEarlierLastInkBit / 128, kEarlierLastInkBit, 0, {}, 88, {}},
-        HostileCase{"seventeenBytesKif", "siebzehn.kif", Node::Regular,
-                    GraphicBytes::header(2, 'H', "FLIESS") + bytes({0x80}), {},
-                    infoLine(QStringLiteral("H"), QStringLiteral("FLIESS  "),
-                             QStringLiteral("12.07.98.")),
-                    1 / 3 + 2, 0, 2, Dot{300 + 15 + 120, 150 + 40}, 24, {}},
-        // Records 2 (whole) and 3 (8 bytes); the last of them inks its last dot.
-        HostileCase{"fortyBytes", "vierzig.arb", Node::Regular,
-                    GraphicBytes::header(4, 'h', "VIERZIG") + GraphicBytes::data(24, {{23, 0x01}}),
+        HostileCase{"empty",
+                    "leer.dov",
+                    Node::Regular,
                     {},
-                    infoLine(QStringLiteral("h"), QStringLiteral("VIERZIG "),
-                             QStringLiteral("12.07.98.")),
-                    (23 + 1) / 4, 23 * 8, 2, Dot{407 + 60, 2200 - (15 * 8 + 120 * 8)}, 40, {}},
+                    kNoRowBytes,
+                    zeroInfoLine(),
+                    kEarlierExtent,
+                    kEarlierLastInkBit,
+                    0,
+                    {},
+                    kEarlierExtent,
+                    {}},
+        HostileCase{"oneByte",
+                    "eins.sty",
+                    Node::Regular,
+                    bytes({5}),
+                    {},
+                    zeroInfoLine(),
+                    (kEarlierLastInkBit / 8 + 1) / 6 + 2,
+                    kEarlierLastInkBit,
+                    0,
+                    {},
+                    48,
+                    {}},
+        HostileCase{
+            "fifteenBytes",
+            "fuenfzehn.dov",
+            Node::Regular,
+            GraphicBytes::header(16, 'H', "ABCDEFGH").left(15),
+            {},
+            infoLine(QStringLiteral("H"), QStringLiteral("ABCDEFGH"), QStringLiteral("12.07.00.")),
+            (kEarlierLastInkBit / 8 + 1) / 16,
+            kEarlierLastInkBit,
+            0,
+            {},
+            136,
+            {}},
+        HostileCase{
+            "sixteenBytesKle",
+            "sechzehn.kle",
+            Node::Regular,
+            GraphicBytes::header(10, 'H', "KLEIN"),
+            {},
+            infoLine(QStringLiteral("H"), QStringLiteral("KLEIN   "), QStringLiteral("12.07.98.")),
+            kEarlierLastInkBit / 128,
+            kEarlierLastInkBit,
+            0,
+            {},
+            88,
+            {}},
+        HostileCase{
+            "seventeenBytesKif",
+            "siebzehn.kif",
+            Node::Regular,
+            GraphicBytes::header(2, 'H', "FLIESS") + bytes({0x80}),
+            {},
+            infoLine(QStringLiteral("H"), QStringLiteral("FLIESS  "), QStringLiteral("12.07.98.")),
+            1 / 3 + 2,
+            0,
+            2,
+            Dot{300 + 15 + 120, 150 + 40},
+            24,
+            {}},
+        // Records 2 (whole) and 3 (8 bytes); the last of them inks its last dot.
+        HostileCase{
+            "fortyBytes",
+            "vierzig.arb",
+            Node::Regular,
+            GraphicBytes::header(4, 'h', "VIERZIG") + GraphicBytes::data(24, {{23, 0x01}}),
+            {},
+            infoLine(QStringLiteral("h"), QStringLiteral("VIERZIG "), QStringLiteral("12.07.98.")),
+            (23 + 1) / 4,
+            23 * 8,
+            2,
+            Dot{407 + 60, 2200 - (15 * 8 + 120 * 8)},
+            40,
+            {}},
         noRowBytes("rowBytesZeroDov", "null.dov", false),
         noRowBytes("rowBytesZeroArb", "null.arb", false),
         noRowBytes("rowBytesZeroKle", "null.kle", false),
@@ -506,8 +577,8 @@ TEST(UnreadableFile, isReportedInGermanByPreviewAndPrint) {
     ProcessProbe::ChildResult result;
     if (::geteuid() == 0) {
         constexpr uid_t kNobody = 65534;
-        result = ProcessProbe::runInChild([&] { return previewAndPrintReport(folder, name); },
-                                          kNobody);
+        result =
+            ProcessProbe::runInChild([&] { return previewAndPrintReport(folder, name); }, kNobody);
         if (!result.ran) {
             GTEST_SKIP() << "cannot run as an unprivileged user: " << result.problem.toStdString();
         }
@@ -524,8 +595,9 @@ TEST(UnreadableFile, isReportedInGermanByPreviewAndPrint) {
     qint64 infoCalls = -1;
     in >> hasMessage >> previewMessage >> status >> printMessage >> infoCalls;
     ASSERT_EQ(in.status(), QDataStream::Ok);
-    const QString expected = QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden. Es fehlt "
-                                            "die Berechtigung, die Datei zu lesen.")
+    const QString expected = QStringLiteral(
+                                 "Die Datei „%1“ kann nicht geöffnet werden. Es fehlt "
+                                 "die Berechtigung, die Datei zu lesen.")
                                  .arg(path);
     EXPECT_TRUE(hasMessage);
     EXPECT_EQ(previewMessage, expected);
@@ -607,8 +679,8 @@ TEST(HugeSparseFile, previewCountsToTheEndWithFlatMemory) {
         QDataStream out(&report, QIODevice::WriteOnly);
         out << fresh << message.value_or(QString()) << static_cast<qint64>(state.lastInkBit)
             << static_cast<qint64>(state.imageExtentOrZero())
-            << static_cast<qint64>(ausgabe.dots().size()) << static_cast<qint64>(before.value_or(-1))
-            << static_cast<qint64>(after.value_or(-1));
+            << static_cast<qint64>(ausgabe.dots().size())
+            << static_cast<qint64>(before.value_or(-1)) << static_cast<qint64>(after.value_or(-1));
         return report;
     });
     ASSERT_TRUE(result.ran) << result.problem.toStdString();

@@ -61,9 +61,9 @@ struct EntryState {
 };
 
 void PrintTo(const EntryState& e, std::ostream* out) {
-    *out << e.name.toStdString() << " mode " << std::oct << e.mode << std::dec << " ino "
-         << e.inode << " links " << e.links << " size " << e.size << " mtime " << e.mtimeSec
-         << "." << e.mtimeNsec << " ctime " << e.ctimeSec << "." << e.ctimeNsec << " content "
+    *out << e.name.toStdString() << " mode " << std::oct << e.mode << std::dec << " ino " << e.inode
+         << " links " << e.links << " size " << e.size << " mtime " << e.mtimeSec << "."
+         << e.mtimeNsec << " ctime " << e.ctimeSec << "." << e.ctimeNsec << " content "
          << e.content.size() << " bytes";
 }
 
@@ -100,9 +100,8 @@ std::vector<EntryState> folderState(const QString& folder) {
     if (auto self = entryState(folder, QStringLiteral("."))) {
         states.push_back(*self);
     }
-    const QStringList names =
-        QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
-                               QDir::Name);
+    const QStringList names = QDir(folder).entryList(
+        QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& name : names) {
         if (auto e = entryState(QDir(folder).filePath(name), name)) {
             states.push_back(*e);
@@ -193,8 +192,8 @@ bool makeScenario(Scenario scenario, const FixtureFolder& folder) {
                                    GraphicBytes::data(300 * 16, {{300 * 16 - 1, 0x01}}));
             return true;
         case Scenario::Success:
-            folder.write(name, GraphicBytes::header(16) +
-                                   GraphicBytes::data(64, {{0, 0x80}, {37, 0xFF}}));
+            folder.write(
+                name, GraphicBytes::header(16) + GraphicBytes::data(64, {{0, 0x80}, {37, 0xFF}}));
             return true;
     }
     return false;
@@ -271,7 +270,8 @@ TEST_P(HandlerTrace, leavesFilesAsTheyWereAndNoDescriptorOpen) {
         const auto message = Preview::run(request, state, ausgabe, bild1);
         EXPECT_EQ(message.has_value(), c.previewFails) << message.value_or(QString()).toStdString();
     } else {
-        const Kind kind = c.handler == Handler::SingleSheet ? Kind::SingleSheet : Kind::FourPostcards;
+        const Kind kind =
+            c.handler == Handler::SingleSheet ? Kind::SingleSheet : Kind::FourPostcards;
         const auto outcome = PrintCommand::run(kind, panel(), state, *printer, progress);
         EXPECT_EQ(outcome.status, c.printStatus) << outcome.message.toStdString();
         const std::vector<QString>& calls = printer->calls();
@@ -352,9 +352,9 @@ TEST_P(PrintFault, discardsTheDocumentAndTheNextPrintStartsAfresh) {
     const auto second = PrintCommand::run(c.kind, panel(), state, printer);
     EXPECT_EQ(second.status, Status::Printed) << second.message.toStdString();
     EXPECT_EQ(printer.failure(), std::nullopt);
-    const std::vector<QString> secondCalls(printer.calls().begin() +
-                                               static_cast<std::ptrdiff_t>(firstCalls.size()),
-                                           printer.calls().end());
+    const std::vector<QString> secondCalls(
+        printer.calls().begin() + static_cast<std::ptrdiff_t>(firstCalls.size()),
+        printer.calls().end());
     EXPECT_EQ(secondCalls, reference.calls());
 }
 
@@ -366,11 +366,10 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"fourPostcardsJam", Kind::FourPostcards, Fault::Jam, Status::Failed,
                   QStringLiteral("Der Drucker ist nicht bereit.")},
         FaultCase{"singleSheetCancel", Kind::SingleSheet, Fault::Cancel, Status::Discarded, {}},
-        FaultCase{"fourPostcardsCancel", Kind::FourPostcards, Fault::Cancel, Status::Discarded,
-                  {}},
+        FaultCase{"fourPostcardsCancel", Kind::FourPostcards, Fault::Cancel, Status::Discarded, {}},
         FaultCase{"singleSheetFileGone", Kind::SingleSheet, Fault::FileGone, Status::Failed, {}},
-        FaultCase{"fourPostcardsFileGone", Kind::FourPostcards, Fault::FileGone, Status::Failed,
-                  {}}),
+        FaultCase{
+            "fourPostcardsFileGone", Kind::FourPostcards, Fault::FileGone, Status::Failed, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

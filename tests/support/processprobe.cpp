@@ -62,8 +62,7 @@ std::optional<QStringList> ProcessProbe::openDescriptors() {
             continue;
         }
         char target[4096];
-        const ssize_t length =
-            ::readlinkat(own, entry->d_name, target, sizeof target - 1);
+        const ssize_t length = ::readlinkat(own, entry->d_name, target, sizeof target - 1);
         const QByteArray pointsAt = length < 0 ? QByteArray("?") : QByteArray(target, length);
         descriptors << QStringLiteral("%1 -> %2").arg(fd).arg(QString::fromLocal8Bit(pointsAt));
     }
@@ -105,12 +104,14 @@ ProcessProbe::ChildResult ProcessProbe::runInChild(const std::function<QByteArra
     ChildResult result;
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
-        result.problem = QStringLiteral("pipe: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        result.problem =
+            QStringLiteral("pipe: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         return result;
     }
     const pid_t child = ::fork();
     if (child < 0) {
-        result.problem = QStringLiteral("fork: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        result.problem =
+            QStringLiteral("fork: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         ::close(pipeEnds[0]);
         ::close(pipeEnds[1]);
         return result;
