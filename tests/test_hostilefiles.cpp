@@ -102,7 +102,8 @@ QString zeroInfoLine() {
     return infoLine(QString(QChar(0)), QString(8, QChar(0)), QStringLiteral("00.00.00."));
 }
 
-enum class Node { Regular, Folder, Fifo, Socket, SymlinkLoop };
+/// What the clicked name is. For Symlink the case's content is the link's target.
+enum class Node { Regular, Folder, Fifo, Socket, SymlinkLoop, Symlink, SymlinkToFifo };
 
 bool makeNode(Node node, const FixtureFolder& folder, const QString& name,
               const QByteArray& content) {
@@ -119,6 +120,11 @@ bool makeNode(Node node, const FixtureFolder& folder, const QString& name,
             return SpecialFiles::makeSocket(path);
         case Node::SymlinkLoop:
             return SpecialFiles::makeSymlinkLoop(path);
+        case Node::Symlink:
+            return SpecialFiles::makeSymlink(path, QFile::decodeName(content));
+        case Node::SymlinkToFifo:
+            return SpecialFiles::makeFifo(folder.filePath(QStringLiteral("ziel"))) &&
+                   SpecialFiles::makeSymlink(path, QStringLiteral("ziel"));
     }
     return false;
 }
@@ -153,10 +159,11 @@ QStringList words(std::initializer_list<const char*> list) {
 const QStringList kOpenFailure = words({"kann nicht geöffnet werden"});
 const QStringList kNoRowBytes = words({"0 Bytes je Zeile"});
 
-HostileCase refused(const char* name, const char* fileName, Node node, const char* reason) {
+HostileCase refused(const char* name, const char* fileName, Node node, const char* reason,
+                    const QByteArray& target = {}) {
     const QStringList message = kOpenFailure + words({reason});
-    return {name,           fileName,           node, {}, message, std::nullopt,
-            kEarlierExtent, kEarlierLastInkBit, 0,    {}, {},      message};
+    return {name,           fileName,           node, target, message, std::nullopt,
+            kEarlierExtent, kEarlierLastInkBit, 0,    {},     {},      message};
 }
 
 /// A header-only file with this title and stamp: the earlier bit count stays, rowBytes 16.
@@ -299,6 +306,10 @@ INSTANTIATE_TEST_SUITE_P(
         refused("fifoWithoutWriter", "pipe.dov", Node::Fifo, "benannte Pipe"),
         refused("socket", "socket.dov", Node::Socket, "Socket"),
         refused("symlinkLoop", "schleife.dov", Node::SymlinkLoop, "symbolische Verknüpfungen"),
+        refused("danglingSymlink", "verwaist.dov", Node::Symlink, "nicht vorhanden", "weg.dov"),
+        refused("symlinkToFifo", "umweg.dov", Node::SymlinkToFifo, "benannte Pipe"),
+        // Endless if it were read: the refusal comes before the first byte.
+        refused("symlinkToDevZero", "nullen.dov", Node::Symlink, "Gerätedatei", "/dev/zero"),
         // An empty header reads as rowBytes 0: the record-row estimate cannot be made, the
         // print still scales from the earlier extent and prints the caption alone.
         HostileCase{"empty",

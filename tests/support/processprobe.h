@@ -37,7 +37,8 @@ public:
     /// Runs `work` in a forked child and hands back what it returns, through a pipe. With
     /// `user`, the child first takes on that user's ids (which needs root), so that file
     /// permissions apply to it as to that user. The child leaves with _exit and runs no
-    /// destructors of the parent's objects.
+    /// destructors of the parent's objects. The test programs run on one thread, so the child
+    /// may allocate and use Qt's value types freely.
     static ChildResult runInChild(const std::function<QByteArray()>& work,
                                   std::optional<uid_t> user = std::nullopt);
 };

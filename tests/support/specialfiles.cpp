@@ -61,3 +61,10 @@ bool SpecialFiles::makeSymlinkLoop(const QString& path) {
     EXPECT_TRUE(made) << describe("symlink", native);
     return made;
 }
+
+bool SpecialFiles::makeSymlink(const QString& path, const QString& target) {
+    const QByteArray native = QFile::encodeName(path);
+    const bool made = ::symlink(QFile::encodeName(target).constData(), native.constData()) == 0;
+    EXPECT_TRUE(made) << describe("symlink", native);
+    return made;
+}

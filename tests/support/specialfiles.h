@@ -15,4 +15,6 @@ public:
     static bool makeSocket(const QString& path);
     /// A symbolic link to itself, so that resolving it never ends.
     static bool makeSymlinkLoop(const QString& path);
+    /// A symbolic link at `path` to `target`, which need not exist.
+    static bool makeSymlink(const QString& path, const QString& target);
 };
