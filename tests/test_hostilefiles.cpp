@@ -239,6 +239,10 @@ class HostileFile : public testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileFile, previewAndBothPrintsEndSoundly) {
     const HostileCase& c = GetParam();
+    if (c.node == Node::Symlink && c.content.startsWith("/proc/") &&
+        !QFile::exists(QFile::decodeName(c.content))) {
+        GTEST_SKIP() << "no " << c.content.toStdString();
+    }
     FixtureFolder folder;
     ASSERT_TRUE(makeNode(c.node, folder, QString::fromUtf8(c.fileName), c.content));
     const QString path = folder.filePath(QString::fromUtf8(c.fileName));
@@ -308,6 +312,19 @@ INSTANTIATE_TEST_SUITE_P(
         refused("symlinkLoop", "schleife.dov", Node::SymlinkLoop, "symbolische Verknüpfungen"),
         refused("danglingSymlink", "verwaist.dov", Node::Symlink, "nicht vorhanden", "weg.dov"),
         refused("symlinkToFifo", "umweg.dov", Node::SymlinkToFifo, "benannte Pipe"),
+        // A regular file to fstat whose first read fails: the process's own memory at address 0.
+        HostileCase{"readFailure",
+                    "speicher.dov",
+                    Node::Symlink,
+                    "/proc/self/mem",
+                    words({"kann nicht gelesen werden", "Ein-/Ausgabefehler"}),
+                    std::nullopt,
+                    kEarlierExtent,
+                    kEarlierLastInkBit,
+                    0,
+                    {},
+                    std::nullopt,
+                    words({"kann nicht gelesen werden", "Ein-/Ausgabefehler"})},
         // Endless if it were read: the refusal comes before the first byte.
         refused("symlinkToDevZero", "nullen.dov", Node::Symlink, "Gerätedatei", "/dev/zero"),
         // An empty header reads as rowBytes 0: the record-row estimate cannot be made, the
