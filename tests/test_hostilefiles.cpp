@@ -30,6 +30,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -103,12 +104,14 @@ QString zeroInfoLine() {
 }
 
 /// What the clicked name is. For Symlink the case's content is the link's target.
-enum class Node { Regular, Folder, Fifo, Socket, SymlinkLoop, Symlink, SymlinkToFifo };
+enum class Node { Absent, Regular, Folder, Fifo, Socket, SymlinkLoop, Symlink, SymlinkToFifo };
 
 bool makeNode(Node node, const FixtureFolder& folder, const QString& name,
               const QByteArray& content) {
     const QString path = folder.filePath(name);
     switch (node) {
+        case Node::Absent:
+            return !QFile::exists(path);
         case Node::Regular:
             folder.write(name, content);
             return QFile::exists(path);
@@ -235,6 +238,10 @@ HostileCase noRowBytes(const char* name, const char* fileName, bool flowing) {
             {}};
 }
 
+/// Longer than the 255 bytes a name may have.
+const std::string kTooLongNameText = std::string(300, 'x') + ".dov";
+const char* const kTooLongName = kTooLongNameText.c_str();
+
 class HostileFile : public testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileFile, previewAndBothPrintsEndSoundly) {
@@ -310,6 +317,8 @@ INSTANTIATE_TEST_SUITE_P(
         refused("fifoWithoutWriter", "pipe.dov", Node::Fifo, "benannte Pipe"),
         refused("socket", "socket.dov", Node::Socket, "Socket"),
         refused("symlinkLoop", "schleife.dov", Node::SymlinkLoop, "symbolische Verknüpfungen"),
+        refused("missing", "fehlt.dov", Node::Absent, "nicht vorhanden"),
+        refused("nameTooLong", kTooLongName, Node::Absent, "zu lang"),
         refused("danglingSymlink", "verwaist.dov", Node::Symlink, "nicht vorhanden", "weg.dov"),
         refused("symlinkToFifo", "umweg.dov", Node::SymlinkToFifo, "benannte Pipe"),
         // A regular file to fstat whose first read fails: the process's own memory at address 0.
