@@ -123,6 +123,8 @@ enum class Scenario {
     Fifo,
     Socket,
     SymlinkLoop,
+    /// Opened, then the first read fails: the process's own memory at address 0.
+    ReadFailure,
     RowBytesZero,
     /// Prints only: the printer fails in the middle of the first row.
     PrinterFails,
@@ -154,6 +156,8 @@ QString fileNameFor(Scenario scenario) {
             return QStringLiteral("socket.dov");
         case Scenario::SymlinkLoop:
             return QStringLiteral("schleife.dov");
+        case Scenario::ReadFailure:
+            return QStringLiteral("speicher.dov");
         case Scenario::RowBytesZero:
             return QStringLiteral("null.kle");
         default:
@@ -178,6 +182,8 @@ bool makeScenario(Scenario scenario, const FixtureFolder& folder) {
             return SpecialFiles::makeSocket(path);
         case Scenario::SymlinkLoop:
             return SpecialFiles::makeSymlinkLoop(path);
+        case Scenario::ReadFailure:
+            return SpecialFiles::makeSymlink(path, QStringLiteral("/proc/self/mem"));
         case Scenario::RowBytesZero:
             folder.write(name, GraphicBytes::header(0) + GraphicBytes::data(32, {{20, 0x81}}));
             return true;
@@ -215,6 +221,7 @@ std::vector<TraceCase> traceCases() {
         {"fifo", Scenario::Fifo, true, Status::Failed, false},
         {"socket", Scenario::Socket, true, Status::Failed, false},
         {"symlinkLoop", Scenario::SymlinkLoop, true, Status::Failed, false},
+        {"readFailure", Scenario::ReadFailure, true, Status::Failed, false},
         // The preview cannot estimate; the prints scale from rowBytes alone and print.
         {"rowBytesZero", Scenario::RowBytesZero, true, Status::Printed, false},
         {"printerFails", Scenario::PrinterFails, false, Status::Failed, true},
