@@ -28,7 +28,11 @@ QString reasonForErrno(int errnoValue) {
             return QStringLiteral("Es sind zu viele Dateien gleichzeitig geöffnet.");
         case EIO:
             return QStringLiteral("Der Datenträger meldet einen Ein-/Ausgabefehler.");
+        // Opening a socket fails with ENXIO too, so the text names both causes.
         case ENXIO:
+            return QStringLiteral(
+                "Das ist keine gewöhnliche Datei, sondern ein Socket oder ein Gerät, das nicht "
+                "vorhanden ist.");
         case ENODEV:
             return QStringLiteral("Das zugehörige Gerät ist nicht vorhanden.");
         case ENOMEM:

@@ -1,0 +1,158 @@
+#include "support/processprobe.h"
+
+#include <QFile>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+QByteArray readAll(int fd) {
+    QByteArray bytes;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return bytes;
+        }
+        bytes.append(chunk, got);
+    }
+}
+
+}  // namespace
+
+std::optional<QStringList> ProcessProbe::openDescriptors() {
+    DIR* listing = ::opendir("/proc/self/fd");
+    if (listing == nullptr) {
+        return std::nullopt;
+    }
+    const int own = ::dirfd(listing);
+    QStringList descriptors;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (entry->d_name[0] == '.') {
+            continue;
+        }
+        const int fd = std::atoi(entry->d_name);
+        if (fd == own) {
+            continue;
+        }
+        char target[4096];
+        const ssize_t length = ::readlinkat(own, entry->d_name, target, sizeof target - 1);
+        const QByteArray pointsAt = length < 0 ? QByteArray("?") : QByteArray(target, length);
+        descriptors << QStringLiteral("%1 -> %2").arg(fd).arg(QString::fromLocal8Bit(pointsAt));
+    }
+    ::closedir(listing);
+    descriptors.sort();
+    return descriptors;
+}
+
+std::optional<std::int64_t> ProcessProbe::peakResidentKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            bool ok = false;
+            const qlonglong kib = line.mid(6).trimmed().split(' ').value(0).toLongLong(&ok);
+            if (ok) {
+                return kib;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+bool ProcessProbe::resetPeakResident() {
+    // "5" resets the peak to the present size; the file belongs to the process, not to data.
+    const int fd = ::open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool done = writeAll(fd, "5", 1);
+    ::close(fd);
+    return done;
+}
+
+ProcessProbe::ChildResult ProcessProbe::runInChild(const std::function<QByteArray()>& work,
+                                                   std::optional<uid_t> user) {
+    ChildResult result;
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        result.problem =
+            QStringLiteral("pipe: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return result;
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        result.problem =
+            QStringLiteral("fork: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+        return result;
+    }
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        // The first byte tells the parent whether the work ran: 'R' then its output, or 'U'
+        // and the reason the user could not be taken on.
+        if (user) {
+            const gid_t group = *user;
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(group, group, group) != 0 ||
+                ::setresuid(*user, *user, *user) != 0) {
+                const QByteArray why = QByteArray("U") + std::strerror(errno);
+                writeAll(pipeEnds[1], why.constData(), static_cast<std::size_t>(why.size()));
+                ::_exit(0);
+            }
+        }
+        const QByteArray output = QByteArray("R") + work();
+        const bool sent =
+            writeAll(pipeEnds[1], output.constData(), static_cast<std::size_t>(output.size()));
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    const QByteArray reply = readAll(pipeEnds[0]);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        result.problem = QStringLiteral("the child ended abnormally (status %1)").arg(status);
+        return result;
+    }
+    if (reply.startsWith('R')) {
+        result.ran = true;
+        result.output = reply.mid(1);
+    } else if (reply.startsWith('U')) {
+        result.problem = QStringLiteral("cannot take on user %1: %2")
+                             .arg(user.value_or(0))
+                             .arg(QString::fromLocal8Bit(reply.mid(1)));
+    } else {
+        result.problem = QStringLiteral("the child sent nothing");
+    }
+    return result;
+}

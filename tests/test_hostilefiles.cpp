@@ -1,0 +1,754 @@
+// Files a user can click that are not what the viewer expects, and files that change between
+// the preview and the print: every one ends in a German message or in a sound picture, never in
+// a crash or a hang.
+
+#include "printing/printcommand.h"
+#include "printing/printrequest.h"
+#include "support/fixturefolder.h"
+#include "support/graphicbytes.h"
+#include "support/processprobe.h"
+#include "support/recordingpicturesurface.h"
+#include "support/recordingprintersurface.h"
+#include "support/specialfiles.h"
+#include "viewer/preview.h"
+#include "viewer/windowstate.h"
+
+#include <QDataStream>
+#include <QFile>
+
+#include "support/printers.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testcases::PrintTo;
+
+using Dot = RecordingPictureSurface::Dot;
+using Kind = PrintCommand::Kind;
+using Status = PrinterSurface::Outcome::Status;
+
+/// What the window holds from the file previewed before: a row estimate and a bit count that a
+/// failing or inkless preview must leave as they are.
+constexpr std::int64_t kEarlierExtent = 77;
+constexpr std::int64_t kEarlierLastInkBit = 800;
+
+WindowState earlierState() {
+    WindowState state;
+    state.imageExtent = kEarlierExtent;
+    state.lastInkBit = kEarlierLastInkBit;
+    return state;
+}
+
+PrintRequest panel() {
+    return {QStringLiteral("Ab"), QStringLiteral("Arial"), QStringLiteral("10"),
+            QStringLiteral("normal")};
+}
+
+/// A handler that waits on a pipe nobody writes to would hang the run; the alarm ends the test
+/// program instead, so the hang shows as a failed test.
+class Watchdog {
+public:
+    Watchdog() {
+        std::signal(SIGALRM, [](int) {
+            constexpr char kText[] = "\nA handler blocked on a file for 60 seconds.\n";
+            [[maybe_unused]] const auto written = ::write(STDERR_FILENO, kText, sizeof kText - 1);
+            ::_exit(1);
+        });
+        ::alarm(60);
+    }
+    ~Watchdog() {
+        ::alarm(0);
+        std::signal(SIGALRM, SIG_DFL);
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+};
+
+QString text(std::initializer_list<char16_t> characters) {
+    QString result;
+    for (const char16_t c : characters) {
+        result.append(QChar(c));
+    }
+    return result;
+}
+
+QByteArray bytes(std::initializer_list<std::uint8_t> values) {
+    QByteArray result;
+    for (const std::uint8_t v : values) {
+        result.append(static_cast<char>(v));
+    }
+    return result;
+}
+
+QString infoLine(const QString& orientation, const QString& title, const QString& stamp) {
+    return orientation + QLatin1Char(' ') + title + QStringLiteral("   ") + stamp;
+}
+
+/// The info line of a header made of zero bytes: NUL characters and the stamp 00.00.00.
+QString zeroInfoLine() {
+    return infoLine(QString(QChar(0)), QString(8, QChar(0)), QStringLiteral("00.00.00."));
+}
+
+/// What the clicked name is. For Symlink the case's content is the link's target.
+enum class Node { Absent, Regular, Folder, Fifo, Socket, SymlinkLoop, Symlink, SymlinkToFifo };
+
+bool makeNode(Node node, const FixtureFolder& folder, const QString& name,
+              const QByteArray& content) {
+    const QString path = folder.filePath(name);
+    switch (node) {
+        case Node::Absent:
+            return !QFile::exists(path);
+        case Node::Regular:
+            folder.write(name, content);
+            return QFile::exists(path);
+        case Node::Folder:
+            return SpecialFiles::makeFolder(path);
+        case Node::Fifo:
+            return SpecialFiles::makeFifo(path);
+        case Node::Socket:
+            return SpecialFiles::makeSocket(path);
+        case Node::SymlinkLoop:
+            return SpecialFiles::makeSymlinkLoop(path);
+        case Node::Symlink:
+            return SpecialFiles::makeSymlink(path, QFile::decodeName(content));
+        case Node::SymlinkToFifo:
+            return SpecialFiles::makeFifo(folder.filePath(QStringLiteral("ziel"))) &&
+                   SpecialFiles::makeSymlink(path, QStringLiteral("ziel"));
+    }
+    return false;
+}
+
+struct HostileCase {
+    const char* name;
+    const char* fileName;
+    Node node;
+    QByteArray content;
+    /// Words the preview's message must hold besides the file's path; empty: no message.
+    QStringList previewMessage;
+    /// The info line on Bild1; empty: nothing printed there.
+    std::optional<QString> infoLine;
+    std::optional<std::int64_t> imageExtent;
+    std::int64_t lastInkBit;
+    std::size_t dotCount;
+    /// The first dot on Ausgabe where there is one.
+    std::optional<Dot> firstDot;
+    /// Both prints: Printed with this single-sheet extent E, or Failed with these words.
+    std::optional<int> pageExtent;
+    QStringList printMessage;
+};
+
+QStringList words(std::initializer_list<const char*> list) {
+    QStringList result;
+    for (const char* w : list) {
+        result << QString::fromUtf8(w);
+    }
+    return result;
+}
+
+const QStringList kOpenFailure = words({"kann nicht geöffnet werden"});
+const QStringList kNoRowBytes = words({"0 Bytes je Zeile"});
+
+HostileCase refused(const char* name, const char* fileName, Node node, const char* reason,
+                    const QByteArray& target = {}) {
+    const QStringList message = kOpenFailure + words({reason});
+    return {name,           fileName,           node, target, message, std::nullopt,
+            kEarlierExtent, kEarlierLastInkBit, 0,    {},     {},      message};
+}
+
+/// A header-only file with this title and stamp: the earlier bit count stays, rowBytes 16.
+HostileCase titled(const char* name, const QByteArray& title, const QString& shownTitle) {
+    return {name,
+            "titel.dov",
+            Node::Regular,
+            GraphicBytes::header(16, 'H', title, 0xAB, 0xFF, 0x00),
+            {},
+            infoLine(QStringLiteral("H"), shownTitle, QStringLiteral(":;.??.00.")),
+            (kEarlierLastInkBit / 8 + 1) / 16,
+            kEarlierLastInkBit,
+            0,
+            {},
+            136,
+            {}};
+}
+
+/// One inked dot at the start of the data in a RecordRows file with this orientation byte.
+HostileCase oriented(const char* name, std::uint8_t orientation, const QString& shown,
+                     Dot firstDot) {
+    return {name,
+            "lage.dov",
+            Node::Regular,
+            GraphicBytes::header(16, static_cast<char>(orientation)) +
+                GraphicBytes::data(16, {{0, 0x80}}),
+            {},
+            infoLine(shown, QStringLiteral("TITEL   "), QStringLiteral("12.07.98.")),
+            0,
+            0,
+            2,
+            firstDot,
+            136,
+            {}};
+}
+
+/// rowBytes 0 with ink in data byte 4 (bits 1 and 2): RecordRows cannot estimate and keep the
+/// earlier extent; FlowingRows put every byte into the row at offset 60.
+HostileCase noRowBytes(const char* name, const char* fileName, bool flowing) {
+    const QByteArray content =
+        GraphicBytes::header(0, 'H', "NULL") + GraphicBytes::data(16, {{3, 0xC0}});
+    const QString line =
+        infoLine(QStringLiteral("H"), QStringLiteral("NULL    "), QStringLiteral("12.07.98."));
+    if (flowing) {
+        return {name,
+                fileName,
+                Node::Regular,
+                content,
+                {},
+                line,
+                (3 + 1) / 1 + 2,
+                24,
+                4,
+                Dot{300 + 15 + 120 * 4, 150 + 60},
+                8,
+                {}};
+    }
+    return {name,
+            fileName,
+            Node::Regular,
+            content,
+            kNoRowBytes,
+            line,
+            kEarlierExtent,
+            24,
+            4,
+            Dot{300 + 15 + 120 * 4, 150 + 40},
+            kEarlierExtent,
+            {}};
+}
+
+/// Longer than the 255 bytes a name may have.
+const std::string kTooLongNameText = std::string(300, 'x') + ".dov";
+const char* const kTooLongName = kTooLongNameText.c_str();
+
+class HostileFile : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileFile, previewAndBothPrintsEndSoundly) {
+    const HostileCase& c = GetParam();
+    if (c.node == Node::Symlink && c.content.startsWith("/proc/") &&
+        !QFile::exists(QFile::decodeName(c.content))) {
+        GTEST_SKIP() << "no " << c.content.toStdString();
+    }
+    FixtureFolder folder;
+    ASSERT_TRUE(makeNode(c.node, folder, QString::fromUtf8(c.fileName), c.content));
+    const QString path = folder.filePath(QString::fromUtf8(c.fileName));
+    const Watchdog watchdog;
+
+    WindowState state = earlierState();
+    RecordingPictureSurface ausgabe;
+    RecordingPictureSurface bild1;
+    const auto message =
+        Preview::run({folder.path(), QString::fromUtf8(c.fileName), {}, {}}, state, ausgabe, bild1);
+
+    EXPECT_EQ(state.selectedPath, path);
+    if (c.previewMessage.isEmpty()) {
+        EXPECT_EQ(message, std::nullopt);
+    } else {
+        ASSERT_TRUE(message.has_value());
+        EXPECT_TRUE(message->contains(path)) << message->toStdString();
+        for (const QString& part : c.previewMessage) {
+            EXPECT_TRUE(message->contains(part)) << message->toStdString();
+        }
+    }
+    if (c.infoLine) {
+        ASSERT_EQ(bild1.lines().size(), 1u);
+        EXPECT_EQ(bild1.lines().front(), *c.infoLine);
+    } else {
+        EXPECT_TRUE(bild1.calls().empty());
+        EXPECT_TRUE(ausgabe.calls().empty());
+    }
+    EXPECT_EQ(state.imageExtent, c.imageExtent);
+    EXPECT_EQ(state.lastInkBit, c.lastInkBit);
+    EXPECT_EQ(ausgabe.dots().size(), c.dotCount);
+    if (c.firstDot) {
+        ASSERT_FALSE(ausgabe.dots().empty());
+        EXPECT_EQ(ausgabe.dots().front(), *c.firstDot);
+    }
+
+    for (const Kind kind : {Kind::SingleSheet, Kind::FourPostcards}) {
+        SCOPED_TRACE(kind == Kind::SingleSheet ? "single sheet" : "four postcards");
+        RecordingPrinterSurface printer;
+        const auto outcome = PrintCommand::run(kind, panel(), state, printer);
+        if (c.pageExtent) {
+            EXPECT_EQ(outcome.status, Status::Printed) << outcome.message.toStdString();
+            const int e = kind == Kind::SingleSheet ? *c.pageExtent : 2 * *c.pageExtent;
+            const auto& calls = printer.calls();
+            EXPECT_NE(std::find(calls.begin(), calls.end(),
+                                QStringLiteral("Scale 0 0 %1 %2").arg(e).arg(e + 2)),
+                      calls.end());
+            ASSERT_FALSE(calls.empty());
+            EXPECT_EQ(calls.back(), QStringLiteral("EndDoc"));
+        } else {
+            EXPECT_EQ(outcome.status, Status::Failed);
+            EXPECT_TRUE(outcome.message.contains(path)) << outcome.message.toStdString();
+            for (const QString& part : c.printMessage) {
+                EXPECT_TRUE(outcome.message.contains(part)) << outcome.message.toStdString();
+            }
+            EXPECT_EQ(printer.calls(), std::vector<QString>{QStringLiteral("KillDoc")});
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostileFile,
+    testing::Values(
+        refused("folder", "ordner.dov", Node::Folder, "Ordner"),
+        refused("fifoWithoutWriter", "pipe.dov", Node::Fifo, "benannte Pipe"),
+        refused("socket", "socket.dov", Node::Socket, "Socket"),
+        refused("symlinkLoop", "schleife.dov", Node::SymlinkLoop, "symbolische Verknüpfungen"),
+        refused("missing", "fehlt.dov", Node::Absent, "nicht vorhanden"),
+        refused("nameTooLong", kTooLongName, Node::Absent, "zu lang"),
+        refused("danglingSymlink", "verwaist.dov", Node::Symlink, "nicht vorhanden", "weg.dov"),
+        refused("symlinkToFifo", "umweg.dov", Node::SymlinkToFifo, "benannte Pipe"),
+        // A regular file to fstat whose first read fails: the process's own memory at address 0.
+        HostileCase{"readFailure",
+                    "speicher.dov",
+                    Node::Symlink,
+                    "/proc/self/mem",
+                    words({"kann nicht gelesen werden", "Ein-/Ausgabefehler"}),
+                    std::nullopt,
+                    kEarlierExtent,
+                    kEarlierLastInkBit,
+                    0,
+                    {},
+                    std::nullopt,
+                    words({"kann nicht gelesen werden", "Ein-/Ausgabefehler"})},
+        // Endless if it were read: the refusal comes before the first byte.
+        refused("symlinkToDevZero", "nullen.dov", Node::Symlink, "Gerätedatei", "/dev/zero"),
+        // An empty header reads as rowBytes 0: the record-row estimate cannot be made, the
+        // print still scales from the earlier extent and prints the caption alone.
+        HostileCase{"empty",
+                    "leer.dov",
+                    Node::Regular,
+                    {},
+                    kNoRowBytes,
+                    zeroInfoLine(),
+                    kEarlierExtent,
+                    kEarlierLastInkBit,
+                    0,
+                    {},
+                    kEarlierExtent,
+                    {}},
+        HostileCase{"oneByte",
+                    "eins.sty",
+                    Node::Regular,
+                    bytes({5}),
+                    {},
+                    zeroInfoLine(),
+                    (kEarlierLastInkBit / 8 + 1) / 6 + 2,
+                    kEarlierLastInkBit,
+                    0,
+                    {},
+                    48,
+                    {}},
+        HostileCase{
+            "fifteenBytes",
+            "fuenfzehn.dov",
+            Node::Regular,
+            GraphicBytes::header(16, 'H', "ABCDEFGH").left(15),
+            {},
+            infoLine(QStringLiteral("H"), QStringLiteral("ABCDEFGH"), QStringLiteral("12.07.00.")),
+            (kEarlierLastInkBit / 8 + 1) / 16,
+            kEarlierLastInkBit,
+            0,
+            {},
+            136,
+            {}},
+        HostileCase{
+            "sixteenBytesKle",
+            "sechzehn.kle",
+            Node::Regular,
+            GraphicBytes::header(10, 'H', "KLEIN"),
+            {},
+            infoLine(QStringLiteral("H"), QStringLiteral("KLEIN   "), QStringLiteral("12.07.98.")),
+            kEarlierLastInkBit / 128,
+            kEarlierLastInkBit,
+            0,
+            {},
+            88,
+            {}},
+        HostileCase{
+            "seventeenBytesKif",
+            "siebzehn.kif",
+            Node::Regular,
+            GraphicBytes::header(2, 'H', "FLIESS") + bytes({0x80}),
+            {},
+            infoLine(QStringLiteral("H"), QStringLiteral("FLIESS  "), QStringLiteral("12.07.98.")),
+            1 / 3 + 2,
+            0,
+            2,
+            Dot{300 + 15 + 120, 150 + 40},
+            24,
+            {}},
+        // Records 2 (whole) and 3 (8 bytes); the last of them inks its last dot.
+        HostileCase{
+            "fortyBytes",
+            "vierzig.arb",
+            Node::Regular,
+            GraphicBytes::header(4, 'h', "VIERZIG") + GraphicBytes::data(24, {{23, 0x01}}),
+            {},
+            infoLine(QStringLiteral("h"), QStringLiteral("VIERZIG "), QStringLiteral("12.07.98.")),
+            (23 + 1) / 4,
+            23 * 8,
+            2,
+            Dot{407 + 60, 2200 - (15 * 8 + 120 * 8)},
+            40,
+            {}},
+        noRowBytes("rowBytesZeroDov", "null.dov", false),
+        noRowBytes("rowBytesZeroArb", "null.arb", false),
+        noRowBytes("rowBytesZeroKle", "null.kle", false),
+        noRowBytes("rowBytesZeroSty", "null.sty", true),
+        noRowBytes("rowBytesZeroKif", "null.kif", true),
+        oriented("orientationH", 'H', QStringLiteral("H"), Dot{300 + 135, 150 + 40}),
+        oriented("orientationLowerH", 'h', QStringLiteral("h"), Dot{407 + 40, 2200 - 135}),
+        oriented("orientationZero", 0, QString(QChar(0)), Dot{407 + 40, 2200 - 135}),
+        oriented("orientationFF", 0xFF, QString(QChar(0x00FF)), Dot{407 + 40, 2200 - 135}),
+        titled("titleControls", bytes({0x01, 0x09, 0x0A, 0x0D, 0x1B, 0x7F, 0x00, 0x80}),
+               text({0x0001, 0x0009, 0x000A, 0x000D, 0x001B, 0x007F, 0x0000, 0x20AC})),
+        // Every byte from 0x80 to 0x9F, where the code page differs from Latin-1. The five it
+        // leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) show as the C1 controls of their
+        // value, as Windows converts them.
+        titled("title80to87", bytes({0x80, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87}),
+               text({0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021})),
+        titled("title88to8F", bytes({0x88, 0x89, 0x8A, 0x8B, 0x8C, 0x8D, 0x8E, 0x8F}),
+               text({0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F})),
+        titled("title90to97", bytes({0x90, 0x91, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97}),
+               text({0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014})),
+        titled("title98to9F", bytes({0x98, 0x99, 0x9A, 0x9B, 0x9C, 0x9D, 0x9E, 0x9F}),
+               text({0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178})),
+        titled("titleLatin1Letters", bytes({0xA0, 0xC4, 0xD6, 0xDC, 0xDF, 0xE4, 0xF6, 0xFF}),
+               text({0x00A0, 0x00C4, 0x00D6, 0x00DC, 0x00DF, 0x00E4, 0x00F6, 0x00FF}))),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The print reads the file as it is when the print runs: the preview's row estimate only
+// scales the page. A file that is gone or no longer a file is reported; one that shrank or grew
+// prints what it holds now.
+enum class Change {
+    None,
+    Deleted,
+    ReplacedByFolder,
+    ReplacedByFifo,
+    TruncatedToNothing,
+    TruncatedToHeader,
+    TruncatedInsideData,
+    Grown,
+    HeaderRewritten,
+};
+
+struct MovingCase {
+    const char* name;
+    Change change;
+    /// Failed with these words, or (when empty) Printed as below.
+    QStringList failure;
+    int pageExtent;
+    /// The row the captions start in (row after the grid's last + 1).
+    int captionRow;
+    /// Cells that print a letter of the pattern in the single sheet (four times that on the
+    /// postcards).
+    int letterCells;
+};
+
+constexpr char kMovingName[] = "bewegt.dov";
+
+/// Three data records; record 4 (data byte 40) is 0xFF: lastInkBit 320, imageExtent 2.
+QByteArray movingContent() {
+    return GraphicBytes::header(16, 'H', "BEWEGT") + GraphicBytes::data(48, {{40, 0xFF}});
+}
+
+void applyChange(Change change, const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    switch (change) {
+        case Change::None:
+            return;
+        case Change::Deleted:
+            ASSERT_TRUE(QFile::remove(path));
+            return;
+        case Change::ReplacedByFolder:
+            ASSERT_TRUE(QFile::remove(path));
+            ASSERT_TRUE(SpecialFiles::makeFolder(path));
+            return;
+        case Change::ReplacedByFifo:
+            ASSERT_TRUE(QFile::remove(path));
+            ASSERT_TRUE(SpecialFiles::makeFifo(path));
+            return;
+        case Change::TruncatedToNothing:
+            ASSERT_EQ(::truncate(native.constData(), 0), 0);
+            return;
+        case Change::TruncatedToHeader:
+            ASSERT_EQ(::truncate(native.constData(), 16), 0);
+            return;
+        case Change::TruncatedInsideData:
+            ASSERT_EQ(::truncate(native.constData(), 24), 0);
+            return;
+        case Change::Grown: {
+            // Seven more records, the last of them inking the first dot: records 2 to 11.
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::Append));
+            ASSERT_EQ(file.write(GraphicBytes::data(7 * 16, {{6 * 16, 0x80}})), 7 * 16);
+            return;
+        }
+        case Change::HeaderRewritten: {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_EQ(file.write(GraphicBytes::header(0, 'H', "NEU")), 16);
+            return;
+        }
+    }
+}
+
+/// The row given by the CurrentY before the first caption.
+std::optional<int> captionRow(const std::vector<QString>& calls, const QString& caption) {
+    const auto first =
+        std::find(calls.begin(), calls.end(), QStringLiteral("Print \"%1\"").arg(caption));
+    for (auto it = std::make_reverse_iterator(first); it != calls.rend(); ++it) {
+        if (it->startsWith(u"CurrentY ")) {
+            return it->mid(9).toInt();
+        }
+    }
+    return std::nullopt;
+}
+
+int letterCount(const std::vector<QString>& calls) {
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [](const QString& call) {
+        return call == u"Print \"A\"" || call == u"Print \"b\"";
+    }));
+}
+
+class MovingFile : public testing::TestWithParam<MovingCase> {};
+
+TEST_P(MovingFile, printReadsTheFileAsItIsNow) {
+    const MovingCase& c = GetParam();
+    for (const Kind kind : {Kind::SingleSheet, Kind::FourPostcards}) {
+        SCOPED_TRACE(kind == Kind::SingleSheet ? "single sheet" : "four postcards");
+        FixtureFolder folder;
+        const QString path = folder.write(QString::fromLatin1(kMovingName), movingContent());
+        WindowState state;
+        RecordingPictureSurface ausgabe;
+        RecordingPictureSurface bild1;
+        ASSERT_EQ(Preview::run({folder.path(), QString::fromLatin1(kMovingName), {}, {}}, state,
+                               ausgabe, bild1),
+                  std::nullopt);
+        ASSERT_EQ(state.imageExtent, 2);
+        applyChange(c.change, path);
+        const Watchdog watchdog;
+
+        RecordingPrinterSurface printer;
+        const auto outcome = PrintCommand::run(kind, panel(), state, printer);
+        if (!c.failure.isEmpty()) {
+            EXPECT_EQ(outcome.status, Status::Failed);
+            EXPECT_TRUE(outcome.message.contains(path)) << outcome.message.toStdString();
+            for (const QString& part : c.failure) {
+                EXPECT_TRUE(outcome.message.contains(part)) << outcome.message.toStdString();
+            }
+            EXPECT_EQ(printer.calls(), std::vector<QString>{QStringLiteral("KillDoc")});
+            continue;
+        }
+        EXPECT_EQ(outcome.status, Status::Printed) << outcome.message.toStdString();
+        const int copies = kind == Kind::SingleSheet ? 1 : 4;
+        const int e = kind == Kind::SingleSheet ? c.pageExtent : 2 * c.pageExtent;
+        const auto& calls = printer.calls();
+        EXPECT_NE(std::find(calls.begin(), calls.end(),
+                            QStringLiteral("Scale 0 0 %1 %2").arg(e).arg(e + 2)),
+                  calls.end());
+        EXPECT_EQ(captionRow(calls, panel().rawText), c.captionRow);
+        EXPECT_EQ(letterCount(calls), copies * c.letterCells);
+        EXPECT_EQ(calls.back(), QStringLiteral("EndDoc"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, MovingFile,
+    testing::Values(
+        // Records 2 to 4 and the one past the end: rows 0 to 3.
+        MovingCase{"unchanged", Change::None, {}, 136, 5, 8},
+        MovingCase{"deleted", Change::Deleted, words({"nicht vorhanden"}), 0, 0, 0},
+        MovingCase{"replacedByFolder", Change::ReplacedByFolder, words({"Ordner"}), 0, 0, 0},
+        MovingCase{"replacedByFifo", Change::ReplacedByFifo, words({"benannte Pipe"}), 0, 0, 0},
+        // An empty header gives rowBytes 0: the page is 8 wide, and no data record is read.
+        MovingCase{"truncatedToNothing", Change::TruncatedToNothing, {}, 8, 1, 0},
+        MovingCase{"truncatedToHeader", Change::TruncatedToHeader, {}, 136, 2, 0},
+        MovingCase{"truncatedInsideData", Change::TruncatedInsideData, {}, 136, 2, 0},
+        // Records 2 to 11 and the one past the end: rows 0 to 10.
+        MovingCase{"grown", Change::Grown, {}, 136, 12, 9},
+        MovingCase{"headerRewritten", Change::HeaderRewritten, {}, 8, 5, 8}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+/// What the preview and the print report, passed from a child process as text.
+QByteArray previewAndPrintReport(const FixtureFolder& folder, const QString& name) {
+    WindowState state;
+    RecordingPictureSurface ausgabe;
+    RecordingPictureSurface bild1;
+    const auto message = Preview::run({folder.path(), name, {}, {}}, state, ausgabe, bild1);
+    RecordingPrinterSurface printer;
+    const auto outcome = PrintCommand::run(Kind::SingleSheet, panel(), state, printer);
+    QByteArray report;
+    QDataStream out(&report, QIODevice::WriteOnly);
+    out << message.has_value() << message.value_or(QString()) << static_cast<int>(outcome.status)
+        << outcome.message << static_cast<qint64>(bild1.calls().size());
+    return report;
+}
+
+TEST(UnreadableFile, isReportedInGermanByPreviewAndPrint) {
+    FixtureFolder folder;
+    const QString name = QStringLiteral("gesperrt.dov");
+    const QString path =
+        folder.write(name, GraphicBytes::header(16) + GraphicBytes::data(16, {{0, 0xFF}}));
+    const QByteArray native = QFile::encodeName(path);
+    ASSERT_EQ(::chmod(native.constData(), 0), 0);
+    // The folder itself must be open to the other user, so that only the file refuses.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+
+    ProcessProbe::ChildResult result;
+    if (::geteuid() == 0) {
+        constexpr uid_t kNobody = 65534;
+        result =
+            ProcessProbe::runInChild([&] { return previewAndPrintReport(folder, name); }, kNobody);
+        if (!result.ran) {
+            GTEST_SKIP() << "cannot run as an unprivileged user: " << result.problem.toStdString();
+        }
+    } else {
+        result.ran = true;
+        result.output = previewAndPrintReport(folder, name);
+    }
+
+    QDataStream in(result.output);
+    bool hasMessage = false;
+    QString previewMessage;
+    int status = -1;
+    QString printMessage;
+    qint64 infoCalls = -1;
+    in >> hasMessage >> previewMessage >> status >> printMessage >> infoCalls;
+    ASSERT_EQ(in.status(), QDataStream::Ok);
+    const QString expected = QStringLiteral(
+                                 "Die Datei „%1“ kann nicht geöffnet werden. Es fehlt "
+                                 "die Berechtigung, die Datei zu lesen.")
+                                 .arg(path);
+    EXPECT_TRUE(hasMessage);
+    EXPECT_EQ(previewMessage, expected);
+    EXPECT_EQ(infoCalls, 0);
+    EXPECT_EQ(status, static_cast<int>(Status::Failed));
+    EXPECT_EQ(printMessage, expected);
+}
+
+TEST(NonUtf8Name, isOpenedByItsBytesInPreviewAndPrints) {
+    FixtureFolder folder;
+    // Latin-1 "ä" and a lone continuation byte: no valid UTF-8.
+    const QByteArray nativeName("b\xE4ld\x80.dov");
+    const QByteArray nativeFolder = QFile::encodeName(folder.path());
+    const QByteArray nativePath = nativeFolder + '/' + nativeName;
+    const QByteArray content = GraphicBytes::header(16) + GraphicBytes::data(16, {{0, 0x80}});
+    {
+        const int fd = ::open(nativePath.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, content.constData(), content.size()), content.size());
+        ::close(fd);
+    }
+    // A decoy under the name the text form encodes back to: reading it would ink eight dots.
+    const QString shownName = QFile::decodeName(nativeName);
+    ASSERT_NE(QFile::encodeName(shownName), nativeName);
+    folder.write(shownName, GraphicBytes::header(16) + GraphicBytes::data(16, {{0, 0xFF}}));
+
+    WindowState state;
+    RecordingPictureSurface ausgabe;
+    RecordingPictureSurface bild1;
+    const PreviewRequest request{folder.path(), shownName, nativeFolder, nativeName};
+    ASSERT_EQ(Preview::run(request, state, ausgabe, bild1), std::nullopt);
+    EXPECT_EQ(state.selectedNativePath, nativePath);
+    EXPECT_TRUE(state.selectedPath.endsWith(shownName));
+    EXPECT_EQ(ausgabe.dots().size(), 2u);
+
+    for (const Kind kind : {Kind::SingleSheet, Kind::FourPostcards}) {
+        RecordingPrinterSurface printer;
+        const auto outcome = PrintCommand::run(kind, panel(), state, printer);
+        EXPECT_EQ(outcome.status, Status::Printed) << outcome.message.toStdString();
+        // One inked dot, not the decoy's eight.
+        EXPECT_EQ(letterCount(printer.calls()), kind == Kind::SingleSheet ? 1 : 4);
+    }
+    // The folder's own clean-up goes by text names and would miss this one.
+    EXPECT_EQ(::unlink(nativePath.constData()), 0);
+}
+
+// A 4 GiB file that is almost all holes: the preview walks every record, so it must end with
+// the bit count of the byte near the end, while its memory stays at one read block.
+TEST(HugeSparseFile, previewCountsToTheEndWithFlatMemory) {
+    FixtureFolder folder;
+    const QString name = QStringLiteral("riesig.dov");
+    const QString path = folder.write(name, GraphicBytes::header(16));
+    constexpr std::int64_t kDataBytes = std::int64_t{1} << 32;
+    constexpr std::int64_t kLastInked = kDataBytes - 3;
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        if (::ftruncate(fd, 16 + kDataBytes) != 0) {
+            ::close(fd);
+            GTEST_SKIP() << "the file system cannot hold a 4 GiB sparse file";
+        }
+        const char ink[] = {'\x80', '\x0F'};
+        ASSERT_EQ(::pwrite(fd, ink, 1, 16 + 5), 1);
+        ASSERT_EQ(::pwrite(fd, ink + 1, 1, 16 + 100), 1);
+        ASSERT_EQ(::pwrite(fd, ink, 1, 16 + kLastInked), 1);
+        ::close(fd);
+    }
+
+    // In a child of its own, so that the peak measured is the preview's and nothing else's.
+    const auto result = ProcessProbe::runInChild([&] {
+        const bool fresh = ProcessProbe::resetPeakResident();
+        const auto before = ProcessProbe::peakResidentKiB();
+        WindowState state;
+        RecordingPictureSurface ausgabe;
+        RecordingPictureSurface bild1;
+        const auto message = Preview::run({folder.path(), name, {}, {}}, state, ausgabe, bild1);
+        const auto after = ProcessProbe::peakResidentKiB();
+        QByteArray report;
+        QDataStream out(&report, QIODevice::WriteOnly);
+        out << fresh << message.value_or(QString()) << static_cast<qint64>(state.lastInkBit)
+            << static_cast<qint64>(state.imageExtentOrZero())
+            << static_cast<qint64>(ausgabe.dots().size())
+            << static_cast<qint64>(before.value_or(-1)) << static_cast<qint64>(after.value_or(-1));
+        return report;
+    });
+    ASSERT_TRUE(result.ran) << result.problem.toStdString();
+
+    QDataStream in(result.output);
+    bool fresh = false;
+    QString message;
+    qint64 lastInkBit = 0, imageExtent = 0, dots = 0, before = 0, after = 0;
+    in >> fresh >> message >> lastInkBit >> imageExtent >> dots >> before >> after;
+    ASSERT_EQ(in.status(), QDataStream::Ok);
+    EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+    EXPECT_EQ(lastInkBit, 8 * kLastInked);
+    EXPECT_EQ(imageExtent, (kLastInked + 1) / 16);
+    // 0x80, 0x0F and 0x80: six inked bits, two dots each.
+    EXPECT_EQ(dots, 12);
+    if (before < 0 || after < 0) {
+        GTEST_SKIP() << "no /proc/self/status to measure memory";
+    }
+    RecordProperty("peakGrowthKiB", static_cast<int>(after - before));
+    constexpr qint64 kAllowedGrowthKiB = 64 * 1024;
+    EXPECT_LT(after - before, kAllowedGrowthKiB)
+        << "peak before " << before << " KiB, after " << after << " KiB"
+        << (fresh ? "" : " (peak could not be reset)");
+}
+
+}  // namespace
