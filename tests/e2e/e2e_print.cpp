@@ -1,0 +1,304 @@
+// Prints through a real CUPS queue from the real window: a click on a picture, "Druckdatei
+// vorbereiten", a text, "Drucken" or "Drucken 4 Postkarten". Runs under with-private-cups,
+// which starts a scheduler of its own with the cups-pdf queue "bb-pdf" as the default printer;
+// the PDF that cups-pdf writes is compared with the page the same print writes without a
+// printer.
+
+#include "printing/qtprintersurface.h"
+#include "support/fixturefolder.h"
+#include "support/graphicbytes.h"
+#include "support/printers.h"
+#include "viewer/mainwindow.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+using testcases::PrintTo;
+
+constexpr auto kQueue = "bb-pdf";
+
+QString run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    return QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
+}
+
+/// The ids of the queue's completed jobs.
+QStringList completedJobs() {
+    QStringList ids;
+    const QRegularExpression line(QStringLiteral("^%1-(\\d+)\\s").arg(kQueue),
+                                  QRegularExpression::MultilineOption);
+    auto it = line.globalMatch(run("lpstat", {"-W", "completed", "-o", kQueue}));
+    while (it.hasNext()) {
+        ids << it.next().captured(1);
+    }
+    return ids;
+}
+
+/// Waits until a job not in `before` has completed; its id, or empty after a minute.
+QString waitForNewCompletedJob(const QStringList& before) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 60000) {
+        for (const QString& id : completedJobs()) {
+            if (!before.contains(id)) {
+                return id;
+            }
+        }
+        QTest::qWait(200);
+    }
+    return {};
+}
+
+/// cups-pdf writes into the job owner's ~/PDF, the job id at the end of the file's name.
+QString waitForCupsPdf(const QString& jobId) {
+    const QDir out(QDir::home().filePath(QStringLiteral("PDF")));
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 30000) {
+        const auto found =
+            out.entryInfoList({QStringLiteral("*job_%1.pdf").arg(jobId)}, QDir::Files);
+        if (!found.isEmpty() && found.first().size() > 0) {
+            return found.first().absoluteFilePath();
+        }
+        QTest::qWait(200);
+    }
+    return {};
+}
+
+int pageCount(const QString& pdf) {
+    const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"),
+                                   QRegularExpression::MultilineOption);
+    const auto match = pages.match(run("pdfinfo", {pdf}));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+/// The first page at 40 dpi in grey, as pdftoppm renders it.
+QImage render(const QString& pdf, const QString& folder) {
+    const QString stem = QDir(folder).filePath(QFileInfo(pdf).completeBaseName());
+    run("pdftoppm", {"-r", "40", "-gray", "-png", "-singlefile", pdf, stem});
+    return QImage(stem + ".png").convertToFormat(QImage::Format_Grayscale8);
+}
+
+int darkPixels(const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            count += line[x] < 128;
+        }
+    }
+    return count;
+}
+
+/// Blocks of 4 × 4 pixels whose mean grey differs by more than a fifth of the range, as a share
+/// of the page: a shift of a pixel or two, as the queue's filters may make, does not count.
+double differingShare(const QImage& fineA, const QImage& fineB) {
+    const QSize coarse = fineA.size() / 4;
+    const QImage a = fineA.scaled(coarse, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage b = fineB.scaled(coarse, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar* la = a.constScanLine(y);
+        const uchar* lb = b.constScanLine(y);
+        for (int x = 0; x < a.width(); ++x) {
+            differing += std::abs(int(la[x]) - int(lb[x])) > 51;
+        }
+    }
+    return double(differing) / (double(a.width()) * a.height());
+}
+
+/// The window on a fixture folder, driven as a user would.
+class Session {
+public:
+    Session(const QString& folder, QtPrinterSurface& printer) {
+        QDir::setCurrent(folder);
+        window_.emplace(printer);
+        // As the program does: a print without a printer is saved under the picture's name.
+        QObject::connect(&*window_, &MainWindow::printStarting, &*window_,
+                         [&printer](const QString& path) { printer.setPictureFile(path); });
+        QObject::connect(&*window_, &MainWindow::messageShown, &*window_, [this](QMessageBox* box) {
+            messages_ << box->text();
+            QTimer::singleShot(0, box, [box] { box->done(QMessageBox::Ok); });
+        });
+        window_->show();
+    }
+
+    MainWindow& window() { return *window_; }
+    const QStringList& messages() const { return messages_; }
+
+    template <typename T>
+    T* control(const char* name) {
+        return window_->findChild<T*>(QLatin1String(name));
+    }
+
+    void clickFirstFile() {
+        auto* list = control<QListWidget>("File1");
+        ASSERT_NE(list, nullptr);
+        ASSERT_GT(list->count(), 0);
+        const QRect rect = list->visualItemRect(list->item(0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    void preparePrint(const QString& text) {
+        QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+        QTest::keyClicks(control<QLineEdit>("Text1"), text);
+    }
+
+    void press(const char* button) {
+        QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton);
+    }
+
+private:
+    std::optional<MainWindow> window_;
+    QStringList messages_;
+};
+
+QByteArray fixturePicture() {
+    // Eight rows of 128 dots: a frame with a diagonal, so the page has structure to compare.
+    QByteArray bytes = GraphicBytes::header(16, 'H', "RAHMEN");
+    for (int row = 0; row < 8; ++row) {
+        QByteArray record(16, '\0');
+        if (row == 0 || row == 7) {
+            record.fill('\xff');
+        } else {
+            record[0] = '\x80';
+            record[15] = '\x01';
+            record[row * 2] = char(record[row * 2] | 0x0f);
+        }
+        bytes += record;
+    }
+    return bytes;
+}
+
+struct PrintCase {
+    const char* name;
+    const char* button;
+};
+
+class RealQueue : public testing::TestWithParam<PrintCase> {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("CUPS_SERVER")) {
+            GTEST_SKIP() << "needs the private scheduler of tests/e2e/with-private-cups";
+        }
+        fixtures_.write(QStringLiteral("rahmen.dov"), fixturePicture());
+    }
+
+    FixtureFolder fixtures_;
+    QTemporaryDir scratch_;
+};
+
+TEST_P(RealQueue, printsOnePageThatLooksLikeTheNoPrinterPdf) {
+    const PrintCase& c = GetParam();
+    const QString text = QStringLiteral("Hallo Welt");
+
+    QtPrinterSurface printer;
+    QStringList before = completedJobs();
+    {
+        Session session(fixtures_.path(), printer);
+        session.clickFirstFile();
+        session.preparePrint(text);
+        session.press(c.button);
+        EXPECT_TRUE(session.messages().isEmpty()) << session.messages().join('\n').toStdString();
+    }
+    const QString jobId = waitForNewCompletedJob(before);
+    ASSERT_FALSE(jobId.isEmpty()) << "no job of this print completed on " << kQueue << ":\n"
+                                  << run("lpstat", {"-W", "all", "-o"}).toStdString();
+    const QString printed = waitForCupsPdf(jobId);
+    ASSERT_FALSE(printed.isEmpty()) << "cups-pdf wrote no file for job " << jobId.toStdString();
+    const QString kept = QDir(scratch_.path()).filePath(QStringLiteral("queue.pdf"));
+    ASSERT_TRUE(QFile::rename(printed, kept));
+
+    // The same print without a printer, on the queue's page layout.
+    QtPrinterSurface pdfPrinter(QtPrinterSurface::Destination::noPrinter(scratch_.path()));
+    pdfPrinter.printer().setPageLayout(printer.printer().pageLayout());
+    {
+        Session session(fixtures_.path(), pdfPrinter);
+        session.clickFirstFile();
+        session.preparePrint(text);
+        session.press(c.button);
+        ASSERT_EQ(session.messages().size(), 1);  // where the PDF went
+    }
+    const QString reference = QDir(scratch_.path()).filePath(QStringLiteral("rahmen.dov.pdf"));
+    ASSERT_TRUE(QFileInfo::exists(reference));
+
+    EXPECT_EQ(pageCount(kept), 1);
+    // The renderings stay in the build folder for people to look at.
+    const QString shots = QStringLiteral(BB_BINARY_DIR "/e2e-print");
+    QDir().mkpath(shots);
+    const QString stem = QDir(shots).filePath(QLatin1String(c.name));
+    QFile::remove(stem + "-queue.pdf");
+    QFile::remove(stem + "-no-printer.pdf");
+    ASSERT_TRUE(QFile::copy(kept, stem + "-queue.pdf"));
+    ASSERT_TRUE(QFile::copy(reference, stem + "-no-printer.pdf"));
+    const QImage queued = render(stem + "-queue.pdf", shots);
+    const QImage expected = render(stem + "-no-printer.pdf", shots);
+    ASSERT_FALSE(queued.isNull());
+    ASSERT_EQ(queued.size(), expected.size());
+    EXPECT_GT(darkPixels(expected), 200) << "the reference page is nearly blank";
+    EXPECT_GT(darkPixels(queued), darkPixels(expected) * 8 / 10);
+    const double share = differingShare(queued, expected);
+    RecordProperty("differingShare", QString::number(share).toStdString());
+    std::printf("%s: %.4f of the page differs\n", c.name, share);
+    EXPECT_LT(share, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Prints, RealQueue,
+                         testing::Values(PrintCase{"singleSheet", "Command3"},
+                                         PrintCase{"fourPostcards", "Command4"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DisabledQueue, givesTheGermanFailureMessageAndTheNextPrintWorks) {
+    if (qEnvironmentVariableIsEmpty("CUPS_SERVER")) {
+        GTEST_SKIP() << "needs the private scheduler of tests/e2e/with-private-cups";
+    }
+    FixtureFolder fixtures;
+    fixtures.write(QStringLiteral("rahmen.dov"), fixturePicture());
+    QtPrinterSurface printer;
+    Session session(fixtures.path(), printer);
+    session.clickFirstFile();
+    session.preparePrint(QStringLiteral("AB"));
+
+    run("cupsdisable", {kQueue});
+    const QStringList before = completedJobs();
+    session.press("Command3");
+    run("cupsenable", {kQueue});
+    ASSERT_EQ(session.messages().size(), 1);
+    EXPECT_TRUE(session.messages().first().contains(QLatin1String(kQueue)))
+        << session.messages().first().toStdString();
+    EXPECT_TRUE(session.messages().first().contains(QStringLiteral("Drucker")))
+        << session.messages().first().toStdString();
+
+    session.press("Command3");
+    EXPECT_EQ(session.messages().size(), 1) << session.messages().last().toStdString();
+    const QString jobId = waitForNewCompletedJob(before);
+    ASSERT_FALSE(jobId.isEmpty());
+    const QString printed = waitForCupsPdf(jobId);
+    ASSERT_FALSE(printed.isEmpty());
+    QFile::remove(printed);
+}
+
+}  // namespace
