@@ -80,7 +80,8 @@ MainWindow::MainWindow(PrinterSurface& printer, PrintFunction print, QWidget* pa
     : QWidget(parent),
       printer_(printer),
       print_(std::move(print)),
-      nativeFolder_(FileListing::currentFolder()) {
+      nativeFolder_(FileListing::currentFolder()),
+      progressDelay_(ProgressGate::kShowAfter) {
     initIconResource();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Bildbetrachter"));
@@ -253,7 +254,8 @@ void MainWindow::runPreview(QListWidgetItem* item) {
 void MainWindow::runPrint(PrintCommand::Kind kind) {
     const PrintRequest request = panel_->request();
     emit printStarting(state_.selectedPath);
-    ProgressGate gate(this, QStringLiteral("„%1“ wird gedruckt …").arg(state_.selectedPath));
+    ProgressGate gate(this, QStringLiteral("„%1“ wird gedruckt …").arg(state_.selectedPath),
+                      progressDelay_);
     const PrinterSurface::Outcome outcome =
         print_(kind, request, state_, printer_,
                [&gate](std::int64_t done, std::int64_t total) { return gate.step(done, total); });

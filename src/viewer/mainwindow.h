@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -44,6 +45,8 @@ public:
     ~MainWindow() override;
 
     const WindowState& state() const { return state_; }
+    /// How long a print runs before its progress dialog with "Abbrechen" appears.
+    void setProgressDelay(std::chrono::milliseconds delay) { progressDelay_ = delay; }
     /// The folder the file list shows, in the system's encoding.
     const QByteArray& nativeFolder() const { return nativeFolder_; }
 
@@ -73,6 +76,7 @@ private:
     WindowState state_;
     std::unique_ptr<PrintPanel> panel_;
     QByteArray nativeFolder_;
+    std::chrono::milliseconds progressDelay_;
 
     FileListBox* file1_ = nullptr;
     PictureBox* ausgabe_ = nullptr;

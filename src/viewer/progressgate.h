@@ -18,8 +18,10 @@ class QWidget;
 /// works, and answers false from the moment the user has cancelled.
 class ProgressGate {
 public:
-    ProgressGate(QWidget* parent, QString label,
-                 std::chrono::milliseconds showAfter = std::chrono::milliseconds(500));
+    /// Work that is over sooner than this never shows the dialog.
+    static constexpr std::chrono::milliseconds kShowAfter{500};
+
+    ProgressGate(QWidget* parent, QString label, std::chrono::milliseconds showAfter = kShowAfter);
     ~ProgressGate();
 
     ProgressGate(const ProgressGate&) = delete;

@@ -1,0 +1,933 @@
+// The window over a folder of hostile entries and over failing printers: every click and every
+// print ends in a sound picture, a German message or a documented outcome, nothing is written
+// that the user did not ask for, no descriptor stays open, and the window goes on working.
+
+#include "printing/qtprintersurface.h"
+#include "support/fixturefolder.h"
+#include "support/foldersnapshot.h"
+#include "support/graphicbytes.h"
+#include "support/hangguard.h"
+#include "support/jammingprintersurface.h"
+#include "support/processprobe.h"
+#include "support/recordingprintersurface.h"
+#include "support/specialfiles.h"
+#include "viewer/imagepicturesurface.h"
+#include "viewer/mainwindow.h"
+#include "viewer/picturebox.h"
+
+#include <poppler-qt6.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+#include "support/printers.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using testcases::PrintTo;
+
+using Pixel = std::pair<int, int>;
+
+QByteArray bytes(std::initializer_list<std::uint8_t> values) {
+    QByteArray result;
+    for (const std::uint8_t v : values) {
+        result.append(static_cast<char>(v));
+    }
+    return result;
+}
+
+QString text(std::initializer_list<char16_t> characters) {
+    QString result;
+    for (const char16_t c : characters) {
+        result.append(QChar(c));
+    }
+    return result;
+}
+
+QStringList words(std::initializer_list<const char*> list) {
+    QStringList result;
+    for (const char* w : list) {
+        result << QString::fromUtf8(w);
+    }
+    return result;
+}
+
+QString infoLine(const QString& orientation, const QString& title,
+                 const QString& stamp = QStringLiteral("12.07.98.")) {
+    return orientation + QLatin1Char(' ') + title + QStringLiteral("   ") + stamp;
+}
+
+/// The info line of a header of zero bytes.
+QString zeroInfoLine() {
+    return infoLine(QString(QChar(0)), QString(8, QChar(0)), QStringLiteral("00.00.00."));
+}
+
+/// The file every row previews before and after its own entry.
+constexpr char kNormalName[] = "normal.dov";
+
+QByteArray normalFile() {
+    return GraphicBytes::header(16, 'H') + GraphicBytes::data(16, {{0, 0x81}});
+}
+
+const QString kNormalLine = infoLine(QStringLiteral("H"), QStringLiteral("TITEL   "));
+
+// Byte 0x81 in the first data record, byte column 1: pos 135 and 240, rows at 190 and 197
+// twips, 15 twips to a pixel.
+const std::set<Pixel> kNormalPixels = {{29, 12}, {29, 13}, {36, 12}, {36, 13}};
+// Bit 7 alone: upright at x 435, y 190 and 197; turned at x 447 and 440, y 2200 - 135.
+const std::set<Pixel> kUprightBit7 = {{29, 12}, {29, 13}};
+const std::set<Pixel> kTurnedBit7 = {{29, 137}};
+
+const QStringList kNoRowBytes = words({"0 Bytes je Zeile"});
+
+/// A name that is not valid UTF-8: Latin-1 "ä" and a lone continuation byte.
+const QByteArray kNonUtf8Name("b\xE4ld\x80.dov");
+
+/// The process's folder is what the file list shows.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const QString& path) : before_(QDir::currentPath()) {
+        EXPECT_TRUE(QDir::setCurrent(path)) << path.toStdString();
+    }
+    ~CurrentFolder() { QDir::setCurrent(before_); }
+
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+private:
+    QString before_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// A folder with every kind of entry the tests click or expect left out.
+
+enum class Node { Regular, Folder, Fifo, Socket, SymlinkLoop, DanglingSymlink };
+
+/// What happens to an entry after the window has listed the folder.
+enum class Change { None, Deleted, ReplacedByFifo, TruncatedToNothing, TruncatedToHeader };
+
+struct FolderEntry {
+    QByteArray name;
+    Node node;
+    QByteArray content;
+    Change change;
+};
+
+std::vector<FolderEntry> hostileEntries() {
+    const auto regular = [](const char* name, QByteArray content, Change change = Change::None) {
+        return FolderEntry{name, Node::Regular, std::move(content), change};
+    };
+    const auto titled = [&](const char* name, const QByteArray& title) {
+        return regular(name, GraphicBytes::header(16, 'H', title));
+    };
+    const auto oriented = [&](const char* name, std::uint8_t orientation) {
+        return regular(name, GraphicBytes::header(16, static_cast<char>(orientation)) +
+                                 GraphicBytes::data(16, {{0, 0x80}}));
+    };
+    const QByteArray noRowBytes =
+        GraphicBytes::header(0, 'H', "NULL") + GraphicBytes::data(16, {{3, 0xC0}});
+    return {
+        regular(kNormalName, normalFile()),
+        {"ordner.dov", Node::Folder, {}, Change::None},
+        {"pipe.dov", Node::Fifo, {}, Change::None},
+        {"socket.dov", Node::Socket, {}, Change::None},
+        {"schleife.dov", Node::SymlinkLoop, {}, Change::None},
+        {"verwaist.dov", Node::DanglingSymlink, "weg.dov", Change::None},
+        regular("spaet.dov", normalFile(), Change::ReplacedByFifo),
+        regular("geloescht.dov", normalFile(), Change::Deleted),
+        regular("gekuerzt.dov", normalFile(), Change::TruncatedToNothing),
+        regular("kopf.dov",
+                GraphicBytes::header(16, 'H', "KOPF") + GraphicBytes::data(32, {{0, 0xFF}}),
+                Change::TruncatedToHeader),
+        regular("leer.dov", {}),
+        regular("eins.sty", bytes({5})),
+        regular("fuenfzehn.dov", GraphicBytes::header(16, 'H', "ABCDEFGH").left(15)),
+        regular("sechzehn.kle", GraphicBytes::header(10, 'H', "KLEIN")),
+        regular("siebzehn.kif", GraphicBytes::header(2, 'H', "FLIESS") + bytes({0x80})),
+        regular("vierzig.arb",
+                GraphicBytes::header(4, 'h', "VIERZIG") + GraphicBytes::data(24, {{23, 0x01}})),
+        regular("null.dov", noRowBytes),
+        regular("null.arb", noRowBytes),
+        regular("null.kle", noRowBytes),
+        regular("null.sty", noRowBytes),
+        regular("null.kif", noRowBytes),
+        oriented("lage_gross.dov", 'H'),
+        oriented("lage_klein.dov", 'h'),
+        oriented("lage_null.dov", 0x00),
+        oriented("lage_ff.dov", 0xFF),
+        titled("titel_steuer.dov", bytes({0x00, 0x09, 0x0A, 0x0D, 0x1B, 0x80, 0x9F, 0x00})),
+        titled("titel_80.dov", bytes({0x80, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87})),
+        titled("titel_88.dov", bytes({0x88, 0x89, 0x8A, 0x8B, 0x8C, 0x8D, 0x8E, 0x8F})),
+        titled("titel_90.dov", bytes({0x90, 0x91, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97})),
+        titled("titel_98.dov", bytes({0x98, 0x99, 0x9A, 0x9B, 0x9C, 0x9D, 0x9E, 0x9F})),
+        regular(kNonUtf8Name.constData(),
+                GraphicBytes::header(16, 'H', "ANDERS") + GraphicBytes::data(16, {{0, 0x80}})),
+    };
+}
+
+bool writeNative(const QByteArray& path, const QByteArray& content) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        ADD_FAILURE() << "cannot create " << path.toStdString();
+        return false;
+    }
+    const bool written = ::write(fd, content.constData(),
+                                 static_cast<std::size_t>(content.size())) == content.size();
+    ::close(fd);
+    EXPECT_TRUE(written) << path.toStdString();
+    return written;
+}
+
+/// The temporary folder with all entries of hostileEntries(). Its clean-up goes by text names
+/// and would miss the one that is not valid UTF-8, so that one is removed by its bytes.
+class HostileFolder {
+public:
+    HostileFolder() {
+        for (const FolderEntry& entry : hostileEntries()) {
+            made_ = made_ && make(entry);
+        }
+    }
+    ~HostileFolder() { ::unlink(nativePath(kNonUtf8Name).constData()); }
+
+    HostileFolder(const HostileFolder&) = delete;
+    HostileFolder& operator=(const HostileFolder&) = delete;
+
+    bool made() const { return made_; }
+    QString path() const { return folder_.path(); }
+    QByteArray nativePath(const QByteArray& name) const {
+        return QFile::encodeName(folder_.path()) + '/' + name;
+    }
+    /// The full path as the window names the file.
+    QString filePath(const QByteArray& name) const {
+        return folder_.path() + QLatin1Char('/') + QFile::decodeName(name);
+    }
+
+    void apply(const FolderEntry& entry) const {
+        const QByteArray path = nativePath(entry.name);
+        switch (entry.change) {
+            case Change::None:
+                return;
+            case Change::Deleted:
+                ASSERT_EQ(::unlink(path.constData()), 0);
+                return;
+            case Change::ReplacedByFifo:
+                ASSERT_EQ(::unlink(path.constData()), 0);
+                ASSERT_TRUE(SpecialFiles::makeFifo(QFile::decodeName(path)));
+                return;
+            case Change::TruncatedToNothing:
+                ASSERT_EQ(::truncate(path.constData(), 0), 0);
+                return;
+            case Change::TruncatedToHeader:
+                ASSERT_EQ(::truncate(path.constData(), 16), 0);
+                return;
+        }
+    }
+    void applyAll() const {
+        for (const FolderEntry& entry : hostileEntries()) {
+            apply(entry);
+        }
+    }
+
+private:
+    bool make(const FolderEntry& entry) const {
+        const QString path = QFile::decodeName(nativePath(entry.name));
+        switch (entry.node) {
+            case Node::Regular:
+                return writeNative(nativePath(entry.name), entry.content);
+            case Node::Folder:
+                return SpecialFiles::makeFolder(path);
+            case Node::Fifo:
+                return SpecialFiles::makeFifo(path);
+            case Node::Socket:
+                return SpecialFiles::makeSocket(path);
+            case Node::SymlinkLoop:
+                return SpecialFiles::makeSymlinkLoop(path);
+            case Node::DanglingSymlink:
+                return SpecialFiles::makeSymlink(path, QFile::decodeName(entry.content));
+        }
+        return false;
+    }
+
+    FixtureFolder folder_;
+    bool made_ = true;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The window, driven through its widgets.
+
+struct Message {
+    QMessageBox::Icon icon;
+    QString text;
+};
+
+/// A shown window over the current folder, printing to `printer`; its message boxes are read
+/// and closed as they appear.
+class WindowDriver {
+public:
+    explicit WindowDriver(PrinterSurface& printer, QtPrinterSurface* qtPrinter = nullptr)
+        : window_(printer) {
+        QObject::connect(&window_, &MainWindow::messageShown, &window_, [this](QMessageBox* box) {
+            messages_.push_back({box->icon(), box->text()});
+            QTimer::singleShot(0, box, &QMessageBox::accept);
+        });
+        if (qtPrinter != nullptr) {
+            // As the program does: without a printer the PDF is named after the picture.
+            QObject::connect(&window_, &MainWindow::printStarting, &window_,
+                             [qtPrinter](const QString& path) { qtPrinter->setPictureFile(path); });
+        }
+        window_.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window_));
+        window_.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window_));
+    }
+
+    MainWindow& window() { return window_; }
+    const std::vector<Message>& messages() const { return messages_; }
+
+    template <typename T = QWidget>
+    T* control(const char* name) {
+        T* widget = window_.findChild<T*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    QStringList listed() {
+        QStringList names;
+        auto* list = control<QListWidget>("File1");
+        for (int i = 0; i < list->count(); ++i) {
+            names << list->item(i)->text();
+        }
+        return names;
+    }
+
+    /// Clicks the entry shown as `shownName`, scrolled into view first as a user would.
+    void clickEntry(const QString& shownName) {
+        auto* list = control<QListWidget>("File1");
+        const auto items = list->findItems(shownName, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << shownName.toStdString();
+        list->scrollToItem(items.front());
+        const QRect rect = list->visualItemRect(items.front());
+        ASSERT_TRUE(list->viewport()->rect().contains(rect.center()));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    void click(const char* name) { QTest::mouseClick(control(name), Qt::LeftButton); }
+
+    /// "Druckdatei vorbereiten" once, then the caption typed into Text1.
+    void preparePanel(const QString& caption = QStringLiteral("Ab")) {
+        if (control("Command3")->isVisible()) {
+            return;
+        }
+        click("Command2");
+        ASSERT_TRUE(control("Command3")->isVisible());
+        QTest::keyClicks(control("Text1"), caption);
+    }
+
+    std::set<Pixel> inkedPixels(const char* surfaceName) {
+        const ImagePictureSurface& surface = control<PictureBox>(surfaceName)->surface();
+        const QImage& image = surface.image();
+        std::set<Pixel> pixels;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) != surface.background().rgb()) {
+                    pixels.insert({x, y});
+                }
+            }
+        }
+        return pixels;
+    }
+
+    QStringList bild1Lines() { return control<PictureBox>("Bild1")->surface().printedLines(); }
+
+    /// The window answers a click on the normal file with its correct preview and no message.
+    void expectStillUsable(const QString& normalPath) {
+        SCOPED_TRACE("afterwards the normal file");
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_TRUE(window_.isVisible());
+        const std::size_t before = messages_.size();
+        clickEntry(QString::fromLatin1(kNormalName));
+        EXPECT_EQ(messages_.size(), before);
+        EXPECT_EQ(window_.state().selectedPath, normalPath);
+        EXPECT_EQ(inkedPixels("Ausgabe"), kNormalPixels);
+        EXPECT_EQ(bild1Lines(), QStringList{kNormalLine});
+    }
+
+private:
+    MainWindow window_;
+    std::vector<Message> messages_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// 1. Every entry of the hostile folder: listed or not, the click's message and preview.
+
+struct EntryCase {
+    const char* name;
+    QByteArray fileName;
+    bool listed;
+    /// Words the click's message holds besides the file's path; empty: no message.
+    QStringList message;
+    /// Bild1's one line after the click.
+    std::optional<QString> infoLine;
+    /// Ausgabe's inked pixels after the click, where the case pins them down.
+    std::optional<std::set<Pixel>> ausgabe;
+};
+
+EntryCase leftOut(const char* name, const char* fileName) {
+    return {name, fileName, false, {}, {}, {}};
+}
+
+EntryCase shown(const char* name, const char* fileName, QStringList message, QString line,
+                std::optional<std::set<Pixel>> ausgabe = std::nullopt) {
+    return {name, fileName, true, std::move(message), std::move(line), std::move(ausgabe)};
+}
+
+/// The file cannot be opened: the message comes before anything is drawn, so the window still
+/// shows the normal file's picture and info line.
+EntryCase refused(const char* name, const char* fileName, QStringList reason) {
+    return shown(name, fileName, words({"kann nicht geöffnet werden"}) + reason, kNormalLine,
+                 kNormalPixels);
+}
+
+EntryCase titled(const char* name, const char* fileName, const QString& shownTitle) {
+    return shown(name, fileName, {}, infoLine(QStringLiteral("H"), shownTitle), std::set<Pixel>{});
+}
+
+const QString kNullLine = infoLine(QStringLiteral("H"), QStringLiteral("NULL    "));
+
+class WindowEntry : public testing::TestWithParam<EntryCase> {};
+
+TEST_P(WindowEntry, isListedAsItsKindAndAClickEndsSoundly) {
+    const EntryCase& c = GetParam();
+    HostileFolder folder;
+    ASSERT_TRUE(folder.made());
+    const CurrentFolder current(folder.path());
+    RecordingPrinterSurface printer;
+    WindowDriver driver(printer);
+    const QString shownName = QFile::decodeName(c.fileName);
+    const QString path = folder.filePath(c.fileName);
+
+    EXPECT_EQ(driver.listed().contains(shownName), c.listed)
+        << driver.listed().join(", ").toStdString();
+    if (c.listed) {
+        driver.clickEntry(QString::fromLatin1(kNormalName));
+        ASSERT_EQ(driver.inkedPixels("Ausgabe"), kNormalPixels);
+        for (const FolderEntry& entry : hostileEntries()) {
+            if (entry.name == c.fileName) {
+                folder.apply(entry);
+            }
+        }
+        {
+            // A click that waited on a pipe would never come back.
+            const HangGuard guard;
+            driver.clickEntry(shownName);
+        }
+        EXPECT_EQ(driver.window().state().selectedPath, path);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(driver.messages().empty()) << driver.messages().front().text.toStdString();
+        } else {
+            ASSERT_EQ(driver.messages().size(), 1u);
+            const Message& message = driver.messages().front();
+            EXPECT_EQ(message.icon, QMessageBox::Warning);
+            EXPECT_TRUE(message.text.contains(QStringLiteral("„%1“").arg(path)))
+                << message.text.toStdString();
+            for (const QString& part : c.message) {
+                EXPECT_TRUE(message.text.contains(part)) << message.text.toStdString();
+            }
+        }
+        if (c.infoLine) {
+            EXPECT_EQ(driver.bild1Lines(), QStringList{*c.infoLine});
+            // However the title's bytes read, the line stays one line: the next one would
+            // start below, and nothing is drawn there.
+            const ImagePictureSurface& bild1 = driver.control<PictureBox>("Bild1")->surface();
+            EXPECT_EQ(bild1.textPosition().x(), 0.0);
+            const double nextLine = bild1.textPosition().y() * bild1.devicePixelRatio();
+            const std::set<Pixel> ink = driver.inkedPixels("Bild1");
+            EXPECT_FALSE(ink.empty());
+            for (const auto& [x, y] : ink) {
+                EXPECT_LT(y, nextLine) << "ink at " << x << "," << y;
+            }
+        }
+        if (c.ausgabe) {
+            EXPECT_EQ(driver.inkedPixels("Ausgabe"), *c.ausgabe);
+        }
+    }
+    driver.expectStillUsable(folder.filePath(kNormalName));
+    EXPECT_EQ(driver.messages().size(), c.message.isEmpty() ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, WindowEntry,
+    testing::Values(leftOut("folder", "ordner.dov"), leftOut("fifo", "pipe.dov"),
+                    leftOut("socket", "socket.dov"), leftOut("symlinkLoop", "schleife.dov"),
+                    leftOut("danglingSymlink", "verwaist.dov"),
+                    // Listed as a regular file, a named pipe by the time of the click.
+                    refused("fifoAfterListing", "spaet.dov", words({"benannte Pipe"})),
+                    refused("deletedAfterListing", "geloescht.dov", words({"nicht vorhanden"})),
+                    shown("truncatedToNothingAfterListing", "gekuerzt.dov", kNoRowBytes,
+                          zeroInfoLine(), std::set<Pixel>{}),
+                    shown("truncatedToHeaderAfterListing", "kopf.dov", {},
+                          infoLine(QStringLiteral("H"), QStringLiteral("KOPF    ")),
+                          std::set<Pixel>{}),
+                    shown("empty", "leer.dov", kNoRowBytes, zeroInfoLine(), std::set<Pixel>{}),
+                    shown("oneByte", "eins.sty", {}, zeroInfoLine(), std::set<Pixel>{}),
+                    shown("fifteenBytes", "fuenfzehn.dov", {},
+                          infoLine(QStringLiteral("H"), QStringLiteral("ABCDEFGH"),
+                                   QStringLiteral("12.07.00.")),
+                          std::set<Pixel>{}),
+                    shown("sixteenBytes", "sechzehn.kle", {},
+                          infoLine(QStringLiteral("H"), QStringLiteral("KLEIN   ")),
+                          std::set<Pixel>{}),
+                    shown("seventeenBytes", "siebzehn.kif", {},
+                          infoLine(QStringLiteral("H"), QStringLiteral("FLIESS  "))),
+                    shown("fortyBytes", "vierzig.arb", {},
+                          infoLine(QStringLiteral("h"), QStringLiteral("VIERZIG "))),
+                    shown("rowBytesZeroDov", "null.dov", kNoRowBytes, kNullLine),
+                    shown("rowBytesZeroArb", "null.arb", kNoRowBytes, kNullLine),
+                    shown("rowBytesZeroKle", "null.kle", kNoRowBytes, kNullLine),
+                    shown("rowBytesZeroSty", "null.sty", {}, kNullLine),
+                    shown("rowBytesZeroKif", "null.kif", {}, kNullLine),
+                    shown("orientationH", "lage_gross.dov", {},
+                          infoLine(QStringLiteral("H"), QStringLiteral("TITEL   ")), kUprightBit7),
+                    shown("orientationLowerH", "lage_klein.dov", {},
+                          infoLine(QStringLiteral("h"), QStringLiteral("TITEL   ")), kTurnedBit7),
+                    shown("orientationZero", "lage_null.dov", {},
+                          infoLine(QString(QChar(0)), QStringLiteral("TITEL   ")), kTurnedBit7),
+                    shown("orientationFF", "lage_ff.dov", {},
+                          infoLine(QString(QChar(0xFF)), QStringLiteral("TITEL   ")), kTurnedBit7),
+                    titled("titleControls", "titel_steuer.dov",
+                           text({0x0000, 0x0009, 0x000A, 0x000D, 0x001B, 0x20AC, 0x0178, 0x0000})),
+                    titled("title80to87", "titel_80.dov",
+                           text({0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021})),
+                    titled("title88to8F", "titel_88.dov",
+                           text({0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F})),
+                    titled("title90to97", "titel_90.dov",
+                           text({0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014})),
+                    titled("title98to9F", "titel_98.dov",
+                           text({0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178})),
+                    shown("nonUtf8Name", kNonUtf8Name.constData(), {},
+                          infoLine(QStringLiteral("H"), QStringLiteral("ANDERS  ")), kUprightBit7)),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// 2. A click on every entry and both prints after each write nothing into the data folder and
+// leave no descriptor open.
+
+enum class Output { NoPrinter, PdfFile };
+
+struct OutputCase {
+    const char* name;
+    Output output;
+};
+
+class WindowRound : public testing::TestWithParam<OutputCase> {};
+
+/// Every listed entry clicked, each followed by both prints; the messages shown meanwhile.
+std::vector<Message> fullRound(WindowDriver& driver) {
+    const std::size_t first = driver.messages().size();
+    const HangGuard guard(120);
+    for (const QString& name : driver.listed()) {
+        SCOPED_TRACE(name.toStdString());
+        driver.clickEntry(name);
+        driver.preparePanel();
+        driver.click("Command3");
+        driver.click("Command4");
+    }
+    return {driver.messages().begin() + static_cast<std::ptrdiff_t>(first),
+            driver.messages().end()};
+}
+
+QStringList filesUnder(const QString& folder) {
+    QStringList names;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        names << QDir(folder).relativeFilePath(it.next());
+    }
+    names.sort();
+    return names;
+}
+
+/// The file a "saved as PDF" message names, or an empty text.
+QString savedPdf(const QString& message) {
+    static const QRegularExpression path(QStringLiteral("PDF-Datei „([^“]+)“ gespeichert"));
+    const auto match = path.match(message);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+int countIcon(const std::vector<Message>& messages, QMessageBox::Icon icon) {
+    return static_cast<int>(std::count_if(messages.begin(), messages.end(),
+                                          [icon](const Message& m) { return m.icon == icon; }));
+}
+
+TEST_P(WindowRound, writesNothingIntoTheDataFolderAndLeavesNoDescriptorOpen) {
+    const OutputCase& c = GetParam();
+    HostileFolder folder;
+    ASSERT_TRUE(folder.made());
+    FixtureFolder output;
+    const QString pdfFile = output.filePath(QStringLiteral("druck.pdf"));
+    const CurrentFolder current(folder.path());
+    QtPrinterSurface printer(c.output == Output::NoPrinter
+                                 ? QtPrinterSurface::Destination::noPrinter(output.path())
+                                 : QtPrinterSurface::Destination::pdfFile(pdfFile));
+    WindowDriver driver(printer, &printer);
+    folder.applyAll();
+    const QByteArray nativeFolder = QFile::encodeName(folder.path());
+    const FolderSnapshot data = FolderSnapshot::take(nativeFolder);
+
+    // Qt opens some descriptors once, on first use (fonts, the PDF engine): the first round
+    // lets it, the second must leave the set as it found it.
+    const std::vector<Message> warmUp = fullRound(driver);
+    EXPECT_EQ(FolderSnapshot::take(nativeFolder), data);
+    const QStringList outputAfterWarmUp = filesUnder(output.path());
+    const auto descriptors = ProcessProbe::openDescriptors();
+    if (!descriptors) {
+        GTEST_SKIP() << "no /proc/self/fd to look at descriptors";
+    }
+
+    const std::vector<Message> round = fullRound(driver);
+    EXPECT_EQ(ProcessProbe::openDescriptors(), descriptors);
+    EXPECT_EQ(FolderSnapshot::take(nativeFolder), data);
+
+    // Both rounds meet the same files: the same failures, the same prints.
+    const int listed = static_cast<int>(driver.listed().size());
+    const int failures = countIcon(round, QMessageBox::Warning);
+    EXPECT_EQ(failures, countIcon(warmUp, QMessageBox::Warning));
+    const int saved = countIcon(round, QMessageBox::Information);
+    EXPECT_EQ(saved, countIcon(warmUp, QMessageBox::Information));
+    // Every print of a file that opens ends in a PDF; two of the files cannot be opened at all
+    // (one gone, one a pipe by now).
+    EXPECT_EQ(saved, 2 * (listed - 2));
+    EXPECT_EQ(static_cast<int>(round.size()), failures + saved);
+
+    // In the output folder only what was printed, each document whole.
+    QStringList expected = outputAfterWarmUp;
+    for (const Message& message : round) {
+        if (message.icon != QMessageBox::Information) {
+            continue;
+        }
+        const QString pdf = savedPdf(message.text);
+        ASSERT_FALSE(pdf.isEmpty()) << message.text.toStdString();
+        EXPECT_EQ(QFileInfo(pdf).absolutePath(), output.path());
+        if (c.output == Output::PdfFile) {
+            EXPECT_EQ(pdf, pdfFile);
+        } else {
+            EXPECT_FALSE(expected.contains(QFileInfo(pdf).fileName())) << pdf.toStdString();
+            expected << QFileInfo(pdf).fileName();
+        }
+    }
+    expected.sort();
+    EXPECT_EQ(filesUnder(output.path()), expected);
+    if (c.output == Output::PdfFile) {
+        EXPECT_EQ(expected, QStringList{QStringLiteral("druck.pdf")});
+    }
+    for (const QString& name : filesUnder(output.path())) {
+        const auto document = Poppler::Document::load(output.filePath(name));
+        ASSERT_TRUE(document) << name.toStdString();
+        EXPECT_EQ(document->numPages(), 1) << name.toStdString();
+    }
+    driver.expectStillUsable(folder.filePath(kNormalName));
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, WindowRound,
+                         testing::Values(OutputCase{"noPrinter", Output::NoPrinter},
+                                         OutputCase{"pdfFile", Output::PdfFile}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// 3. Printing faults through the window, and the print after each.
+
+enum class Fault {
+    /// No printer: saved as a PDF named after the picture, the next one numbered.
+    NoPrinter,
+    /// No printer, and the folder for the PDF lies under a regular file (root may write
+    /// anywhere file modes forbid, but not there).
+    UnwritablePdfFolder,
+    /// The chosen PDF file lies under a regular file.
+    UnwritablePdfFile,
+    /// "Abbrechen" in the progress dialog.
+    ProgressCancelled,
+    /// The printer stops taking output in the middle of the first row.
+    PrinterJams,
+};
+
+struct PrintOutcome {
+    /// The message box, or none.
+    std::optional<QMessageBox::Icon> icon;
+    /// Texts the message holds; "%O" stands for the output folder.
+    QStringList message;
+    /// What the output folder holds afterwards.
+    QStringList files;
+};
+
+struct FaultCase {
+    std::string name;
+    const char* button;
+    Fault fault;
+    PrintOutcome first;
+    PrintOutcome second;
+};
+
+/// Big enough for many progress reports: one row per record, 3000 records, and the page
+/// (from the ink in the last byte, one byte a row) longer than the file.
+constexpr char kBigName[] = "gross.dov";
+constexpr int kBigRecords = 3000;
+
+QByteArray bigFile() {
+    return GraphicBytes::header(1, 'H', "GROSS") +
+           GraphicBytes::data(kBigRecords * 16, {{0, 0x80}, {kBigRecords * 16 - 1, 0x01}});
+}
+
+/// Presses "Abbrechen" as soon as the window's progress dialog is up.
+class Canceller {
+public:
+    explicit Canceller(QWidget& window) {
+        QObject::connect(&timer_, &QTimer::timeout, [this, &window] {
+            auto* dialog = window.findChild<QProgressDialog*>();
+            if (dialog == nullptr || !dialog->isVisible()) {
+                return;
+            }
+            for (auto* button : dialog->findChildren<QPushButton*>()) {
+                if (button->text() == QStringLiteral("Abbrechen")) {
+                    timer_.stop();
+                    pressed_ = true;
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    return;
+                }
+            }
+        });
+        timer_.start(0);
+    }
+    bool pressed() const { return pressed_; }
+
+private:
+    QTimer timer_;
+    bool pressed_ = false;
+};
+
+QString caption(const QString& pdf) {
+    const auto document = Poppler::Document::load(pdf);
+    if (!document || document->numPages() != 1) {
+        ADD_FAILURE() << "no one-page PDF at " << pdf.toStdString();
+        return {};
+    }
+    return document->page(0)->text(QRectF());
+}
+
+class WindowPrintFault : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(WindowPrintFault, givesItsMessageLeavesNothingBehindAndTheNextPrintWorks) {
+    const FaultCase& c = GetParam();
+    FixtureFolder data;
+    data.write(QString::fromLatin1(kNormalName), normalFile());
+    data.write(QString::fromLatin1(kBigName), bigFile());
+    FixtureFolder output;
+    const CurrentFolder current(data.path());
+
+    const QString blocker = output.filePath(QStringLiteral("datei"));
+    std::unique_ptr<PrinterSurface> printer;
+    QtPrinterSurface* qtPrinter = nullptr;
+    JammingPrinterSurface* jamming = nullptr;
+    switch (c.fault) {
+        case Fault::NoPrinter:
+        case Fault::ProgressCancelled:
+            printer = std::make_unique<QtPrinterSurface>(
+                QtPrinterSurface::Destination::noPrinter(output.path()));
+            break;
+        case Fault::UnwritablePdfFolder:
+            output.write(QStringLiteral("datei"), "inhalt");
+            printer = std::make_unique<QtPrinterSurface>(
+                QtPrinterSurface::Destination::noPrinter(blocker + QStringLiteral("/ordner")));
+            break;
+        case Fault::UnwritablePdfFile:
+            output.write(QStringLiteral("datei"), "inhalt");
+            printer = std::make_unique<QtPrinterSurface>(
+                QtPrinterSurface::Destination::pdfFile(blocker + QStringLiteral("/druck.pdf")));
+            break;
+        case Fault::PrinterJams:
+            printer = std::make_unique<JammingPrinterSurface>(50);
+            jamming = static_cast<JammingPrinterSurface*>(printer.get());
+            break;
+    }
+    if (c.fault != Fault::PrinterJams) {
+        qtPrinter = static_cast<QtPrinterSurface*>(printer.get());
+    }
+    WindowDriver driver(*printer, qtPrinter);
+    const QString file = c.fault == Fault::ProgressCancelled ? QString::fromLatin1(kBigName)
+                                                             : QString::fromLatin1(kNormalName);
+    driver.clickEntry(file);
+    driver.preparePanel();
+    ASSERT_TRUE(driver.messages().empty());
+
+    const auto expectOutcome = [&](const PrintOutcome& expected) {
+        if (expected.icon) {
+            ASSERT_EQ(driver.messages().size(), 1u);
+            const Message& message = driver.messages().front();
+            EXPECT_EQ(message.icon, *expected.icon);
+            for (QString part : expected.message) {
+                part.replace(QStringLiteral("%O"), output.path());
+                EXPECT_TRUE(message.text.contains(part))
+                    << message.text.toStdString() << "\nlacks: " << part.toStdString();
+            }
+        } else {
+            EXPECT_TRUE(driver.messages().empty()) << driver.messages().front().text.toStdString();
+        }
+        EXPECT_EQ(filesUnder(output.path()), expected.files);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    };
+
+    {
+        SCOPED_TRACE("first print");
+        std::unique_ptr<Canceller> canceller;
+        if (c.fault == Fault::ProgressCancelled) {
+            driver.window().setProgressDelay(std::chrono::milliseconds(0));
+            canceller = std::make_unique<Canceller>(driver.window());
+        }
+        const HangGuard guard;
+        driver.click(c.button);
+        if (canceller) {
+            EXPECT_TRUE(canceller->pressed());
+        }
+        expectOutcome(c.first);
+        if (jamming) {
+            ASSERT_FALSE(jamming->calls().empty());
+            EXPECT_EQ(jamming->calls().back(), QStringLiteral("KillDoc"));
+        }
+    }
+
+    // The cause goes away; the next print then works.
+    if (c.fault == Fault::UnwritablePdfFolder || c.fault == Fault::UnwritablePdfFile) {
+        ASSERT_TRUE(QFile::remove(blocker));
+        ASSERT_TRUE(QDir().mkpath(
+            c.fault == Fault::UnwritablePdfFolder ? blocker + QStringLiteral("/ordner") : blocker));
+    }
+    const std::vector<QString> callsBefore = jamming ? jamming->calls() : std::vector<QString>{};
+    const std::size_t messagesBefore = driver.messages().size();
+    {
+        SCOPED_TRACE("second print");
+        const HangGuard guard;
+        driver.click(c.button);
+    }
+    std::vector<Message> second(
+        driver.messages().begin() + static_cast<std::ptrdiff_t>(messagesBefore),
+        driver.messages().end());
+    if (c.second.icon) {
+        ASSERT_EQ(second.size(), 1u);
+        EXPECT_EQ(second.front().icon, *c.second.icon);
+        for (QString part : c.second.message) {
+            part.replace(QStringLiteral("%O"), output.path());
+            EXPECT_TRUE(second.front().text.contains(part))
+                << second.front().text.toStdString() << "\nlacks: " << part.toStdString();
+        }
+        const QString pdf = savedPdf(second.front().text);
+        ASSERT_FALSE(pdf.isEmpty());
+        // The caption under the grid, as typed.
+        EXPECT_TRUE(caption(pdf).contains(QStringLiteral("Ab"))) << caption(pdf).toStdString();
+    } else {
+        EXPECT_TRUE(second.empty()) << second.front().text.toStdString();
+    }
+    EXPECT_EQ(filesUnder(output.path()), c.second.files);
+    if (jamming) {
+        ASSERT_GT(jamming->calls().size(), callsBefore.size());
+        EXPECT_EQ(jamming->calls().back(), QStringLiteral("EndDoc"));
+        // Both inked dots of the normal file, once or on each of the four postcards.
+        const auto letters = std::count_if(
+            jamming->calls().begin() + static_cast<std::ptrdiff_t>(callsBefore.size()),
+            jamming->calls().end(),
+            [](const QString& call) { return call == u"Print \"A\"" || call == u"Print \"b\""; });
+        EXPECT_EQ(letters, c.button == std::string_view("Command3") ? 2 : 8);
+    }
+    driver.expectStillUsable(data.filePath(QStringLiteral("normal.dov")));
+}
+
+const char kSaved[] = "Es ist kein Drucker eingerichtet. Der Ausdruck wurde als PDF-Datei ";
+
+std::vector<FaultCase> faultCases() {
+    using Icon = QMessageBox::Icon;
+    std::vector<FaultCase> cases;
+    for (const auto& [button, kind] :
+         {std::pair{"Command3", "singleSheet"}, std::pair{"Command4", "fourPostcards"}}) {
+        const auto named = [kind](const char* fault) { return std::string(kind) + "_" + fault; };
+        cases.push_back(
+            {named("noPrinter"),
+             button,
+             Fault::NoPrinter,
+             {Icon::Information,
+              {QString::fromUtf8(kSaved) + QStringLiteral("„%O/normal.dov.pdf“ gespeichert.")},
+              {QStringLiteral("normal.dov.pdf")}},
+             {Icon::Information,
+              {QString::fromUtf8(kSaved) + QStringLiteral("„%O/normal.dov (2).pdf“ gespeichert.")},
+              {QStringLiteral("normal.dov (2).pdf"), QStringLiteral("normal.dov.pdf")}}});
+        cases.push_back(
+            {named("unwritablePdfFolder"),
+             button,
+             Fault::UnwritablePdfFolder,
+             {Icon::Warning,
+              words({"Es ist kein Drucker eingerichtet, und der Ausdruck kann nicht als PDF-Datei "
+                     "gespeichert werden.",
+                     "„%O/datei/ordner“", "kein Ordner", "Es wurde nichts gedruckt."}),
+              {QStringLiteral("datei")}},
+             {Icon::Information,
+              {QString::fromUtf8(kSaved) +
+               QStringLiteral("„%O/datei/ordner/normal.dov.pdf“ gespeichert.")},
+              {QStringLiteral("datei"), QStringLiteral("datei/ordner"),
+               QStringLiteral("datei/ordner/normal.dov.pdf")}}});
+        cases.push_back(
+            {named("unwritablePdfFile"),
+             button,
+             Fault::UnwritablePdfFile,
+             {Icon::Warning,
+              words({"Die PDF-Datei „%O/datei/druck.pdf“ kann nicht geschrieben werden",
+                     "kein Ordner", "Es wurde nichts gedruckt."}),
+              {QStringLiteral("datei")}},
+             {Icon::Information,
+              words({"Der Ausdruck wurde als PDF-Datei „%O/datei/druck.pdf“ gespeichert."}),
+              {QStringLiteral("datei"), QStringLiteral("datei/druck.pdf")}}});
+        // The cancelled print has not taken the name: the next one gets it.
+        cases.push_back(
+            {named("progressCancelled"),
+             button,
+             Fault::ProgressCancelled,
+             {std::nullopt, {}, {}},
+             {Icon::Information,
+              {QString::fromUtf8(kSaved) + QStringLiteral("„%O/gross.dov.pdf“ gespeichert.")},
+              {QStringLiteral("gross.dov.pdf")}}});
+        cases.push_back({named("printerJams"),
+                         button,
+                         Fault::PrinterJams,
+                         {Icon::Warning, words({"Papierstau."}), {}},
+                         {std::nullopt, {}, {}}});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, WindowPrintFault, testing::ValuesIn(faultCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
