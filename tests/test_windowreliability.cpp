@@ -285,7 +285,15 @@ private:
 struct Message {
     QMessageBox::Icon icon;
     QString text;
+    /// Whether a print's progress dialog was still up behind the message.
+    bool progressShown;
 };
+
+bool progressDialogShown(const QWidget& window) {
+    const auto dialogs = window.findChildren<QProgressDialog*>();
+    return std::any_of(dialogs.begin(), dialogs.end(),
+                       [](const QProgressDialog* dialog) { return dialog->isVisible(); });
+}
 
 /// A shown window over the current folder, printing to `printer`; its message boxes are read
 /// and closed as they appear.
@@ -294,7 +302,7 @@ public:
     explicit WindowDriver(PrinterSurface& printer, QtPrinterSurface* qtPrinter = nullptr)
         : window_(printer) {
         QObject::connect(&window_, &MainWindow::messageShown, &window_, [this](QMessageBox* box) {
-            messages_.push_back({box->icon(), box->text()});
+            messages_.push_back({box->icon(), box->text(), progressDialogShown(window_)});
             QTimer::singleShot(0, box, &QMessageBox::accept);
         });
         if (qtPrinter != nullptr) {
@@ -704,13 +712,17 @@ QByteArray bigFile() {
            GraphicBytes::data(kBigRecords * 16, {{0, 0x80}, {kBigRecords * 16 - 1, 0x01}});
 }
 
-/// Presses "Abbrechen" as soon as the window's progress dialog is up.
-class Canceller {
+/// Notes when the window's progress dialog is up, and presses its "Abbrechen" if asked to.
+class ProgressWatcher {
 public:
-    explicit Canceller(QWidget& window) {
-        QObject::connect(&timer_, &QTimer::timeout, [this, &window] {
+    ProgressWatcher(QWidget& window, bool press) {
+        QObject::connect(&timer_, &QTimer::timeout, [this, &window, press] {
             auto* dialog = window.findChild<QProgressDialog*>();
             if (dialog == nullptr || !dialog->isVisible()) {
+                return;
+            }
+            seen_ = true;
+            if (!press) {
                 return;
             }
             for (auto* button : dialog->findChildren<QPushButton*>()) {
@@ -724,10 +736,12 @@ public:
         });
         timer_.start(0);
     }
+    bool seen() const { return seen_; }
     bool pressed() const { return pressed_; }
 
 private:
     QTimer timer_;
+    bool seen_ = false;
     bool pressed_ = false;
 };
 
@@ -771,7 +785,10 @@ TEST_P(WindowPrintFault, givesItsMessageLeavesNothingBehindAndTheNextPrintWorks)
                 QtPrinterSurface::Destination::pdfFile(blocker + QStringLiteral("/druck.pdf")));
             break;
         case Fault::PrinterJams:
-            printer = std::make_unique<JammingPrinterSurface>(50);
+            // In row 300, after the first progress report has brought up the dialog; the
+            // postcards print each cell four times.
+            printer = std::make_unique<JammingPrinterSurface>(
+                (c.button == std::string_view("Command3") ? 1 : 4) * 300 * 128 + 50);
             jamming = static_cast<JammingPrinterSurface*>(printer.get());
             break;
     }
@@ -779,8 +796,10 @@ TEST_P(WindowPrintFault, givesItsMessageLeavesNothingBehindAndTheNextPrintWorks)
         qtPrinter = static_cast<QtPrinterSurface*>(printer.get());
     }
     WindowDriver driver(*printer, qtPrinter);
-    const QString file = c.fault == Fault::ProgressCancelled ? QString::fromLatin1(kBigName)
-                                                             : QString::fromLatin1(kNormalName);
+    const bool big = c.fault == Fault::ProgressCancelled || c.fault == Fault::PrinterJams;
+    const QString file = big ? QString::fromLatin1(kBigName) : QString::fromLatin1(kNormalName);
+    // The progress dialog comes up with the first progress report.
+    driver.window().setProgressDelay(std::chrono::milliseconds(0));
     driver.clickEntry(file);
     driver.preparePanel();
     ASSERT_TRUE(driver.messages().empty());
@@ -790,6 +809,8 @@ TEST_P(WindowPrintFault, givesItsMessageLeavesNothingBehindAndTheNextPrintWorks)
             ASSERT_EQ(driver.messages().size(), 1u);
             const Message& message = driver.messages().front();
             EXPECT_EQ(message.icon, *expected.icon);
+            // The print is over when its message comes.
+            EXPECT_FALSE(message.progressShown);
             for (QString part : expected.message) {
                 part.replace(QStringLiteral("%O"), output.path());
                 EXPECT_TRUE(message.text.contains(part))
@@ -804,16 +825,11 @@ TEST_P(WindowPrintFault, givesItsMessageLeavesNothingBehindAndTheNextPrintWorks)
 
     {
         SCOPED_TRACE("first print");
-        std::unique_ptr<Canceller> canceller;
-        if (c.fault == Fault::ProgressCancelled) {
-            driver.window().setProgressDelay(std::chrono::milliseconds(0));
-            canceller = std::make_unique<Canceller>(driver.window());
-        }
+        const ProgressWatcher watcher(driver.window(), c.fault == Fault::ProgressCancelled);
         const HangGuard guard;
         driver.click(c.button);
-        if (canceller) {
-            EXPECT_TRUE(canceller->pressed());
-        }
+        EXPECT_EQ(watcher.seen(), big);
+        EXPECT_EQ(watcher.pressed(), c.fault == Fault::ProgressCancelled);
         expectOutcome(c.first);
         if (jamming) {
             ASSERT_FALSE(jamming->calls().empty());

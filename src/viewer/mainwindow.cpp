@@ -254,11 +254,16 @@ void MainWindow::runPreview(QListWidgetItem* item) {
 void MainWindow::runPrint(PrintCommand::Kind kind) {
     const PrintRequest request = panel_->request();
     emit printStarting(state_.selectedPath);
-    ProgressGate gate(this, QStringLiteral("„%1“ wird gedruckt …").arg(state_.selectedPath),
-                      progressDelay_);
-    const PrinterSurface::Outcome outcome =
-        print_(kind, request, state_, printer_,
-               [&gate](std::int64_t done, std::int64_t total) { return gate.step(done, total); });
+    PrinterSurface::Outcome outcome;
+    {
+        // Gone before the outcome is shown: a message never sits on top of a progress dialog
+        // of a print that is over.
+        ProgressGate gate(this, QStringLiteral("„%1“ wird gedruckt …").arg(state_.selectedPath),
+                          progressDelay_);
+        outcome = print_(
+            kind, request, state_, printer_,
+            [&gate](std::int64_t done, std::int64_t total) { return gate.step(done, total); });
+    }
     switch (outcome.status) {
         case PrinterSurface::Outcome::Status::Failed:
             showMessage(QMessageBox::Warning, outcome.message);
