@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 #include "support/printers.h"
@@ -571,6 +572,18 @@ std::vector<Message> fullRound(WindowDriver& driver) {
             driver.messages().end()};
 }
 
+QStringList threadNames() {
+    QStringList names;
+    QDirIterator it(QStringLiteral("/proc/self/task"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        QFile comm(it.next() + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly)) {
+            names << QString::fromUtf8(comm.readAll()).trimmed();
+        }
+    }
+    return names;
+}
+
 QStringList filesUnder(const QString& folder) {
     QStringList names;
     QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -614,13 +627,18 @@ TEST_P(WindowRound, writesNothingIntoTheDataFolderAndLeavesNoDescriptorOpen) {
     const std::vector<Message> warmUp = fullRound(driver);
     EXPECT_EQ(FolderSnapshot::take(nativeFolder), data);
     const QStringList outputAfterWarmUp = filesUnder(output.path());
+    // Qt's drawing hands work to its pooled threads, each with an event descriptor of its own
+    // for as long as the thread lives; they are Qt's, not the window's, so they go first.
+    QThreadPool::globalInstance()->waitForDone();
     const auto descriptors = ProcessProbe::openDescriptors();
     if (!descriptors) {
         GTEST_SKIP() << "no /proc/self/fd to look at descriptors";
     }
 
     const std::vector<Message> round = fullRound(driver);
-    EXPECT_EQ(ProcessProbe::openDescriptors(), descriptors);
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(ProcessProbe::openDescriptors(), descriptors)
+        << threadNames().join(", ").toStdString();
     EXPECT_EQ(FolderSnapshot::take(nativeFolder), data);
 
     // Both rounds meet the same files: the same failures, the same prints.
