@@ -822,10 +822,14 @@ TEST_P(WindowPrintFault, givesItsMessageLeavesNothingBehindAndTheNextPrintWorks)
     driver.preparePanel();
     ASSERT_TRUE(driver.messages().empty());
 
-    const auto expectOutcome = [&](const PrintOutcome& expected) {
+    // The messages from `first` on are the print's; a saved PDF is read back.
+    const auto expectOutcome = [&](const PrintOutcome& expected, std::size_t first) {
+        const std::vector<Message> shown(
+            driver.messages().begin() + static_cast<std::ptrdiff_t>(first),
+            driver.messages().end());
         if (expected.icon) {
-            ASSERT_EQ(driver.messages().size(), 1u);
-            const Message& message = driver.messages().front();
+            ASSERT_EQ(shown.size(), 1u);
+            const Message& message = shown.front();
             EXPECT_EQ(message.icon, *expected.icon);
             // The print is over when its message comes.
             EXPECT_FALSE(message.progressShown);
@@ -834,8 +838,12 @@ TEST_P(WindowPrintFault, givesItsMessageLeavesNothingBehindAndTheNextPrintWorks)
                 EXPECT_TRUE(message.text.contains(part))
                     << message.text.toStdString() << "\nlacks: " << part.toStdString();
             }
+            if (const QString pdf = savedPdf(message.text); !pdf.isEmpty()) {
+                // The caption under the grid, as typed.
+                EXPECT_TRUE(caption(pdf).contains(QStringLiteral("Ab"))) << pdf.toStdString();
+            }
         } else {
-            EXPECT_TRUE(driver.messages().empty()) << driver.messages().front().text.toStdString();
+            EXPECT_TRUE(shown.empty()) << shown.front().text.toStdString();
         }
         EXPECT_EQ(filesUnder(output.path()), expected.files);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -848,7 +856,7 @@ TEST_P(WindowPrintFault, givesItsMessageLeavesNothingBehindAndTheNextPrintWorks)
         driver.click(c.button);
         EXPECT_EQ(watcher.seen(), big);
         EXPECT_EQ(watcher.pressed(), c.fault == Fault::ProgressCancelled);
-        expectOutcome(c.first);
+        expectOutcome(c.first, 0);
         if (jamming) {
             ASSERT_FALSE(jamming->calls().empty());
             EXPECT_EQ(jamming->calls().back(), QStringLiteral("KillDoc"));
@@ -867,37 +875,19 @@ TEST_P(WindowPrintFault, givesItsMessageLeavesNothingBehindAndTheNextPrintWorks)
         SCOPED_TRACE("second print");
         const HangGuard guard;
         driver.click(c.button);
+        expectOutcome(c.second, messagesBefore);
     }
-    std::vector<Message> second(
-        driver.messages().begin() + static_cast<std::ptrdiff_t>(messagesBefore),
-        driver.messages().end());
-    if (c.second.icon) {
-        ASSERT_EQ(second.size(), 1u);
-        EXPECT_EQ(second.front().icon, *c.second.icon);
-        for (QString part : c.second.message) {
-            part.replace(QStringLiteral("%O"), output.path());
-            EXPECT_TRUE(second.front().text.contains(part))
-                << second.front().text.toStdString() << "\nlacks: " << part.toStdString();
-        }
-        const QString pdf = savedPdf(second.front().text);
-        ASSERT_FALSE(pdf.isEmpty());
-        // The caption under the grid, as typed.
-        EXPECT_TRUE(caption(pdf).contains(QStringLiteral("Ab"))) << caption(pdf).toStdString();
-    } else {
-        EXPECT_TRUE(second.empty()) << second.front().text.toStdString();
-    }
-    EXPECT_EQ(filesUnder(output.path()), c.second.files);
     if (jamming) {
         ASSERT_GT(jamming->calls().size(), callsBefore.size());
         EXPECT_EQ(jamming->calls().back(), QStringLiteral("EndDoc"));
-        // Both inked dots of the normal file, once or on each of the four postcards.
+        // The big file's two inked dots, once or on each of the four postcards.
         const auto letters = std::count_if(
             jamming->calls().begin() + static_cast<std::ptrdiff_t>(callsBefore.size()),
             jamming->calls().end(),
             [](const QString& call) { return call == u"Print \"A\"" || call == u"Print \"b\""; });
         EXPECT_EQ(letters, c.button == std::string_view("Command3") ? 2 : 8);
     }
-    driver.expectStillUsable(data.filePath(QStringLiteral("normal.dov")));
+    driver.expectStillUsable(data.filePath(QString::fromLatin1(kNormalName)));
 }
 
 const char kSaved[] = "Es ist kein Drucker eingerichtet. Der Ausdruck wurde als PDF-Datei ";
