@@ -14,6 +14,7 @@
 #include "viewer/imagepicturesurface.h"
 #include "viewer/mainwindow.h"
 #include "viewer/picturebox.h"
+#include "viewer/preview.h"
 
 #include <poppler-qt6.h>
 
@@ -953,5 +954,39 @@ std::vector<FaultCase> faultCases() {
 
 INSTANTIATE_TEST_SUITE_P(Faults, WindowPrintFault, testing::ValuesIn(faultCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// 4. A long preview shows its progress; cancelling it ends it as a failed preview ends.
+
+TEST(WindowPreviewProgress, cancellingALongPreviewEndsItAsAFailureAndTheWindowGoesOn) {
+    FixtureFolder data;
+    data.write(QString::fromLatin1(kNormalName), normalFile());
+    // Four progress steps of the preview long, all but the header a hole.
+    const QString huge =
+        data.write(QStringLiteral("riesig.dov"), GraphicBytes::header(16, 'H', "RIESIG"));
+    ASSERT_EQ(
+        ::truncate(QFile::encodeName(huge).constData(), (4 * Preview::kProgressRecords + 1) * 16),
+        0);
+    const CurrentFolder current(data.path());
+    RecordingPrinterSurface printer;
+    WindowDriver driver(printer);
+    driver.window().setProgressDelay(std::chrono::milliseconds(0));
+
+    driver.clickEntry(QString::fromLatin1(kNormalName));
+    ASSERT_TRUE(driver.messages().empty());
+    const auto extentBefore = driver.window().state().imageExtent;
+    ASSERT_TRUE(extentBefore.has_value());
+    {
+        const ProgressWatcher watcher(driver.window(), true);
+        driver.clickEntry(QStringLiteral("riesig.dov"));
+        EXPECT_TRUE(watcher.pressed());
+    }
+    ASSERT_EQ(driver.messages().size(), 1u);
+    EXPECT_EQ(driver.messages().back().text,
+              QStringLiteral("Die Vorschau von „%1“ wurde abgebrochen.").arg(huge));
+    EXPECT_EQ(driver.window().state().selectedPath, huge);
+    EXPECT_EQ(driver.window().state().imageExtent, extentBefore);
+    driver.expectStillUsable(data.filePath(QString::fromLatin1(kNormalName)));
+}
 
 }  // namespace

@@ -244,7 +244,16 @@ void MainWindow::runPreview(QListWidgetItem* item) {
     }
     const PreviewRequest request{QFile::decodeName(nativeFolder_), item->text(), nativeFolder_,
                                  item->data(kNativeNameRole).toByteArray()};
-    const std::optional<QString> failure = Preview::run(request, state_, *ausgabe_, *bild1_);
+    std::optional<QString> failure;
+    {
+        // A huge file takes longer than reading a picture should: after a moment the preview
+        // shows how far it has got and can be cancelled, which ends it as a failure does.
+        ProgressGate gate(this, QStringLiteral("Vorschau von „%1“ …").arg(item->text()),
+                          progressDelay_);
+        failure = Preview::run(
+            request, state_, *ausgabe_, *bild1_,
+            [&gate](std::int64_t done, std::int64_t total) { return gate.step(done, total); });
+    }
     label1_->setText(state_.selectedPath);
     if (failure) {
         showMessage(QMessageBox::Warning, *failure);
