@@ -1,0 +1,66 @@
+#pragma once
+
+#include "printing/printcommand.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+/// Where the grid and its caption go on the sheet: once on the whole sheet, or four times, one
+/// copy in each quarter, for four postcards. The one grid walk takes this data, so both prints
+/// share every rule of the walk itself.
+class PrintLayout {
+  public:
+    /// SingleSheet: one grid, E = W. FourPostcards: four grids H = W apart, E = 2W, captions
+    /// 3 points larger.
+    using Kind = PrintCommand::Kind;
+
+    /// One move of the printer's pen. CurrentX and CurrentY steps add `offset` to the base
+    /// point, a print step prints the text there (with a trailing ";").
+    struct Step {
+        enum class Move { CurrentX, CurrentY, Print };
+        Move move;
+        std::int64_t offset = 0;
+
+        bool operator==(const Step&) const = default;
+    };
+
+    /// `imageExtent` from the preview (0 while empty) and `rowPeriod` (rowBytes + 1) from the
+    /// selected file's header.
+    static PrintLayout forKind(Kind kind, std::int64_t imageExtent, std::int64_t rowPeriod);
+
+    /// Plays `steps` on the printer from the base point (baseX, baseY), printing `text` at each
+    /// print step.
+    static void draw(const std::vector<Step>& steps, PrinterSurface& printer, std::int64_t baseX,
+                     std::int64_t baseY, const QString& text);
+
+    /// W: the larger of imageExtent and 8 × rowPeriod; the width of one grid.
+    static std::int64_t gridWidth(std::int64_t imageExtent, std::int64_t rowPeriod);
+
+    Kind kind() const { return kind_; }
+    /// E: the page's width in user units; its height is E + 2.
+    std::int64_t pageExtent() const { return pageExtent_; }
+    /// H: how far the right-hand and the lower copies lie from the first one (0 for one copy).
+    std::int64_t copyOffset() const { return copyOffset_; }
+
+    /// The single sheet sets CurrentY once per grid row; the postcards set it in every cell.
+    bool setsRowY() const { return setsRowY_; }
+    /// The moves for one cell, relative to (col, row).
+    const std::vector<Step>& cellSteps() const { return cellSteps_; }
+    /// The moves for the captions, relative to (0, row + 1).
+    const std::vector<Step>& captionSteps() const { return captionSteps_; }
+    /// How many points the captions are larger than the grid letters; empty where the captions
+    /// keep the grid's size and no FontSize is written for them.
+    std::optional<double> captionSizeIncrease() const { return captionSizeIncrease_; }
+
+  private:
+    Kind kind_ = Kind::SingleSheet;
+    std::int64_t pageExtent_ = 0;
+    std::int64_t copyOffset_ = 0;
+    bool setsRowY_ = true;
+    std::vector<Step> cellSteps_;
+    std::vector<Step> captionSteps_;
+    std::optional<double> captionSizeIncrease_;
+};

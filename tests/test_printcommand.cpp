@@ -1,0 +1,888 @@
+#include "printing/gridwalk.h"
+#include "printing/patterntext.h"
+#include "printing/printcommand.h"
+#include "printing/printlayout.h"
+#include "printing/printrequest.h"
+#include "support/fixturefolder.h"
+#include "support/graphicbytes.h"
+#include "support/recordingprintersurface.h"
+#include "viewer/windowstate.h"
+
+#include <QFile>
+
+#include "support/printers.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using testcases::PrintTo;
+
+using Calls = std::vector<QString>;
+using Kind = PrintCommand::Kind;
+using Status = PrinterSurface::Outcome::Status;
+
+constexpr int kDotsPerRecord = 128;
+
+QString call(const char* name, double value) {
+    return QLatin1String(name) + QLatin1Char(' ') + QString::number(value);
+}
+
+QString printCall(const QString& text) {
+    return QStringLiteral("Print \"%1\"").arg(text);
+}
+
+void append(Calls& calls, const Calls& more) {
+    calls.insert(calls.end(), more.begin(), more.end());
+}
+
+/// The four font calls and the scale, as every print begins.
+Calls setup(const QString& size, bool italic, bool bold, int e) {
+    return {QStringLiteral("FontName Arial"), QStringLiteral("FontSize ") + size,
+            QStringLiteral("FontItalic ") + QLatin1String(italic ? "true" : "false"),
+            QStringLiteral("FontBold ") + QLatin1String(bold ? "true" : "false"),
+            QStringLiteral("Scale 0 0 %1 %2").arg(e).arg(e + 2)};
+}
+
+/// One record's 128 cells as the single sheet prints them: CurrentY once, then CurrentX and
+/// Print per cell. `letters` lists the printed texts from column 1; the rest are blanks.
+Calls singleRow(int row, const std::vector<QString>& letters) {
+    Calls calls{call("CurrentY", row)};
+    for (int col = 1; col <= kDotsPerRecord; ++col) {
+        calls.push_back(call("CurrentX", col));
+        const auto index = static_cast<std::size_t>(col - 1);
+        calls.push_back(printCall(index < letters.size() ? letters[index] : QStringLiteral(" ")));
+    }
+    return calls;
+}
+
+/// One record's 128 cells as the four postcards print them, each cell four times.
+Calls fourUpRow(int row, int h, const std::vector<QString>& letters) {
+    Calls calls;
+    for (int col = 1; col <= kDotsPerRecord; ++col) {
+        const auto index = static_cast<std::size_t>(col - 1);
+        const QString text =
+            printCall(index < letters.size() ? letters[index] : QStringLiteral(" "));
+        append(calls, {call("CurrentY", row), call("CurrentX", col), text,
+                       call("CurrentX", col + h), text, call("CurrentX", col),
+                       call("CurrentY", row + h), text, call("CurrentX", col + h), text});
+    }
+    return calls;
+}
+
+std::vector<QString> letters(const QString& eight) {
+    std::vector<QString> list;
+    for (QChar c : eight) {
+        list.emplace_back(c);
+    }
+    return list;
+}
+
+/// A selected file with its preview state, ready to print.
+struct Selection {
+    FixtureFolder folder;
+    WindowState state;
+
+    Selection(const QString& name, const QByteArray& bytes,
+              std::optional<std::int64_t> imageExtent = 6) {
+        state.selectedPath = folder.write(name, bytes);
+        state.selectedNativePath = QFile::encodeName(state.selectedPath);
+        state.imageExtent = imageExtent;
+    }
+};
+
+PrintRequest request(const QString& rawText, const QString& size = QStringLiteral("10"),
+                     const QString& style = QStringLiteral("normal")) {
+    return {rawText, QStringLiteral("Arial"), size, style};
+}
+
+QByteArray graphic(std::uint8_t rowBytes, const QByteArray& data) {
+    return GraphicBytes::header(rowBytes) + data;
+}
+
+/// A text printed where the pen stood, found by replaying CurrentX and CurrentY.
+struct Placed {
+    double x;
+    double y;
+    QString text;
+
+    bool operator==(const Placed&) const = default;
+};
+
+void PrintTo(const Placed& placed, std::ostream* out) {
+    *out << "(" << placed.x << ", " << placed.y << ") \"" << placed.text.toStdString() << "\"";
+}
+
+/// Every Print that shows something (neither a blank nor empty), with its position, in order;
+/// the captions are part of it.
+std::vector<Placed> visibleTexts(const Calls& calls) {
+    std::vector<Placed> placed;
+    double x = 0;
+    double y = 0;
+    for (const QString& c : calls) {
+        if (c.startsWith(u"CurrentX ")) {
+            x = c.mid(9).toDouble();
+        } else if (c.startsWith(u"CurrentY ")) {
+            y = c.mid(9).toDouble();
+        } else if (c.startsWith(u"Print \"")) {
+            const QString text = c.mid(7, c.size() - 8);
+            if (!text.isEmpty() && text != u" ") {
+                placed.push_back({x, y, text});
+            }
+        }
+    }
+    return placed;
+}
+
+/// The calls that begin with `prefix`, in order.
+std::vector<QString> callsNamed(const Calls& calls, const QString& prefix) {
+    std::vector<QString> named;
+    for (const QString& c : calls) {
+        if (c.startsWith(prefix)) {
+            named.push_back(c);
+        }
+    }
+    return named;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Whole call lists of small prints, worked out by hand.
+
+struct CallListCase {
+    const char* name;
+    Kind kind;
+    const char* fileName;
+    QByteArray bytes;
+    QString rawText;
+    std::int16_t printerChoice;
+    Calls expected;
+};
+
+class PrintCallList : public testing::TestWithParam<CallListCase> {};
+
+TEST_P(PrintCallList, printsExactlyTheseCalls) {
+    const CallListCase& c = GetParam();
+    Selection selection(QString::fromLatin1(c.fileName), c.bytes);
+    selection.state.printerChoice = c.printerChoice;
+    RecordingPrinterSurface printer;
+    const auto outcome = PrintCommand::run(c.kind, request(c.rawText), selection.state, printer);
+    EXPECT_EQ(outcome.status, Status::Printed);
+    EXPECT_EQ(printer.calls(), c.expected);
+}
+
+Calls singleSheetOneInkedRecord() {
+    // Record 2 holds 0xFF, record 3 is the one past the end, blank; the caption goes below
+    // row 1, at row 3.
+    Calls calls = setup(QStringLiteral("10"), false, false, 136);
+    append(calls, singleRow(0, letters(QStringLiteral("#A#B#A#B"))));
+    append(calls, singleRow(1, {}));
+    append(calls, {call("CurrentY", 3), call("CurrentX", 0), printCall(QStringLiteral("A B")),
+                   QStringLiteral("EndDoc")});
+    return calls;
+}
+
+Calls fourPostcardsOneInkedRecord() {
+    Calls calls = setup(QStringLiteral("10"), false, false, 272);
+    append(calls, fourUpRow(0, 136, letters(QStringLiteral("ABABABAB"))));
+    append(calls, fourUpRow(1, 136, {}));
+    append(calls,
+           {call("FontSize", 13), call("CurrentY", 3), call("CurrentX", 1),
+            printCall(QStringLiteral("AB")), call("CurrentX", 136), printCall(QStringLiteral("AB")),
+            call("CurrentY", 3 + 136), call("CurrentX", 0), printCall(QStringLiteral("AB")),
+            call("CurrentX", 136), printCall(QStringLiteral("AB")), QStringLiteral("EndDoc")});
+    return calls;
+}
+
+Calls emptyTextWithPrinterDialog() {
+    // No letters: inked dots print an empty text, and the caption is empty.
+    Calls calls = setup(QStringLiteral("10"), false, false, 136);
+    calls.push_back(QStringLiteral("ShowPrinter"));
+    append(calls, singleRow(0, std::vector<QString>(8, QString())));
+    append(calls, singleRow(1, {}));
+    append(calls, {call("CurrentY", 3), call("CurrentX", 0), printCall(QString()),
+                   QStringLiteral("EndDoc")});
+    return calls;
+}
+
+Calls flowingSingleSheetRowBytes8() {
+    // rowBytes 8: each record holds two rows; CurrentY is set at the start and at every row
+    // change, the letters start again with every record.
+    Calls calls = setup(QStringLiteral("10"), false, false, 72);
+    calls.push_back(call("CurrentY", 0));
+    int row = 0;
+    for (int record = 0; record < 2; ++record) {
+        for (int byte = 0; byte < 16; ++byte) {
+            for (int bit = 0; bit < 8; ++bit) {
+                const int col = (byte % 8) * 8 + bit + 1;
+                calls.push_back(call("CurrentX", col));
+                const bool inked = record == 0 && byte == 9 && bit == 0;
+                // Dot 72 of the record: (72 mod 3) + 1 is the first letter.
+                calls.push_back(printCall(inked ? QStringLiteral("x") : QStringLiteral(" ")));
+            }
+            if (byte % 8 == 7) {
+                ++row;
+                calls.push_back(call("CurrentY", row));
+            }
+        }
+    }
+    append(calls, {call("CurrentY", 5), call("CurrentX", 0), printCall(QStringLiteral("xyz")),
+                   QStringLiteral("EndDoc")});
+    return calls;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prints, PrintCallList,
+    testing::Values(CallListCase{"singleSheet", Kind::SingleSheet, "a.dov",
+                                 graphic(16, GraphicBytes::data(16, {{0, 0xFF}})),
+                                 QStringLiteral("A B"), 0, singleSheetOneInkedRecord()},
+                    CallListCase{"fourPostcards", Kind::FourPostcards, "a.dov",
+                                 graphic(16, GraphicBytes::data(16, {{0, 0xFF}})),
+                                 QStringLiteral("AB"), 0, fourPostcardsOneInkedRecord()},
+                    CallListCase{"emptyTextWithPrinterDialog", Kind::SingleSheet, "a.arb",
+                                 graphic(16, GraphicBytes::data(16, {{0, 0xFF}})), QString(), 1,
+                                 emptyTextWithPrinterDialog()},
+                    CallListCase{"flowingSingleSheet", Kind::SingleSheet, "a.sty",
+                                 graphic(8, GraphicBytes::data(16, {{9, 0x80}})),
+                                 QStringLiteral("xyz"), 0, flowingSingleSheetRowBytes8()}));
+
+// ---------------------------------------------------------------------------------------------
+// Which letter stands where: the pattern, its cycle, and the grid positions.
+
+struct PlacedCase {
+    const char* name;
+    Kind kind;
+    const char* fileName;
+    std::uint8_t rowBytes;
+    QByteArray data;
+    QString rawText;
+    std::vector<Placed> expected;
+};
+
+class PrintPlaces : public testing::TestWithParam<PlacedCase> {};
+
+TEST_P(PrintPlaces, printsTheseLettersAtThesePlaces) {
+    const PlacedCase& c = GetParam();
+    Selection selection(QString::fromLatin1(c.fileName), graphic(c.rowBytes, c.data));
+    RecordingPrinterSurface printer;
+    const auto outcome = PrintCommand::run(c.kind, request(c.rawText), selection.state, printer);
+    EXPECT_EQ(outcome.status, Status::Printed);
+    EXPECT_EQ(visibleTexts(printer.calls()), c.expected);
+}
+
+std::vector<Placed> row0(const QString& from1) {
+    std::vector<Placed> placed;
+    for (int i = 0; i < from1.size(); ++i) {
+        if (from1[i] != u' ') {
+            placed.push_back({double(i + 1), 0, QString(from1[i])});
+        }
+    }
+    return placed;
+}
+
+std::vector<Placed> withCaption(std::vector<Placed> placed, Placed caption) {
+    placed.push_back(std::move(caption));
+    return placed;
+}
+
+const QString kGrinning = QString::fromUtf8("\xF0\x9F\x98\x80");
+
+// One data record and the one past the end: the caption stands at row 3.
+INSTANTIATE_TEST_SUITE_P(
+    Letters, PrintPlaces,
+    testing::Values(
+        PlacedCase{"blankMakesHashes", Kind::SingleSheet, "a.dov", 16,
+                   GraphicBytes::data(16, {{0, 0xFF}}), QStringLiteral("A B"),
+                   withCaption(row0(QStringLiteral("#A#B#A#B")), {0, 3, QStringLiteral("A B")})},
+        PlacedCase{"noBlankStaysAsTyped", Kind::SingleSheet, "a.dov", 16,
+                   GraphicBytes::data(16, {{0, 0xFF}}), QStringLiteral("AB"),
+                   withCaption(row0(QStringLiteral("ABABABAB")), {0, 3, QStringLiteral("AB")})},
+        PlacedCase{"everyBlankBecomesHash", Kind::SingleSheet, "a.dov", 16,
+                   GraphicBytes::data(16, {{0, 0xFF}}), QStringLiteral("a  b"),
+                   withCaption(row0(QStringLiteral("#a##b#a#")), {0, 3, QStringLiteral("a  b")})},
+        PlacedCase{"firstAndLastDot", Kind::SingleSheet, "a.dov", 16,
+                   GraphicBytes::data(16, {{0, 0x81}}), QStringLiteral("AB"),
+                   withCaption(row0(QStringLiteral("A      B")), {0, 3, QStringLiteral("AB")})},
+        PlacedCase{"firstAndLastDotOfHashes", Kind::SingleSheet, "a.dov", 16,
+                   GraphicBytes::data(16, {{0, 0x81}}), QStringLiteral("A B"),
+                   withCaption(row0(QStringLiteral("#      B")), {0, 3, QStringLiteral("A B")})},
+        // Dots 8 to 15 of the record: the letters moved on over the empty first byte.
+        PlacedCase{
+            "lettersRunOverEmptyDots", Kind::SingleSheet, "a.dov", 16,
+            GraphicBytes::data(16, {{1, 0xFF}}), QStringLiteral("ABC"),
+            withCaption(row0(QStringLiteral("        CABCABCA")), {0, 3, QStringLiteral("ABC")})},
+        PlacedCase{"lettersRestartEveryRecord",
+                   Kind::SingleSheet,
+                   "a.dov",
+                   16,
+                   GraphicBytes::data(32, {{15, 0x01}, {16, 0x80}}),
+                   QStringLiteral("ABC"),
+                   {{128, 0, QStringLiteral("B")},
+                    {1, 1, QStringLiteral("A")},
+                    {0, 4, QStringLiteral("ABC")}}},
+        PlacedCase{"letterOutsideTheBmpStaysWhole",
+                   Kind::SingleSheet,
+                   "a.dov",
+                   16,
+                   GraphicBytes::data(16, {{0, 0xE0}}),
+                   kGrinning + QStringLiteral("z"),
+                   {{1, 0, kGrinning},
+                    {2, 0, QStringLiteral("z")},
+                    {3, 0, kGrinning},
+                    {0, 3, kGrinning + QStringLiteral("z")}}},
+        PlacedCase{"emptyTextShowsNothing",
+                   Kind::SingleSheet,
+                   "a.dov",
+                   16,
+                   GraphicBytes::data(16, {{0, 0xFF}}),
+                   QString(),
+                   {}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, PrintPlaces,
+    testing::Values(
+        // imageExtent 6, rowBytes 16: W = H = 136, E = 272.
+        PlacedCase{"fourPostcardsCopies",
+                   Kind::FourPostcards,
+                   "a.dov",
+                   16,
+                   GraphicBytes::data(16, {{0, 0x80}}),
+                   QStringLiteral("AB"),
+                   {{1, 0, QStringLiteral("A")},
+                    {137, 0, QStringLiteral("A")},
+                    {1, 136, QStringLiteral("A")},
+                    {137, 136, QStringLiteral("A")},
+                    {1, 3, QStringLiteral("AB")},
+                    {136, 3, QStringLiteral("AB")},
+                    {0, 139, QStringLiteral("AB")},
+                    {136, 139, QStringLiteral("AB")}}},
+        // rowBytes 3: bytes 1–3 row 0, 4–6 row 1; byte 17 (record 3) is the second of row 5.
+        // The last row change, after the record past the end, leaves row 16.
+        PlacedCase{"flowingRowBytes3",
+                   Kind::SingleSheet,
+                   "a.sty",
+                   3,
+                   GraphicBytes::data(32, {{0, 0x80}, {3, 0x80}, {16, 0x01}}),
+                   QStringLiteral("X"),
+                   {{1, 0, QStringLiteral("X")},
+                    {1, 1, QStringLiteral("X")},
+                    {16, 5, QStringLiteral("X")},
+                    {0, 17, QStringLiteral("X")}}},
+        // A row of 32 bytes goes on across the record border, the letters start again.
+        PlacedCase{"flowingRowAcrossRecordBorder",
+                   Kind::SingleSheet,
+                   "a.kif",
+                   32,
+                   GraphicBytes::data(32, {{15, 0x01}, {16, 0x80}}),
+                   QStringLiteral("ABC"),
+                   {{128, 0, QStringLiteral("B")},
+                    {129, 0, QStringLiteral("A")},
+                    {0, 2, QStringLiteral("ABC")}}},
+        // rowBytes 0 never ends a row: byte 41 of the stream stands in row 0.
+        PlacedCase{"flowingRowBytes0",
+                   Kind::SingleSheet,
+                   "a.sty",
+                   0,
+                   GraphicBytes::data(48, {{40, 0x80}}),
+                   QStringLiteral("Q"),
+                   {{321, 0, QStringLiteral("Q")}, {0, 1, QStringLiteral("Q")}}},
+        // W = 8 × 4 = 32 = H.
+        PlacedCase{"fourPostcardsFlowing",
+                   Kind::FourPostcards,
+                   "a.sty",
+                   3,
+                   GraphicBytes::data(16, {{3, 0x80}}),
+                   QStringLiteral("X"),
+                   {{1, 1, QStringLiteral("X")},
+                    {33, 1, QStringLiteral("X")},
+                    {1, 33, QStringLiteral("X")},
+                    {33, 33, QStringLiteral("X")},
+                    {1, 11, QStringLiteral("X")},
+                    {32, 11, QStringLiteral("X")},
+                    {0, 43, QStringLiteral("X")},
+                    {32, 43, QStringLiteral("X")}}},
+        // Capital STY is not a flowing kind: record 2 is row 0 whatever rowBytes says.
+        PlacedCase{"capitalStyIsRecordRows",
+                   Kind::SingleSheet,
+                   "a.STY",
+                   3,
+                   GraphicBytes::data(16, {{3, 0x80}}),
+                   QStringLiteral("X"),
+                   {{25, 0, QStringLiteral("X")}, {0, 3, QStringLiteral("X")}}}));
+
+// ---------------------------------------------------------------------------------------------
+// The page's extent and the rows the walk reaches.
+
+struct ExtentCase {
+    const char* name;
+    Kind kind;
+    const char* fileName;
+    std::optional<std::int64_t> imageExtent;
+    std::uint8_t rowBytes;
+    qsizetype dataBytes;
+    QString scale;
+    /// Every CurrentY, the captions' included.
+    Calls currentY;
+};
+
+class PrintExtent : public testing::TestWithParam<ExtentCase> {};
+
+TEST_P(PrintExtent, scalesThePageAndWalksTheseRows) {
+    const ExtentCase& c = GetParam();
+    const QByteArray bytes = c.dataBytes < 0
+                                 ? GraphicBytes::header(c.rowBytes).left(8)
+                                 : graphic(c.rowBytes, GraphicBytes::data(c.dataBytes, {}));
+    Selection selection(QString::fromLatin1(c.fileName), bytes, c.imageExtent);
+    RecordingPrinterSurface printer;
+    const auto outcome =
+        PrintCommand::run(c.kind, request(QStringLiteral("A")), selection.state, printer);
+    EXPECT_EQ(outcome.status, Status::Printed);
+    EXPECT_EQ(callsNamed(printer.calls(), QStringLiteral("Scale ")), Calls{c.scale});
+    if (c.kind == Kind::SingleSheet) {
+        EXPECT_EQ(callsNamed(printer.calls(), QStringLiteral("CurrentY ")), c.currentY);
+    }
+}
+
+Calls currentY(std::initializer_list<int> rows) {
+    Calls calls;
+    for (int row : rows) {
+        calls.push_back(call("CurrentY", row));
+    }
+    return calls;
+}
+
+Calls currentYRange(int first, int last, int caption) {
+    Calls calls;
+    for (int row = first; row <= last; ++row) {
+        calls.push_back(call("CurrentY", row));
+    }
+    calls.push_back(call("CurrentY", caption));
+    return calls;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PrintExtent,
+    testing::Values(
+        ExtentCase{"headerBeatsSmallExtent", Kind::SingleSheet, "a.dov", 6, 16, 16,
+                   QStringLiteral("Scale 0 0 136 138"), currentY({0, 1, 3})},
+        ExtentCase{"largeExtentWins", Kind::SingleSheet, "a.dov", 200, 16, 16,
+                   QStringLiteral("Scale 0 0 200 202"), currentY({0, 1, 3})},
+        ExtentCase{"emptyExtentCountsAsZero", Kind::SingleSheet, "a.dov", std::nullopt, 16, 16,
+                   QStringLiteral("Scale 0 0 136 138"), currentY({0, 1, 3})},
+        ExtentCase{"equalExtentStays", Kind::SingleSheet, "a.dov", 8, 0, 16,
+                   QStringLiteral("Scale 0 0 8 10"), currentY({0, 1, 3})},
+        ExtentCase{"fourPostcardsDouble",
+                   Kind::FourPostcards,
+                   "a.dov",
+                   6,
+                   16,
+                   16,
+                   QStringLiteral("Scale 0 0 272 274"),
+                   {}},
+        ExtentCase{"fourPostcardsDoubleLargeExtent",
+                   Kind::FourPostcards,
+                   "a.dov",
+                   200,
+                   16,
+                   16,
+                   QStringLiteral("Scale 0 0 400 402"),
+                   {}},
+        // 1 header and 4 data records: rows 0–3, the record past the end row 4, caption row 6.
+        ExtentCase{"fiveWholeRecords", Kind::SingleSheet, "a.dov", 6, 16, 64,
+                   QStringLiteral("Scale 0 0 136 138"), currentYRange(0, 4, 6)},
+        // A partial last record is the last one read.
+        ExtentCase{"partialLastRecord", Kind::SingleSheet, "a.dov", 6, 16, 24,
+                   QStringLiteral("Scale 0 0 136 138"), currentYRange(0, 1, 3)},
+        ExtentCase{"headerOnly", Kind::SingleSheet, "a.dov", 6, 16, 0,
+                   QStringLiteral("Scale 0 0 136 138"), currentYRange(0, 0, 2)},
+        ExtentCase{"shorterThanHeader", Kind::SingleSheet, "a.dov", 6, 16, -1,
+                   QStringLiteral("Scale 0 0 136 138"), currentY({1})},
+        // E = 8: the walk stops after row E, the caption lands on the bottom edge, row E + 2.
+        ExtentCase{"moreRowsThanThePage", Kind::SingleSheet, "a.dov", 0, 0, 20 * 16,
+                   QStringLiteral("Scale 0 0 8 10"), currentYRange(0, 8, 10)},
+        // E = 32: row 16 after the record past the end; the page would take 33 rows.
+        ExtentCase{"flowingRowBytes3", Kind::SingleSheet, "a.kif", 6, 3, 32,
+                   QStringLiteral("Scale 0 0 32 34"), currentYRange(0, 16, 17)},
+        // E = 16 with rowBytes 1: 16 rows per record, so the page ends after record 3, row 32.
+        ExtentCase{"flowingPageEndsBetweenRecords", Kind::SingleSheet, "a.sty", 6, 1, 160,
+                   QStringLiteral("Scale 0 0 16 18"), currentYRange(0, 32, 33)},
+        ExtentCase{"flowingRowBytes0", Kind::SingleSheet, "a.sty", 6, 0, 48,
+                   QStringLiteral("Scale 0 0 8 10"), currentY({0, 1})}));
+
+TEST(PrintFourPostcards, setsCurrentYInEveryCellAndNeverPerRow) {
+    Selection selection(QStringLiteral("a.sty"), graphic(3, GraphicBytes::data(16, {})));
+    RecordingPrinterSurface printer;
+    PrintCommand::run(Kind::FourPostcards, request(QStringLiteral("X")), selection.state, printer);
+    // The flowing walk's start at row 0, two records of 128 cells that set CurrentY twice
+    // each, then the two caption lines; nothing at the row changes.
+    const Calls y = callsNamed(printer.calls(), QStringLiteral("CurrentY "));
+    ASSERT_EQ(y.size(), 1u + 2u * 128u * 2u + 2u);
+    EXPECT_EQ(printer.calls()[5], call("CurrentY", 0));
+    EXPECT_EQ(printer.calls()[6], call("CurrentY", 0));
+    EXPECT_EQ(printer.calls()[7], call("CurrentX", 1));
+    EXPECT_EQ(y[2], call("CurrentY", 32));
+    // Byte 4 (dot 25) begins row 1.
+    EXPECT_EQ(y[1 + 2 * 24], call("CurrentY", 1));
+    EXPECT_EQ(y[1 + 2 * 24 + 1], call("CurrentY", 33));
+    EXPECT_EQ(y[1 + 2 * 24 - 2], call("CurrentY", 0));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The font as the panel gives it.
+
+struct FontCase {
+    const char* name;
+    QString sizeText;
+    QString styleText;
+    QString gridSize;
+    bool italic;
+    bool bold;
+    QString captionSize;
+};
+
+class PrintFontCalls : public testing::TestWithParam<FontCase> {};
+
+TEST_P(PrintFontCalls, setsTheFontInOrderAndCaptionsThreePointsLarger) {
+    const FontCase& c = GetParam();
+    Selection selection(QStringLiteral("a.dov"), graphic(16, GraphicBytes::data(16, {})));
+    RecordingPrinterSurface single;
+    PrintCommand::run(Kind::SingleSheet, request(QStringLiteral("A"), c.sizeText, c.styleText),
+                      selection.state, single);
+    const Calls expected = setup(c.gridSize, c.italic, c.bold, 136);
+    ASSERT_GE(single.calls().size(), expected.size());
+    EXPECT_EQ(Calls(single.calls().begin(), single.calls().begin() + 5), expected);
+    EXPECT_EQ(callsNamed(single.calls(), QStringLiteral("FontSize ")),
+              Calls{QStringLiteral("FontSize ") + c.gridSize});
+
+    RecordingPrinterSurface four;
+    PrintCommand::run(Kind::FourPostcards, request(QStringLiteral("A"), c.sizeText, c.styleText),
+                      selection.state, four);
+    EXPECT_EQ(callsNamed(four.calls(), QStringLiteral("FontSize ")),
+              (Calls{QStringLiteral("FontSize ") + c.gridSize,
+                     QStringLiteral("FontSize ") + c.captionSize}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, PrintFontCalls,
+    testing::Values(
+        FontCase{"normal", "10", "normal", "10", false, false, "13"},
+        FontCase{"commaEndsTheNumber", "6,5", "normal", "6", false, false, "9"},
+        FontCase{"commaEndsTheNumberBold", "7,5", "fett", "7", false, true, "10"},
+        FontCase{"blanksIgnoredItalic", " 1 2", "kursiv", "12", true, false, "15"},
+        FontCase{"decimalPointBoldItalic", "6.5", "fett+kursiv", "6.5", true, true, "9.5"},
+        FontCase{"exponent", "1e1", "normal", "10", false, false, "13"},
+        FontCase{"capitalFettIsNothing", "10", "Fett", "10", false, false, "13"},
+        FontCase{"capitalKursivIsNothing", "10", "Kursiv", "10", false, false, "13"},
+        FontCase{"blankInsteadOfPlusIsNothing", "10", "fett kursiv", "10", false, false, "13"},
+        FontCase{"emptyStyleIsNothing", "10", "", "10", false, false, "13"}));
+
+// ---------------------------------------------------------------------------------------------
+// Prints that cannot be made, and those right at the limits.
+
+enum class Target { File, MissingFile, Folder, NoSelection, UnreadableFile };
+
+struct OutcomeCase {
+    const char* name;
+    Target target;
+    QString rawText;
+    QString sizeText;
+    Status status;
+    /// The whole call list where it is short enough to state.
+    std::optional<Calls> calls;
+    /// Texts the message must contain; "%path" stands for the selected path.
+    std::vector<QString> messageParts;
+};
+
+class PrintOutcome : public testing::TestWithParam<OutcomeCase> {};
+
+TEST_P(PrintOutcome, endsAsExpected) {
+    const OutcomeCase& c = GetParam();
+    Selection selection(QStringLiteral("a.dov"), graphic(16, GraphicBytes::data(16, {{0, 0xFF}})));
+    WindowState& state = selection.state;
+    switch (c.target) {
+        case Target::File:
+            break;
+        case Target::MissingFile:
+            state.selectedPath = selection.folder.filePath(QStringLiteral("fehlt.dov"));
+            state.selectedNativePath = QFile::encodeName(state.selectedPath);
+            break;
+        case Target::Folder:
+            state.selectedPath = selection.folder.path();
+            state.selectedNativePath = QFile::encodeName(state.selectedPath);
+            break;
+        case Target::NoSelection:
+            state.selectedPath.clear();
+            state.selectedNativePath.clear();
+            break;
+        case Target::UnreadableFile:
+            // A regular file whose first read fails: nothing is mapped at address 0.
+            if (!QFile::exists(QStringLiteral("/proc/self/mem"))) {
+                GTEST_SKIP() << "no /proc";
+            }
+            state.selectedPath = QStringLiteral("/proc/self/mem");
+            state.selectedNativePath = "/proc/self/mem";
+            break;
+    }
+    RecordingPrinterSurface printer;
+    const auto outcome =
+        PrintCommand::run(Kind::SingleSheet, request(c.rawText, c.sizeText), state, printer);
+    EXPECT_EQ(outcome.status, c.status);
+    if (c.calls) {
+        EXPECT_EQ(printer.calls(), *c.calls);
+    }
+    for (QString part : c.messageParts) {
+        part.replace(QStringLiteral("%path"), state.selectedPath);
+        EXPECT_TRUE(outcome.message.contains(part)) << outcome.message.toStdString();
+    }
+    if (c.status == Status::Printed) {
+        EXPECT_EQ(printer.calls().back(), QStringLiteral("EndDoc"));
+    }
+}
+
+QString repeated(const QString& letter, int count) {
+    return letter.repeated(count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, PrintOutcome,
+    testing::Values(
+        OutcomeCase{"longestTextFits",
+                    Target::File,
+                    repeated("x", 32767),
+                    "10",
+                    Status::Printed,
+                    std::nullopt,
+                    {}},
+        OutcomeCase{"textTooLong",
+                    Target::File,
+                    repeated("x", 32768),
+                    "10",
+                    Status::Failed,
+                    Calls{},
+                    {"32768", "32767"}},
+        // 32766 letters and a blank make "#", 32766 letters and "#": 32768.
+        OutcomeCase{"blanksCountAsHashes",
+                    Target::File,
+                    repeated("x", 32766) + " ",
+                    "10",
+                    Status::Failed,
+                    Calls{},
+                    {"32768"}},
+        OutcomeCase{"lettersOutsideTheBmpCountOnce",
+                    Target::File,
+                    repeated(kGrinning, 32767),
+                    "10",
+                    Status::Printed,
+                    std::nullopt,
+                    {}},
+        OutcomeCase{"sizeZero", Target::File, "A", "0", Status::Failed, Calls{}, {"„0“"}},
+        OutcomeCase{
+            "sizeWithoutNumber", Target::File, "A", "abc", Status::Failed, Calls{}, {"„abc“"}},
+        OutcomeCase{"sizeNegative", Target::File, "A", "-3", Status::Failed, Calls{}, {"„-3“"}},
+        OutcomeCase{
+            "sizeBeyondDouble", Target::File, "A", "1e999", Status::Failed, Calls{}, {"„1e999“"}},
+        OutcomeCase{"sizeTooLarge", Target::File, "A", "5000", Status::Failed, Calls{}, {"„5000“"}},
+        OutcomeCase{"missingFile",
+                    Target::MissingFile,
+                    "A",
+                    "10",
+                    Status::Failed,
+                    Calls{"KillDoc"},
+                    {"„%path“", "nicht vorhanden"}},
+        OutcomeCase{"folder",
+                    Target::Folder,
+                    "A",
+                    "10",
+                    Status::Failed,
+                    Calls{"KillDoc"},
+                    {"„%path“", "Ordner"}},
+        OutcomeCase{"noSelection",
+                    Target::NoSelection,
+                    "A",
+                    "10",
+                    Status::Failed,
+                    Calls{"KillDoc"},
+                    {"keine Bilddatei"}},
+        OutcomeCase{"unreadableFile",
+                    Target::UnreadableFile,
+                    "A",
+                    "10",
+                    Status::Failed,
+                    Calls{"KillDoc"},
+                    {"„%path“", "gelesen"}}));
+
+// ---------------------------------------------------------------------------------------------
+// Stopping early: a failing printer and a cancelled print.
+
+/// How many files the process has open, by the lowest free descriptor.
+int lowestFreeDescriptor() {
+    const int fd = ::open("/dev/null", O_RDONLY);
+    ::close(fd);
+    return fd;
+}
+
+TEST(PrintStops, printerFailureStopsAtTheNextRecordAndDiscards) {
+    Selection selection(QStringLiteral("a.dov"), graphic(16, GraphicBytes::data(10 * 16, {})));
+    RecordingPrinterSurface printer;
+    printer.failFromNextPrint(QStringLiteral("Der Drucker nimmt nichts mehr an."));
+    const int freeBefore = lowestFreeDescriptor();
+    const auto outcome = PrintCommand::run(Kind::SingleSheet, request(QStringLiteral("A")),
+                                           selection.state, printer);
+    EXPECT_EQ(outcome.status, Status::Failed);
+    EXPECT_EQ(outcome.message, QStringLiteral("Der Drucker nimmt nichts mehr an."));
+    // The first record is printed whole, then the walk stops before the second.
+    Calls expected = setup(QStringLiteral("10"), false, false, 136);
+    append(expected, singleRow(0, {}));
+    expected.push_back(QStringLiteral("KillDoc"));
+    EXPECT_EQ(printer.calls(), expected);
+    EXPECT_EQ(lowestFreeDescriptor(), freeBefore);
+}
+
+/// Fails from the given Print on (counted from 1), as a printer that jams mid-page.
+class JammingPrinterSurface : public RecordingPrinterSurface {
+  public:
+    explicit JammingPrinterSurface(int failingPrint,
+                                   QString message = QStringLiteral("Papierstau."))
+        : failingPrint_(failingPrint), message_(std::move(message)) {}
+
+    void Print(const QString& text) override {
+        if (++prints_ == failingPrint_) {
+            failFromNextPrint(message_);
+        }
+        RecordingPrinterSurface::Print(text);
+    }
+
+  private:
+    int failingPrint_;
+    QString message_;
+    int prints_ = 0;
+};
+
+TEST(PrintStops, printerFailureInTheLastRecordOfThePageDiscardsToo) {
+    // E = 8 (rowBytes 0): the page ends after row 8, record 10; its last cell fails.
+    Selection selection(QStringLiteral("a.dov"), graphic(0, GraphicBytes::data(20 * 16, {})), 0);
+    JammingPrinterSurface printer(9 * 128);
+    const auto outcome = PrintCommand::run(Kind::SingleSheet, request(QStringLiteral("A")),
+                                           selection.state, printer);
+    EXPECT_EQ(outcome.status, Status::Failed);
+    EXPECT_EQ(outcome.message, QStringLiteral("Papierstau."));
+    EXPECT_EQ(printer.calls().back(), QStringLiteral("KillDoc"));
+    // The grid's cells, but no caption.
+    EXPECT_EQ(callsNamed(printer.calls(), QStringLiteral("Print ")).size(), 9u * 128u);
+    EXPECT_EQ(callsNamed(printer.calls(), QStringLiteral("EndDoc")), Calls{});
+}
+
+TEST(PrintStops, printerFailureWithoutTextStillTellsTheUser) {
+    Selection selection(QStringLiteral("a.dov"), graphic(16, GraphicBytes::data(4 * 16, {})));
+    JammingPrinterSurface printer(1, QString());
+    const auto outcome = PrintCommand::run(Kind::FourPostcards, request(QStringLiteral("A")),
+                                           selection.state, printer);
+    EXPECT_EQ(outcome.status, Status::Failed);
+    EXPECT_EQ(outcome.message, QStringLiteral("Der Drucker hat einen Fehler gemeldet."));
+    EXPECT_EQ(printer.calls().back(), QStringLiteral("KillDoc"));
+}
+
+struct ProgressCall {
+    std::int64_t done;
+    std::int64_t total;
+    bool operator==(const ProgressCall&) const = default;
+};
+
+void PrintTo(const ProgressCall& p, std::ostream* out) {
+    *out << p.done << "/" << p.total;
+}
+
+TEST(PrintStops, cancelledProgressDiscardsTheDocument) {
+    // 600 data records and the one past the end; the page takes 1001 rows.
+    Selection selection(QStringLiteral("a.dov"), graphic(16, GraphicBytes::data(600 * 16, {})),
+                        1000);
+    RecordingPrinterSurface printer;
+    std::vector<ProgressCall> reports;
+    const int freeBefore = lowestFreeDescriptor();
+    const auto outcome =
+        PrintCommand::run(Kind::SingleSheet, request(QStringLiteral("A")), selection.state, printer,
+                          [&](std::int64_t done, std::int64_t total) {
+                              reports.push_back({done, total});
+                              return false;
+                          });
+    EXPECT_EQ(outcome.status, Status::Discarded);
+    EXPECT_EQ(reports, (std::vector<ProgressCall>{{256, 601}}));
+    EXPECT_EQ(callsNamed(printer.calls(), QStringLiteral("CurrentY ")).size(), 256u);
+    EXPECT_EQ(printer.calls().back(), QStringLiteral("KillDoc"));
+    EXPECT_EQ(callsNamed(printer.calls(), QStringLiteral("EndDoc")), Calls{});
+    EXPECT_EQ(lowestFreeDescriptor(), freeBefore);
+}
+
+TEST(PrintStops, progressGoesOnWhenAllowed) {
+    // The page (E = 400, 401 rows) ends the walk before the file does.
+    Selection selection(QStringLiteral("a.dov"), graphic(16, GraphicBytes::data(600 * 16, {})),
+                        400);
+    RecordingPrinterSurface printer;
+    std::vector<ProgressCall> reports;
+    const auto outcome =
+        PrintCommand::run(Kind::SingleSheet, request(QStringLiteral("A")), selection.state, printer,
+                          [&](std::int64_t done, std::int64_t total) {
+                              reports.push_back({done, total});
+                              return true;
+                          });
+    EXPECT_EQ(outcome.status, Status::Printed);
+    EXPECT_EQ(reports, (std::vector<ProgressCall>{{256, 401}}));
+    EXPECT_EQ(printer.calls().back(), QStringLiteral("EndDoc"));
+    EXPECT_EQ(callsNamed(printer.calls(), QStringLiteral("CurrentY ")).back(),
+              call("CurrentY", 402));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The progress total: the records the walk will read, from the file's size and the page.
+
+struct EstimateCase {
+    const char* name;
+    Kind kind;
+    RowLayout rowLayout;
+    std::int64_t imageExtent;
+    std::int64_t rowBytes;
+    std::int64_t fileSize;
+    std::int64_t records;
+};
+
+class GridWalkEstimate : public testing::TestWithParam<EstimateCase> {};
+
+TEST_P(GridWalkEstimate, countsTheRecordsTheWalkReads) {
+    const EstimateCase& c = GetParam();
+    const PrintLayout layout = PrintLayout::forKind(c.kind, c.imageExtent, c.rowBytes + 1);
+    const PatternText pattern(QStringLiteral("A"));
+    RecordingPrinterSurface printer;
+    const GridWalk walk(layout, c.rowLayout, c.rowBytes + 1, pattern, printer);
+    EXPECT_EQ(walk.recordEstimate(c.fileSize), c.records);
+    EXPECT_TRUE(printer.calls().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Estimates, GridWalkEstimate,
+    testing::Values(
+        // Records 2 to 11, and 12 past the end.
+        EstimateCase{"fileEndsFirst", Kind::SingleSheet, RowLayout::RecordRows, 1000, 16, 11 * 16,
+                     11},
+        // E = 136: rows 0 to 136.
+        EstimateCase{"pageEndsFirst", Kind::SingleSheet, RowLayout::RecordRows, 0, 16, 1000 * 16,
+                     137},
+        EstimateCase{"fourPostcardsPage", Kind::FourPostcards, RowLayout::RecordRows, 0, 16,
+                     1000 * 16, 273},
+        EstimateCase{"partialRecord", Kind::SingleSheet, RowLayout::RecordRows, 0, 16, 40, 2},
+        EstimateCase{"shorterThanHeader", Kind::SingleSheet, RowLayout::RecordRows, 0, 16, 8, 0},
+        // E = 16, 16 rows a record: records 2 and 3 reach row 32.
+        EstimateCase{"flowingRowBytes1", Kind::SingleSheet, RowLayout::FlowingRows, 0, 1, 600 * 16,
+                     2},
+        // E = 32: 33 rows of 3 bytes are 99 bytes, begun in the 7th record.
+        EstimateCase{"flowingRowBytes3", Kind::SingleSheet, RowLayout::FlowingRows, 0, 3, 600 * 16,
+                     7},
+        EstimateCase{"flowingRowBytes0HasNoPageLimit", Kind::SingleSheet, RowLayout::FlowingRows, 0,
+                     0, 600 * 16, 600}));
+
+}  // namespace
