@@ -16,4 +16,8 @@ void reader(const std::uint8_t* data, std::size_t size);
 /// preview; the rest is the file that is previewed.
 void preview(const std::uint8_t* data, std::size_t size);
 
+/// Byte 1 picks the kind tag, the print and how the printer behaves, bytes 2 to 8 the earlier
+/// imageExtent, the style and the texts' lengths; then come the texts and the file printed.
+void print(const std::uint8_t* data, std::size_t size);
+
 }  // namespace FuzzTargets
