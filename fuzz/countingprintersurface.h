@@ -59,7 +59,7 @@ class CountingPrinterSurface : public PrinterSurface {
     std::int64_t misplacedOutputs() const { return misplacedOutputs_; }
     /// Outputs, scales and font changes after the document ended or was discarded.
     std::int64_t callsAfterEnd() const { return callsAfterEnd_; }
-    /// Outputs before the scale was set or before the printer dialog was shown.
+    /// Outputs before the scale was set, and printer dialogs shown after output began.
     std::int64_t outputsBeforeSetup() const { return outputsBeforeSetup_; }
 
     int scaleCount() const { return scaleCount_; }
