@@ -1,0 +1,28 @@
+#include "fuzz/fuzzcheck.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace FuzzCheck {
+
+void fail(const char* file, int line, const char* condition, const std::string& detail) {
+    std::fprintf(stderr, "%s:%d: invariant does not hold: %s\n", file, line, condition);
+    if (!detail.empty()) {
+        std::fprintf(stderr, "    %s\n", detail.c_str());
+    }
+    std::fflush(stderr);
+    std::abort();
+}
+
+int lowestFreeDescriptor() {
+    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return fd;
+}
+
+}  // namespace FuzzCheck

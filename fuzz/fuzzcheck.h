@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+/// Stops the process with a message when an invariant of a fuzz target does not hold. Aborting
+/// makes libFuzzer keep the input as a crash, and makes a replay in the test suite fail.
+#define FUZZ_CHECK(condition, detail)                                  \
+    do {                                                               \
+        if (!(condition)) {                                            \
+            FuzzCheck::fail(__FILE__, __LINE__, #condition, (detail)); \
+        }                                                              \
+    } while (false)
+
+namespace FuzzCheck {
+
+[[noreturn]] void fail(const char* file, int line, const char* condition,
+                       const std::string& detail);
+
+/// The lowest file descriptor number that is free. Taken before and after a run, it shows
+/// whether the run left a file open.
+int lowestFreeDescriptor();
+
+}  // namespace FuzzCheck

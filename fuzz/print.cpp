@@ -1,0 +1,300 @@
+// Both prints of a file, compared with the letters, places, fonts and captions worked out here
+// from the input alone. The input's first eight bytes choose the kind tag, the print, the
+// printer dialog, a cancel, a failing printer, the earlier imageExtent, the style and the
+// lengths of the two texts; then come the typed text (UTF-8), the size text and the file.
+
+#include "fuzz/countingprintersurface.h"
+#include "fuzz/filemodel.h"
+#include "fuzz/fuzzcheck.h"
+#include "fuzz/fuzztargets.h"
+#include "fuzz/scratchfolder.h"
+#include "printing/printcommand.h"
+#include "printing/printfont.h"
+#include "printing/printrequest.h"
+#include "viewer/windowstate.h"
+
+#include <QRegularExpression>
+#include <QString>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Kind {
+    const char* fileName;
+    bool flowing;
+};
+
+// Only "sty" and "kif", case included, lay the bytes out as one stream.
+constexpr std::array<Kind, 8> kKinds = {{
+    {"druck.dov", false},
+    {"druck.sty", true},
+    {"druck.kle", false},
+    {"druck.kif", true},
+    {"druck.STY", false},
+    {"druck.arb", false},
+    {"druck.Kif", false},
+    {"druck.txt", false},
+}};
+
+constexpr std::array<const char*, 6> kStyles = {"normal",      "kursiv", "fett",
+                                                "fett+kursiv", "Fett",   "Kursiv"};
+
+const QString kFontName = QStringLiteral("DejaVu Sans Mono");
+
+/// The input's head and its two texts; what is missing counts as 0 or empty.
+struct Choices {
+    Choices(const std::uint8_t* data, std::size_t size) {
+        std::array<std::uint8_t, kHeadLength> head{};
+        std::memcpy(head.data(), data, std::min(size, kHeadLength));
+        kind = &kKinds[head[0] & 7];
+        fourPostcards = (head[0] & 0x08) != 0;
+        printerChoice = (head[0] & 0x10) != 0 ? 1 : 0;
+        cancel = (head[0] & 0x20) != 0;
+        if ((head[0] & 0x40) != 0) {
+            failAfter = 1 + head[6] + 256 * head[7];
+        }
+        if ((head[0] & 0x80) == 0) {
+            imageExtent = head[1] + 256 * head[2];
+        }
+        style = QString::fromLatin1(kStyles[head[3] % kStyles.size()]);
+
+        std::size_t at = std::min(size, kHeadLength);
+        const std::size_t textLength = std::min<std::size_t>(head[4], size - at);
+        rawText = QString::fromUtf8(reinterpret_cast<const char*>(data + at),
+                                    static_cast<qsizetype>(textLength));
+        at += textLength;
+        const std::size_t sizeLength = std::min<std::size_t>(head[5] % 32, size - at);
+        sizeText = QString::fromLatin1(reinterpret_cast<const char*>(data + at),
+                                       static_cast<qsizetype>(sizeLength));
+        at += sizeLength;
+        fileData = data + at;
+        fileSize = size - at;
+    }
+
+    static constexpr std::size_t kHeadLength = 8;
+    const Kind* kind = nullptr;
+    bool fourPostcards = false;
+    std::int16_t printerChoice = 0;
+    bool cancel = false;
+    std::optional<std::int64_t> failAfter;
+    std::optional<std::int64_t> imageExtent;
+    QString style;
+    QString rawText;
+    QString sizeText;
+    const std::uint8_t* fileData = nullptr;
+    std::size_t fileSize = 0;
+};
+
+/// The size text's number: blanks, tabs and line feeds dropped, then a sign, digits with "."
+/// and an exponent with digits, read in the C locale; 0 without a leading number.
+double sizeOf(QString text) {
+    text.remove(QRegularExpression(QStringLiteral("[ \\t\\n]")));
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?"));
+    const QRegularExpressionMatch match = number.match(text);
+    return match.hasMatch() ? match.captured(0).toDouble() : 0.0;
+}
+
+/// The letters of the typed text: with a blank, "#" and the text with "#" for every blank.
+/// A letter is a code point; a lone surrogate is a letter of its own.
+std::vector<QString> lettersOf(const QString& rawText) {
+    const QString pattern = rawText.contains(u' ')
+                                ? QStringLiteral("#") + QString(rawText).replace(u' ', u'#')
+                                : rawText;
+    std::vector<QString> letters;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        if (pattern[i].isHighSurrogate() && i + 1 < pattern.size() &&
+            pattern[i + 1].isLowSurrogate()) {
+            letters.push_back(pattern.mid(i, 2));
+            ++i;
+        } else {
+            letters.push_back(pattern.mid(i, 1));
+        }
+    }
+    return letters;
+}
+
+/// What the print must give, worked out by the grid rules from the file's bytes.
+struct Expected {
+    Expected(const Choices& choices, const FileModel& model) {
+        const std::int64_t rowPeriod = std::int64_t{model.byteOf(1, 0)} + 1;
+        const std::int64_t extent = choices.imageExtent.value_or(0);
+        const std::int64_t w = 8 * rowPeriod > extent ? 8 * rowPeriod : extent;
+        pageExtent = choices.fourPostcards ? 2 * w : w;
+        const std::int64_t h = choices.fourPostcards ? w : 0;
+
+        font.name = kFontName;
+        font.size = sizeOf(choices.sizeText);
+        font.italic = choices.style == u"kursiv" || choices.style == u"fett+kursiv";
+        font.bold = choices.style == u"fett" || choices.style == u"fett+kursiv";
+        sizeFits = font.size > 0 && font.size <= PrintFont::kMaxSize;
+
+        const std::vector<QString> letters = lettersOf(choices.rawText);
+        const auto cycleLength = static_cast<std::int64_t>(letters.size());
+        const auto cell = [&](std::int64_t col, std::int64_t row, const QString& text) {
+            output(col, row, text);
+            if (choices.fourPostcards) {
+                output(col + h, row, text);
+                output(col, row + h, text);
+                output(col + h, row + h, text);
+            }
+        };
+
+        // The read loop's records: 2 to k + 1 of k whole ones, none when the header is short;
+        // the walk also stops once its row has passed the page.
+        const std::int64_t lastRecord = model.wholeRecords() == 0 ? 1 : model.wholeRecords() + 1;
+        std::int64_t row = 0;
+        std::int64_t col = 1;
+        std::int64_t byteColumn = 1;
+        for (std::int64_t recordNo = 2; recordNo <= lastRecord && row < pageExtent + 1;
+             ++recordNo) {
+            std::int64_t textIndex = 1;
+            for (int b = 0; b < 16; ++b) {
+                const std::uint8_t value = model.byteOf(recordNo, b);
+                for (int i = 7; i >= 0; --i) {
+                    const bool inked = ((value >> i) & 1) != 0;
+                    cell(col, row,
+                         !inked             ? QStringLiteral(" ")
+                         : cycleLength == 0 ? QString()
+                                            : letters[textIndex - 1]);
+                    ++col;
+                    textIndex = textIndex >= cycleLength ? 1 : textIndex + 1;
+                }
+                if (choices.kind->flowing && ++byteColumn == rowPeriod) {
+                    byteColumn = 1;
+                    ++row;
+                    col = 1;
+                }
+            }
+            if (!choices.kind->flowing) {
+                col = 1;
+                ++row;
+            }
+        }
+
+        if (choices.fourPostcards) {
+            font.size += 3;
+            output(1, row + 1, choices.rawText);
+            output(h, row + 1, choices.rawText);
+            output(0, row + 1 + h, choices.rawText);
+            output(h, row + 1 + h, choices.rawText);
+        } else {
+            output(0, row + 1, choices.rawText);
+        }
+    }
+
+    void output(std::int64_t x, std::int64_t y, const QString& text) {
+        if (CountingPrinterSurface::isVisible(text)) {
+            ++visibleOutputs;
+            visibleSum += CountingPrinterSurface::outputMix(static_cast<double>(x),
+                                                            static_cast<double>(y), text, font);
+        } else {
+            ++invisibleOutputs;
+        }
+    }
+
+    std::int64_t pageExtent = 0;
+    CountingPrinterSurface::Font font;
+    bool sizeFits = false;
+    std::int64_t visibleOutputs = 0;
+    std::uint64_t visibleSum = 0;
+    std::int64_t invisibleOutputs = 0;
+};
+
+std::string outcomeText(const PrinterSurface::Outcome& outcome) {
+    return "status " + std::to_string(static_cast<int>(outcome.status)) + ": " +
+           outcome.message.toStdString();
+}
+
+}  // namespace
+
+namespace FuzzTargets {
+
+void print(const std::uint8_t* data, std::size_t size) {
+    const Choices choices(data, size);
+    const int freeBefore = FuzzCheck::lowestFreeDescriptor();
+
+    ScratchFolder& folder = ScratchFolder::forProcess();
+    const QString fileName = QString::fromLatin1(choices.kind->fileName);
+    folder.write(fileName, choices.fileData, choices.fileSize);
+    const FileModel model(choices.fileData, choices.fileSize);
+    const Expected expected(choices, model);
+
+    WindowState state;
+    state.selectedPath = folder.path() + QLatin1Char('/') + fileName;
+    state.imageExtent = choices.imageExtent;
+    state.printerChoice = choices.printerChoice;
+    const PrintRequest request{choices.rawText, kFontName, choices.sizeText, choices.style};
+    const PrintCommand::Kind kind =
+        choices.fourPostcards ? PrintCommand::Kind::FourPostcards : PrintCommand::Kind::SingleSheet;
+
+    CountingPrinterSurface printer(choices.failAfter);
+    int progressCalls = 0;
+    const auto progress = [&](std::int64_t done, std::int64_t total) {
+        ++progressCalls;
+        FUZZ_CHECK(done > 0 && done <= total,
+                   "progress " + std::to_string(done) + " of " + std::to_string(total));
+        return !choices.cancel;
+    };
+    const PrinterSurface::Outcome outcome =
+        PrintCommand::run(kind, request, state, printer, progress);
+    const std::string result = outcomeText(outcome);
+
+    FUZZ_CHECK(printer.callsAfterEnd() == 0, "printer used after the document ended");
+    FUZZ_CHECK(printer.endDocCount() + printer.killDocCount() <= 1, "ended twice: " + result);
+    FUZZ_CHECK(printer.outputsBeforeSetup() == 0, "output before the scale or the dialog");
+    FUZZ_CHECK(FuzzCheck::lowestFreeDescriptor() == freeBefore, "a file was left open");
+
+    if (!expected.sizeFits) {
+        // Refused before anything reaches the printer.
+        FUZZ_CHECK(outcome.status == PrinterSurface::Outcome::Status::Failed &&
+                       outcome.message.contains(choices.sizeText),
+                   result);
+        FUZZ_CHECK(printer.endDocCount() == 0 && printer.visibleOutputs() == 0 &&
+                       printer.invisibleOutputs() == 0,
+                   "a size of " + choices.sizeText.toStdString() + " was printed");
+        return;
+    }
+
+    FUZZ_CHECK(printer.scaleCount() == 1 && printer.scaleFromOrigin() &&
+                   printer.scaleX2() == static_cast<double>(expected.pageExtent) &&
+                   printer.scaleY2() == static_cast<double>(expected.pageExtent + 2),
+               "scale to " + std::to_string(printer.scaleX2()) + ", expected " +
+                   std::to_string(expected.pageExtent));
+    FUZZ_CHECK(printer.showPrinterCount() == choices.printerChoice, "printer dialog");
+
+    if (printer.failure()) {
+        FUZZ_CHECK(outcome.status == PrinterSurface::Outcome::Status::Failed &&
+                       outcome.message == CountingPrinterSurface::failureText(),
+                   result);
+        FUZZ_CHECK(printer.endDocCount() + printer.killDocCount() == 1, result);
+        return;
+    }
+    if (outcome.status == PrinterSurface::Outcome::Status::Discarded) {
+        FUZZ_CHECK(choices.cancel && progressCalls > 0, "discarded without a cancel");
+        FUZZ_CHECK(printer.killDocCount() == 1 && printer.endDocCount() == 0, result);
+        return;
+    }
+    FUZZ_CHECK(!(choices.cancel && progressCalls > 0), "a cancelled print went on: " + result);
+    FUZZ_CHECK(outcome.status == PrinterSurface::Outcome::Status::Printed, result);
+    FUZZ_CHECK(printer.endDocCount() == 1 && printer.killDocCount() == 0, result);
+    FUZZ_CHECK(printer.misplacedOutputs() == 0,
+               std::to_string(printer.misplacedOutputs()) + " outputs without a CurrentX");
+    FUZZ_CHECK(printer.visibleOutputs() == expected.visibleOutputs &&
+                   printer.visibleSum() == expected.visibleSum,
+               std::to_string(printer.visibleOutputs()) + " visible outputs, expected " +
+                   std::to_string(expected.visibleOutputs));
+    FUZZ_CHECK(printer.invisibleOutputs() <= expected.invisibleOutputs,
+               std::to_string(printer.invisibleOutputs()) + " blank outputs, expected at most " +
+                   std::to_string(expected.invisibleOutputs));
+}
+
+}  // namespace FuzzTargets
