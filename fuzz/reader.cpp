@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <optional>
 #include <string>
 
@@ -53,23 +52,11 @@ class RecordNumbers {
             case 2:
                 return taken<std::int32_t>();
             default:
-                return reachable(taken<std::int64_t>());
+                return taken<std::int64_t>();
         }
     }
 
   private:
-    /// Arbitrary record numbers stay in the lower half of the file offsets: near the largest
-    /// offset the system refuses a read-ahead block with EINVAL instead of reading nothing.
-    static constexpr std::int64_t kLastRecordNo =
-        std::numeric_limits<std::int64_t>::max() / 2 / GraphicRecord::kSize;
-
-    static std::optional<std::int64_t> reachable(std::optional<std::int64_t> recordNo) {
-        if (recordNo && *recordNo > kLastRecordNo) {
-            return *recordNo % (kLastRecordNo + 1);
-        }
-        return recordNo;
-    }
-
     template <typename Int>
     std::optional<std::int64_t> taken() {
         Int value{};

@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -158,6 +160,21 @@ TEST(TextGraphicFile, readsRecordsOutOfOrder) {
     EXPECT_FALSE(file.eof());
     EXPECT_EQ(file.get(5).bytes[0], 0);
     EXPECT_TRUE(file.eof());
+}
+
+TEST(TextGraphicFile, recordsFarPastAnyEndAreTheEndOfTheFileNotAReadError) {
+    FixtureFolder folder;
+    const QString path = folder.write("bild.dov", counting(64));
+    for (const std::int64_t recordNo :
+         {std::int64_t{1} << 40, std::int64_t{1} << 59, std::numeric_limits<std::int64_t>::max()}) {
+        TextGraphicFile file;
+        ASSERT_FALSE(file.open(QFile::encodeName(path)).has_value());
+        const GraphicRecord record = file.get(recordNo);
+        EXPECT_TRUE(record.isBlank()) << recordNo;
+        EXPECT_TRUE(file.eof()) << recordNo;
+        EXPECT_FALSE(file.readError().has_value()) << recordNo;
+        EXPECT_EQ(file.get(2).bytes[0], 17) << "the file stays readable after " << recordNo;
+    }
 }
 
 TEST(TextGraphicFile, seesBytesAppendedAfterItWasOpened) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -49,6 +50,15 @@ std::optional<FileError> TextGraphicFile::open(const QByteArray& nativePath) {
     return std::nullopt;
 }
 
+namespace {
+
+// No file reaches this far (it is a quarter of the largest offset the system can name), so every
+// record behind it lies past the end; stopping here keeps offsets and reads clear of overflow.
+constexpr std::int64_t kLastRecordNo =
+    std::numeric_limits<std::int64_t>::max() / 4 / GraphicRecord::kSize;
+
+}  // namespace
+
 std::int64_t TextGraphicFile::fill(std::int64_t offset) {
     bufferOffset_ = offset;
     bufferLength_ = 0;
@@ -84,7 +94,7 @@ bool TextGraphicFile::buffer(std::int64_t offset) {
 
 GraphicRecord TextGraphicFile::get(std::int64_t recordNo) {
     GraphicRecord record;
-    if (fd_ < 0 || recordNo < 1) {
+    if (fd_ < 0 || recordNo < 1 || recordNo > kLastRecordNo) {
         eof_ = true;
         return record;
     }
@@ -107,7 +117,7 @@ GraphicRecord TextGraphicFile::get(std::int64_t recordNo) {
 
 std::span<const std::uint8_t> TextGraphicFile::getRun(std::int64_t recordNo) {
     blank_ = GraphicRecord();
-    if (fd_ < 0 || recordNo < 1) {
+    if (fd_ < 0 || recordNo < 1 || recordNo > kLastRecordNo) {
         eof_ = true;
         return blank_.bytes;
     }
