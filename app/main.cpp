@@ -1,10 +1,16 @@
+#include "printing/qtprintersurface.h"
+#include "viewer/mainwindow.h"
+
 #include <QApplication>
-#include <QWidget>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Bildbetrachter"));
+    QtPrinterSurface printer;
+    MainWindow window(printer);
+    // Without a printer the document is saved as a PDF named after the picture.
+    QObject::connect(
+        &window, &MainWindow::printStarting, &window,
+        [&printer](const QString& selectedPath) { printer.setPictureFile(selectedPath); });
     window.show();
     return app.exec();
 }

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "printing/printrequest.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class PrinterSurface;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+struct WindowState;
+
+/// The right-hand part of the window that a print reads: the text, font, style and size, the
+/// printer choice and the two print buttons. Hidden at start; "Druckdatei vorbereiten" fills
+/// the font list and shows it, a click on the printer-choice label switches the choice.
+class PrintPanel {
+public:
+    /// The panel's controls on the window; they outlive the panel.
+    struct Controls {
+        QLineEdit* text1 = nullptr;
+        QLabel* label2 = nullptr;
+        QComboBox* combo1 = nullptr;
+        QComboBox* combo3 = nullptr;
+        QComboBox* combo2 = nullptr;
+        QLabel* label3 = nullptr;
+        QPushButton* command3 = nullptr;
+        QPushButton* command4 = nullptr;
+    };
+
+    PrintPanel(const Controls& controls, PrinterSurface& printer, WindowState& state);
+
+    /// "Druckdatei vorbereiten": adds the printer's fonts to the font list once more and shows
+    /// the lists; once a file has been clicked, also empties and shows the text entry (with the
+    /// focus), the printer-choice label and the print buttons.
+    void prepare();
+
+    /// A click on the printer-choice label: between the default printer and the dialog first.
+    void togglePrinterChoice();
+
+    /// The panel's values as a print reads them.
+    PrintRequest request() const;
+
+    /// Label3's caption for a printer choice.
+    static QString printerChoiceCaption(std::int16_t printerChoice);
+
+private:
+    /// Files `name` into the font list in order regardless of case, after any equal entries.
+    void addFont(const QString& name);
+
+    Controls controls_;
+    PrinterSurface& printer_;
+    WindowState& state_;
+};

@@ -1,0 +1,126 @@
+#include "viewer/filelisting.h"
+
+#include <QFile>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr std::array<const char*, 5> kExtensions = {".dov", ".arb", ".sty", ".kle", ".kif"};
+
+QString folderReason(int errnoValue) {
+    switch (errnoValue) {
+        case ENOENT:
+            return QStringLiteral("Der Ordner ist nicht vorhanden.");
+        case EACCES:
+        case EPERM:
+            return QStringLiteral("Es fehlt die Berechtigung, den Ordner zu lesen.");
+        case ENOTDIR:
+            return QStringLiteral("Das ist kein Ordner.");
+        case EMFILE:
+        case ENFILE:
+            return QStringLiteral("Es sind zu viele Dateien gleichzeitig geöffnet.");
+        case EIO:
+            return QStringLiteral("Der Datenträger meldet einen Ein-/Ausgabefehler.");
+        default:
+            return QStringLiteral("Systemfehler %1 (%2).")
+                .arg(errnoValue)
+                .arg(QString::fromLocal8Bit(std::strerror(errnoValue)));
+    }
+}
+
+QString folderError(const QByteArray& folder, int errnoValue) {
+    return QStringLiteral("Der Ordner „%1“ kann nicht gelesen werden. %2")
+        .arg(QFile::decodeName(folder), folderReason(errnoValue));
+}
+
+// Only looks at the entry: a link counts when it leads to a regular file.
+bool isRegularFile(int folderFd, const char* name) {
+    struct stat info {};
+    if (::fstatat(folderFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        return false;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        if (::fstatat(folderFd, name, &info, 0) != 0) {
+            return false;
+        }
+    }
+    return S_ISREG(info.st_mode);
+}
+
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+}  // namespace
+
+QByteArray FileListing::currentFolder() {
+    std::unique_ptr<char, decltype(&std::free)> path(::getcwd(nullptr, 0), &std::free);
+    if (!path) {
+        return QByteArrayLiteral(".");
+    }
+    return QByteArray(path.get());
+}
+
+bool FileListing::matchesPattern(const QByteArray& nativeName) {
+    if (nativeName.isEmpty() || nativeName.startsWith('.')) {
+        return false;
+    }
+    return std::any_of(kExtensions.begin(), kExtensions.end(), [&](const char* extension) {
+        const qsizetype length = static_cast<qsizetype>(std::strlen(extension));
+        return nativeName.size() >= length &&
+               qstrnicmp(nativeName.constData() + nativeName.size() - length, extension, length) ==
+                   0;
+    });
+}
+
+bool FileListing::lessByName(const FileListEntry& a, const FileListEntry& b) {
+    const int byName = QString::compare(a.displayName, b.displayName, Qt::CaseInsensitive);
+    if (byName != 0) {
+        return byName < 0;
+    }
+    return a.nativeName < b.nativeName;
+}
+
+FileListing::Result FileListing::list(const QByteArray& nativeFolder) {
+    Result result;
+    const int folderFd =
+        ::open(nativeFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    if (folderFd < 0) {
+        result.error = folderError(nativeFolder, errno);
+        return result;
+    }
+    // closedir closes folderFd as well.
+    std::unique_ptr<DIR, DirCloser> dir(::fdopendir(folderFd));
+    if (!dir) {
+        const int error = errno;
+        ::close(folderFd);
+        result.error = folderError(nativeFolder, error);
+        return result;
+    }
+    while (true) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir.get());
+        if (entry == nullptr) {
+            if (errno != 0) {
+                result.error = folderError(nativeFolder, errno);
+            }
+            break;
+        }
+        const QByteArray name(entry->d_name);
+        if (matchesPattern(name) && isRegularFile(folderFd, entry->d_name)) {
+            result.entries.push_back({QFile::decodeName(name), name});
+        }
+    }
+    std::sort(result.entries.begin(), result.entries.end(), &FileListing::lessByName);
+    return result;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "viewer/picturesurface.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPointF>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+/// A picture surface that draws into an image of its own, so what was drawn stays until the
+/// next Cls however often the widget showing it is covered.
+///
+/// The image has one pixel per device pixel: a dot at (x, y) twips is the device pixel
+/// (floor(x · ratio / 15), floor(y · ratio / 15)), where ratio is the device-pixel ratio and 15
+/// twips make one logical pixel. Text is drawn with its top-left corner at the text position.
+class ImagePictureSurface : public PictureSurface {
+public:
+    static constexpr int kTwipsPerPixel = 15;
+
+    /// `logicalSize` in logical pixels; the surface starts cleared to `background`.
+    ImagePictureSurface(QSize logicalSize, qreal devicePixelRatio, const QFont& font,
+                        QColor background, QColor foreground);
+
+    Extent extent() const override;
+    void Cls() override;
+    void PSet(std::int64_t x, std::int64_t y) override;
+    void Print(const QString& text, LineEnd end) override;
+    using PictureSurface::Print;
+
+    /// The drawing at device-pixel size, with its device-pixel ratio set.
+    const QImage& image() const { return image_; }
+    /// Where the next text goes, in logical pixels from the top-left corner.
+    QPointF textPosition() const { return textPosition_; }
+    /// The lines printed since the last Cls; the last one may still be open.
+    const QStringList& printedLines() const { return lines_; }
+
+    /// For a move to a screen of another ratio: the drawing so far is scaled over, later dots
+    /// land on the new device pixels.
+    void setDevicePixelRatio(qreal ratio);
+    qreal devicePixelRatio() const { return ratio_; }
+
+    QColor background() const { return background_; }
+    QColor foreground() const { return foreground_; }
+
+private:
+    QImage makeImage(qreal ratio) const;
+
+    QSize logicalSize_;
+    qreal ratio_;
+    QFont font_;
+    QColor background_;
+    QColor foreground_;
+    QRgb foregroundRgb_;
+    QImage image_;
+    QPointF textPosition_;
+    QStringList lines_;
+    bool lineOpen_ = false;
+};

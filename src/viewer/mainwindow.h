@@ -1,0 +1,92 @@
+#pragma once
+
+#include "printing/printcommand.h"
+#include "viewer/windowstate.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class FileListBox;
+class PictureBox;
+class PrintPanel;
+class PrinterSurface;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidgetItem;
+class QMessageBox;
+class QPushButton;
+
+/// Form1, the program's one window: the file list, the two picture surfaces, the print panel
+/// and the exit button, and the state that the preview and the print commands share.
+///
+/// Every control carries its name (File1, Ausgabe, ...) as object name. Positions and sizes
+/// are kept in twips, 15 to a logical pixel.
+class MainWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    /// How a print is run; PrintCommand::run unless a caller puts another in.
+    using PrintFunction = std::function<PrinterSurface::Outcome(
+        PrintCommand::Kind, const PrintRequest&, const WindowState&, PrinterSurface&,
+        const PrintCommand::Progress&)>;
+
+    static constexpr int kTwipsPerPixel = 15;
+
+    /// The file list shows the process's current folder. Fonts and prints go to `printer`,
+    /// which must outlive the window.
+    explicit MainWindow(PrinterSurface& printer, PrintFunction print = &PrintCommand::run,
+                        QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    const WindowState& state() const { return state_; }
+    /// The folder the file list shows, in the system's encoding.
+    const QByteArray& nativeFolder() const { return nativeFolder_; }
+
+    /// The window's font: "MS Sans Serif" at `points`, bold, or where that family is missing
+    /// the system's sans-serif family at the same size and weight.
+    static QFont designFont(double points);
+
+signals:
+    /// A print is about to start for `selectedPath`, so the printer can name its output.
+    void printStarting(const QString& selectedPath);
+    /// A message box is about to be shown; lets a caller see or close it.
+    void messageShown(QMessageBox* box);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void fillFileList();
+    void runPreview(QListWidgetItem* item);
+    void runPrint(PrintCommand::Kind kind);
+    void showMessage(int icon, const QString& text);
+
+    PrinterSurface& printer_;
+    PrintFunction print_;
+    WindowState state_;
+    std::unique_ptr<PrintPanel> panel_;
+    QByteArray nativeFolder_;
+
+    FileListBox* file1_ = nullptr;
+    PictureBox* ausgabe_ = nullptr;
+    PictureBox* bild1_ = nullptr;
+    QLabel* label1_ = nullptr;
+    QPushButton* command2_ = nullptr;
+    QLabel* label2_ = nullptr;
+    QLineEdit* text1_ = nullptr;
+    QComboBox* combo1_ = nullptr;
+    QComboBox* combo3_ = nullptr;
+    QComboBox* combo2_ = nullptr;
+    QLabel* label3_ = nullptr;
+    QPushButton* command3_ = nullptr;
+    QPushButton* command4_ = nullptr;
+    QLineEdit* text2_ = nullptr;
+    QPushButton* command1_ = nullptr;
+};

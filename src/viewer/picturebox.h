@@ -1,0 +1,39 @@
+#pragma once
+
+#include "viewer/imagepicturesurface.h"
+#include "viewer/picturesurface.h"
+
+#include <QWidget>
+
+#include <cstdint>
+
+/// A picture surface on the window: shows the drawing of its backing image, which keeps it
+/// until the next Cls, and takes the keyboard focus in the tab order like the other controls.
+class PictureBox : public QWidget, public PictureSurface {
+    Q_OBJECT
+
+public:
+    /// `logicalSize` fixes the widget's size; the colours are those of the window's palette.
+    PictureBox(QSize logicalSize, const QFont& font, QColor background, QColor foreground,
+               QWidget* parent = nullptr);
+
+    Extent extent() const override { return surface_.extent(); }
+    void Cls() override;
+    void PSet(std::int64_t x, std::int64_t y) override;
+    void Print(const QString& text, LineEnd end) override;
+    using PictureSurface::Print;
+
+    const ImagePictureSurface& surface() const { return surface_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    /// Follows the screen's device-pixel ratio, so a dot stays one device pixel.
+    void matchDevicePixelRatio();
+    /// One repaint request per batch of drawing, not one per dot.
+    void scheduleRepaint();
+
+    ImagePictureSurface surface_;
+    bool repaintScheduled_ = false;
+};

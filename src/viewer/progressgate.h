@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+
+#include <chrono>
+#include <cstdint>
+
+#include <QProgressDialog>
+class QWidget;
+
+/// Lets a long piece of work show how far it has got and be cancelled, without a dialog
+/// flashing up for work that is over at once: the window-modal progress dialog with
+/// "Abbrechen" only appears once the work has run longer than `showAfter`.
+///
+/// Call it now and then from the work; it keeps the window's events flowing so the button
+/// works, and answers false from the moment the user has cancelled.
+class ProgressGate {
+public:
+    ProgressGate(QWidget* parent, QString label,
+                 std::chrono::milliseconds showAfter = std::chrono::milliseconds(500));
+    ~ProgressGate();
+
+    ProgressGate(const ProgressGate&) = delete;
+    ProgressGate& operator=(const ProgressGate&) = delete;
+
+    /// `done` out of about `total` steps; false when the work is to stop.
+    bool step(std::int64_t done, std::int64_t total);
+
+    bool cancelled() const { return cancelled_; }
+    /// The dialog once it is shown, else null.
+    QProgressDialog* dialog() const { return dialog_; }
+
+private:
+    QWidget* parent_;
+    QString label_;
+    std::chrono::milliseconds showAfter_;
+    QElapsedTimer timer_;
+    QPointer<QProgressDialog> dialog_;
+    bool cancelled_ = false;
+};
