@@ -13,7 +13,7 @@ namespace {
 
 // splitmix64: fast, and the same bytes on every run.
 class Random {
-  public:
+public:
     explicit Random(std::uint64_t seed) : state_(seed) {}
     std::uint64_t next() {
         std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
@@ -22,7 +22,7 @@ class Random {
         return z ^ (z >> 31);
     }
 
-  private:
+private:
     std::uint64_t state_;
 };
 

@@ -8,7 +8,7 @@
 /// The text-graphic files the benchmarks read, written at start into a temporary folder that
 /// goes with the object. Nothing large is kept in the repository.
 class BenchFiles {
-  public:
+public:
     /// How the data bytes of a file are filled.
     enum class Content {
         /// Every data byte random: most bytes ink dots.
@@ -35,7 +35,7 @@ class BenchFiles {
 
     QString path(const QString& name) const { return folder_ + '/' + name; }
 
-  private:
+private:
     QTemporaryDir dir_;
     QString folder_;
 };

@@ -9,7 +9,7 @@
 /// a screen of 96 dots per inch. Stands in for the window's own backing surface in the
 /// benchmarks, so that they measure the preview and not a widget.
 class BenchPictureSurface : public PictureSurface {
-  public:
+public:
     /// A surface of `width` × `height` twips.
     BenchPictureSurface(std::int64_t width, std::int64_t height);
 
@@ -21,7 +21,7 @@ class BenchPictureSurface : public PictureSurface {
 
     const QImage& image() const { return image_; }
 
-  private:
+private:
     static constexpr std::int64_t kTwipsPerPixel = 15;
 
     Extent extent_;

@@ -14,7 +14,7 @@
 /// Timed figures come from benchmarks registered by name; the table collects their medians as
 /// a Google Benchmark reporter. Other figures (memory) are added with their values.
 class FigureTable : public benchmark::BenchmarkReporter {
-  public:
+public:
     /// A figure timed by benchmark `measured` against benchmark `baseline`; `maxRatio` is the
     /// target, none for a figure that is only reported.
     void addTimeRatio(std::string label, std::string measured, std::string baseline,
@@ -32,7 +32,7 @@ class FigureTable : public benchmark::BenchmarkReporter {
     /// Prints the table; false when a figure misses its target or could not be measured.
     bool print(std::ostream& out) const;
 
-  private:
+private:
     struct Row {
         std::string label;
         std::string measured;

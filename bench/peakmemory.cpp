@@ -1,6 +1,6 @@
 #include "peakmemory.h"
 
-#include "benchpicturesurface.h"
+#include "viewer/imagepicturesurface.h"
 #include "viewer/preview.h"
 #include "viewer/windowstate.h"
 
@@ -83,8 +83,8 @@ int PeakMemory::measureChild(const char* path) {
 }
 
 int PeakMemory::previewOnce(const QString& path) {
-    BenchPictureSurface ausgabe(3495, 3375);
-    BenchPictureSurface bild1(3495, 255);
+    ImagePictureSurface ausgabe(QSize(233, 225), 1.0, QFont(), Qt::white, Qt::black);
+    ImagePictureSurface bild1(QSize(233, 17), 1.0, QFont(), Qt::white, Qt::black);
     WindowState state;
     const QFileInfo info(path);
     const auto message =

@@ -7,7 +7,7 @@
 /// The peak resident memory of one preview, measured in a process of its own so that nothing
 /// else this binary did counts.
 class PeakMemory {
-  public:
+public:
     /// Flag for a process that previews one file and exits.
     static constexpr const char* kPreviewFlag = "--bb-preview-once=";
     /// Flag for a process that runs the previewing one as its child and prints that child's
