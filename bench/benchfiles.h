@@ -18,6 +18,9 @@ public:
         Sparse,
         /// A picture of 200 records with about half of its bytes inked.
         Typical,
+        /// Every data byte has exactly four of its eight dots inked, in random places: half of
+        /// all dots, exactly.
+        HalfInked,
     };
 
     BenchFiles();

@@ -49,6 +49,17 @@ void FigureTable::addTimeRatio(std::string label, std::string measured, std::str
     rows_.push_back(std::move(row));
 }
 
+void FigureTable::addSizeRatio(std::string label, std::string measured, std::string baseline,
+                               double maxRatio) {
+    Row row;
+    row.label = std::move(label);
+    row.measured = std::move(measured);
+    row.baseline = std::move(baseline);
+    row.maxRatio = maxRatio;
+    row.isSize = true;
+    rows_.push_back(std::move(row));
+}
+
 void FigureTable::addMemory(std::string label, std::optional<long> measuredKiB,
                             std::optional<long> baselineKiB, long maxExtraKiB) {
     Row row;
@@ -98,6 +109,23 @@ bool FigureTable::print(std::ostream& out) const {
                 line.cells[2] = formatMiB(*row.baselineKiB);
                 line.cells[3] = (extra >= 0 ? "+" : "") + formatMiB(extra);
                 met = extra <= row.maxExtraKiB;
+            }
+        } else if (row.isSize) {
+            char target[32];
+            std::snprintf(target, sizeof target, "≤ %.2f", *row.maxRatio);
+            line.cells[4] = target;
+            const auto measured = bytes_.find(row.measured);
+            const auto baseline = bytes_.find(row.baseline);
+            if (measured != bytes_.end() && baseline != bytes_.end() && baseline->second > 0) {
+                known = true;
+                const double ratio =
+                    static_cast<double>(measured->second) / static_cast<double>(baseline->second);
+                char text[32];
+                std::snprintf(text, sizeof text, "%.2f", ratio);
+                line.cells[1] = formatMiB(static_cast<long>(measured->second / 1024));
+                line.cells[2] = formatMiB(static_cast<long>(baseline->second / 1024));
+                line.cells[3] = text;
+                met = ratio <= *row.maxRatio;
             }
         } else {
             const auto measured = seconds_.find(row.measured);

@@ -23,6 +23,13 @@ public:
     void addMemory(std::string label, std::optional<long> measuredKiB,
                    std::optional<long> baselineKiB, long maxExtraKiB);
 
+    /// A figure sized in bytes (recorded with recordBytes) against its baseline; `maxRatio` is
+    /// the target.
+    void addSizeRatio(std::string label, std::string measured, std::string baseline,
+                      double maxRatio);
+    /// The size in bytes a benchmark `name` produced (a file, say), for addSizeRatio.
+    void recordBytes(const std::string& name, long long bytes) { bytes_[name] = bytes; }
+
     /// A time measured outside Google Benchmark (a start-up, say), for addTimeRatio by `name`.
     void recordSeconds(const std::string& name, double seconds) { seconds_[name] = seconds; }
 
@@ -39,6 +46,7 @@ private:
         std::string baseline;
         std::optional<double> maxRatio;
         bool isMemory = false;
+        bool isSize = false;
         std::optional<long> measuredKiB;
         std::optional<long> baselineKiB;
         long maxExtraKiB = 0;
@@ -47,4 +55,5 @@ private:
     std::vector<Row> rows_;
     /// Seconds per iteration: the median over repetitions, or the only run.
     std::map<std::string, double> seconds_;
+    std::map<std::string, long long> bytes_;
 };

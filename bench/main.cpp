@@ -6,8 +6,9 @@
 #include "figuretable.h"
 #include "peakmemory.h"
 #include "previewbenchmarks.h"
+#include "printbenchmarks.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     int qtArgc = 1;
-    QGuiApplication app(qtArgc, argv);
+    QApplication app(qtArgc, argv);
     if (const char* path = flagValue(argc, argv, PeakMemory::kPreviewFlag)) {
         return PeakMemory::previewOnce(QString::fromLocal8Bit(path));
     }
@@ -55,7 +56,10 @@ int main(int argc, char** argv) {
         std::cerr << "The benchmark files could not be written.\n";
         return 1;
     }
-    // Print figures add their benchmarks and rows here.
+    if (!PrintBenchmarks::registerAll(files, table)) {
+        std::cerr << "The print benchmark files could not be written.\n";
+        return 1;
+    }
 
     // Defaults first, so that flags given on the command line win.
     std::vector<char*> args = {argv[0]};
