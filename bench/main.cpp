@@ -49,6 +49,9 @@ int main(int argc, char** argv) {
     if (const char* path = flagValue(argc, argv, PeakMemory::kPreviewFlag)) {
         return PeakMemory::previewOnce(QString::fromLocal8Bit(path));
     }
+    if (const char* value = flagValue(argc, argv, PeakMemory::kPrintFlag)) {
+        return PeakMemory::printOnce(QString::fromLocal8Bit(value));
+    }
 
     BenchFiles files;
     FigureTable table;
@@ -86,6 +89,7 @@ int main(int argc, char** argv) {
     const auto hugeKiB = huge.isEmpty() ? std::nullopt : PeakMemory::ofPreview(files.path(huge));
     table.addMemory("Peak memory, preview of a 1 GiB sparse .dov against a 1 KiB one", hugeKiB,
                     smallKiB, 8 * 1024);
+    PrintBenchmarks::addMemoryRows(files, table);
 
     const bool allMet = table.print(std::cout);
     benchmark::Shutdown();

@@ -2,6 +2,7 @@
 
 #include "benchfiles.h"
 #include "figuretable.h"
+#include "peakmemory.h"
 #include "printing/printrequest.h"
 #include "printing/qtprintersurface.h"
 #include "viewer/windowstate.h"
@@ -18,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,53 +68,81 @@ void ours(benchmark::State& state, QString path, Kind kind, QString pdfPath, Fig
 }
 
 // One drawText per inked dot, each letter at its cell's place: what a print costs without
-// gathering a row's letters.
-void baseline(benchmark::State& state, QString path, Kind kind, QString pdfPath, FigureTable* table,
-              std::string name) {
-    // The same page, resolution and printable area as the surface's printer.
-    QtPrinterSurface surface(QtPrinterSurface::Destination::pdfFile(pdfPath));
-    QPrinter& printer = surface.printer();
-    const QSizeF area =
-        printer.pageLayout().paintRect(QPageLayout::Inch).size() * printer.resolution();
-    const bool four = kind == Kind::FourPostcards;
-    const double extent = (four ? 2.0 : 1.0) * PrintBenchmarks::kRows;
-    const double unitX = area.width() / extent;
-    const double unitY = area.height() / (extent + 2);
-    const std::int64_t copyOffset = four ? PrintBenchmarks::kRows : 0;
-    const std::vector<std::uint8_t> bytes = dataBytes(path);
-    std::vector<QString> letters;
-    for (const QChar c : kPattern) {
-        letters.emplace_back(c);
+// gathering a row's letters. The page, resolution and printable area are the surface's.
+class LetterByLetter {
+public:
+    LetterByLetter(const QString& path, std::int64_t rows, Kind kind, const QString& pdfPath)
+        : surface_(QtPrinterSurface::Destination::pdfFile(pdfPath)),
+          pdfPath_(pdfPath),
+          bytes_(dataBytes(path)),
+          four_(kind == Kind::FourPostcards),
+          copyOffset_(four_ ? rows : 0),
+          font_(kFamily) {
+        const QPrinter& printer = surface_.printer();
+        const QSizeF area =
+            printer.pageLayout().paintRect(QPageLayout::Inch).size() * printer.resolution();
+        const double extent = (four_ ? 2.0 : 1.0) * static_cast<double>(rows);
+        unitX_ = area.width() / extent;
+        unitY_ = area.height() / (extent + 2);
+        for (const QChar c : kPattern) {
+            letters_.emplace_back(c);
+        }
+        font_.setPointSizeF(kPoints);
     }
-    QFont font(kFamily);
-    font.setPointSizeF(kPoints);
 
-    for (auto _ : state) {
-        QPdfWriter writer(pdfPath);
+    bool isValid() const { return !bytes_.empty(); }
+
+    void draw() {
+        QPrinter& printer = surface_.printer();
+        QPdfWriter writer(pdfPath_);
         writer.setResolution(printer.resolution());
         writer.setPageLayout(printer.pageLayout());
         writer.setCreator(QStringLiteral("Bildbetrachter"));
         QPainter painter(&writer);
-        painter.setFont(font);
+        painter.setFont(font_);
         painter.setPen(Qt::black);
-        const double ascent = QFontMetricsF(font, &writer).ascent();
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const double ascent = QFontMetricsF(font_, &writer).ascent();
+        const int copies = four_ ? 4 : 1;
+        for (std::size_t i = 0; i < bytes_.size(); ++i) {
             const auto row = static_cast<std::int64_t>(i / 16);
             for (int bit = 7; bit >= 0; --bit) {
-                if (((bytes[i] >> bit) & 1) == 0) {
+                if (((bytes_[i] >> bit) & 1) == 0) {
                     continue;
                 }
                 const std::int64_t col = static_cast<std::int64_t>(i % 16) * 8 + (7 - bit) + 1;
-                const QString& letter = letters[static_cast<std::size_t>(col - 1) % letters.size()];
-                const int copies = four ? 4 : 1;
+                const QString& letter =
+                    letters_[static_cast<std::size_t>(col - 1) % letters_.size()];
                 for (int copy = 0; copy < copies; ++copy) {
-                    const std::int64_t x = col + (copy % 2) * copyOffset;
-                    const std::int64_t y = row + (copy / 2) * copyOffset;
-                    painter.drawText(QPointF(x * unitX, y * unitY + ascent), letter);
+                    const std::int64_t x = col + (copy % 2) * copyOffset_;
+                    const std::int64_t y = row + (copy / 2) * copyOffset_;
+                    painter.drawText(QPointF(x * unitX_, y * unitY_ + ascent), letter);
                 }
             }
         }
         painter.end();
+    }
+
+private:
+    QtPrinterSurface surface_;
+    QString pdfPath_;
+    std::vector<std::uint8_t> bytes_;
+    bool four_;
+    std::int64_t copyOffset_;
+    QFont font_;
+    double unitX_ = 1;
+    double unitY_ = 1;
+    std::vector<QString> letters_;
+};
+
+void baseline(benchmark::State& state, QString path, Kind kind, QString pdfPath, FigureTable* table,
+              std::string name) {
+    LetterByLetter letters(path, PrintBenchmarks::kRows, kind, pdfPath);
+    if (!letters.isValid()) {
+        state.SkipWithError("the grid file cannot be read");
+        return;
+    }
+    for (auto _ : state) {
+        letters.draw();
     }
     table->recordBytes(name, QFileInfo(pdfPath).size());
 }
@@ -122,6 +152,45 @@ void baseline(benchmark::State& state, QString path, Kind kind, QString pdfPath,
 QString PrintBenchmarks::writeGrid(const BenchFiles& files, int rows) {
     return files.write(QStringLiteral("raster%1.dov").arg(rows), 16, 16 + std::int64_t{rows} * 16,
                        BenchFiles::Content::HalfInked);
+}
+
+bool PrintBenchmarks::drawLetterByLetter(const QString& path, std::int64_t rows, Kind kind,
+                                         const QString& pdfPath) {
+    LetterByLetter letters(path, rows, kind, pdfPath);
+    if (!letters.isValid()) {
+        return false;
+    }
+    letters.draw();
+    return true;
+}
+
+void PrintBenchmarks::addMemoryRows(const BenchFiles& files, FigureTable& table) {
+    const QString small = writeGrid(files, 500);
+    const QString large = writeGrid(files, 4000);
+    const QString pdf = files.path(QStringLiteral("speicher.pdf"));
+    const auto measure = [&](const QString& name, int rows, const char* mode) {
+        if (name.isEmpty()) {
+            return std::optional<long>();
+        }
+        return PeakMemory::ofPrint(mode, files.path(name), rows, pdf);
+    };
+    const auto oursSmall = measure(small, 500, "ours");
+    const auto oursLarge = measure(large, 4000, "ours");
+    const auto lettersSmall = measure(small, 500, "drawText");
+    const auto lettersLarge = measure(large, 4000, "drawText");
+    // 3500 more rows of 128 cells, half of them inked.
+    constexpr long kMoreCells = 3500L * 128;
+    const auto perCell = [](std::optional<long> a, std::optional<long> b) {
+        return a && b ? std::to_string((*b - *a) * 1024 / kMoreCells) + " bytes per cell"
+                      : std::string("–");
+    };
+    std::printf("Peak memory per cell, 128 × 4000 against 128 × 500: print %s, drawText %s\n",
+                perCell(oursSmall, oursLarge).c_str(), perCell(lettersSmall, lettersLarge).c_str());
+    std::fflush(stdout);
+    table.addMemory("Peak memory, drawText into a PDF of 128 × 4000 cells against 128 × 500",
+                    lettersLarge, lettersSmall, 64 * 1024);
+    table.addMemory("Peak memory, print of 128 × 4000 cells against 128 × 500", oursLarge,
+                    oursSmall, 64 * 1024);
 }
 
 bool PrintBenchmarks::printOnce(const QString& path, std::int64_t rows, Kind kind,
