@@ -94,20 +94,24 @@ void QtPrinterSurface::FontName(const QString& name) {
     if (families_.isEmpty())
         families_ = PrinterFonts::families();
     font_.setFamily(PrinterFonts::resolve(name, families_));
+    currentStyle_ = -1;
 }
 
 void QtPrinterSurface::FontSize(double points) {
     fontPoints_ = std::isfinite(points) ? std::clamp(points, kSmallestPoints, kLargestPoints)
                                         : kSmallestPoints;
     font_.setPointSizeF(fontPoints_);
+    currentStyle_ = -1;
 }
 
 void QtPrinterSurface::FontItalic(bool italic) {
     font_.setItalic(italic);
+    currentStyle_ = -1;
 }
 
 void QtPrinterSurface::FontBold(bool bold) {
     font_.setBold(bold);
+    currentStyle_ = -1;
 }
 
 void QtPrinterSurface::Scale(double x1, double y1, double x2, double y2) {
@@ -142,18 +146,40 @@ void QtPrinterSurface::Print(const QString& text) {
     const double unitY = area.height() / spanY;
 
     const int style = currentStyle();
-    const QFontMetricsF& metrics = *styles_[style].metrics;
-    const double advance = metrics.horizontalAdvance(text);
+    Style& current = styles_[style];
+    auto found = current.measured.find(text);
+    if (found == current.measured.end()) {
+        found = current.measured.insert(
+            text, {current.metrics->horizontalAdvance(text), drawsNothing(text), kNoText});
+    }
+    const double advance = found->advance;
     const QPointF topLeft((currentX_ - x1_) * unitX, (currentY_ - y1_) * unitY);
     currentX_ += advance / unitX;
 
-    if (drawsNothing(text))
+    if (found->drawsNothing)
         return;
     // Text wholly off the printable area would be clipped anyway; keeping it would only cost.
-    const QRectF box(topLeft, QSizeF(advance, metrics.height()));
+    const QRectF box(topLeft, QSizeF(advance, current.height));
     if (!box.intersects(QRectF(QPointF(0, 0), area)))
         return;
-    items_.push_back({topLeft + QPointF(0, metrics.ascent()), style, text});
+    if (found->text == kNoText) {
+        found->text = static_cast<std::uint32_t>(texts_.size());
+        texts_.push_back(text);
+    }
+    const double baselineY = topLeft.y() + current.ascent;
+    if (lastLine_ >= lines_.size() || lines_[lastLine_].style != style ||
+        lines_[lastLine_].baselineY != baselineY) {
+        const LineKey key{style, baselineY};
+        auto line = lineOf_.constFind(key);
+        if (line == lineOf_.constEnd()) {
+            line = lineOf_.insert(key, lines_.size());
+            lines_.push_back({baselineY, style, {}, {}});
+        }
+        lastLine_ = *line;
+    }
+    Line& line = lines_[lastLine_];
+    line.xs.push_back(topLeft.x());
+    line.texts.push_back(found->text);
 }
 
 PrinterSurface::Outcome QtPrinterSurface::EndDoc() {
@@ -212,8 +238,10 @@ void QtPrinterSurface::ShowPrinter() {
     // The dialog may have changed the page and the resolution, which place and measure the
     // letters from here on.
     area_ = printableSize();
-    if (items_.empty())
+    if (lines_.empty()) {
         styles_.clear();
+        currentStyle_ = -1;
+    }
 }
 
 QString QtPrinterSurface::pdfFolder() const {
@@ -233,14 +261,20 @@ void QtPrinterSurface::beginDocument() {
 }
 
 int QtPrinterSurface::currentStyle() {
-    if (!styles_.empty() && styles_.back().font == font_)
-        return static_cast<int>(styles_.size()) - 1;
+    if (currentStyle_ >= 0)
+        return currentStyle_;
     for (std::size_t i = 0; i < styles_.size(); ++i) {
-        if (styles_[i].font == font_)
-            return static_cast<int>(i);
+        if (styles_[i].font == font_) {
+            currentStyle_ = static_cast<int>(i);
+            return currentStyle_;
+        }
     }
-    styles_.push_back({font_, std::make_unique<QFontMetricsF>(font_, printer_.get())});
-    return static_cast<int>(styles_.size()) - 1;
+    Style style{font_, std::make_unique<QFontMetricsF>(font_, printer_.get()), 0, 0, {}};
+    style.ascent = style.metrics->ascent();
+    style.height = style.metrics->height();
+    styles_.push_back(std::move(style));
+    currentStyle_ = static_cast<int>(styles_.size()) - 1;
+    return currentStyle_;
 }
 
 QSizeF QtPrinterSurface::printableSize() const {
@@ -273,17 +307,22 @@ void QtPrinterSurface::drawItems(QPainter& painter, const QPaintDevice* device) 
     painter.setPen(Qt::black);
     if (drawing_ == Drawing::GlyphRuns) {
         GlyphRowPainter rows(painter, device);
-        for (const TextItem& item : items_)
-            rows.draw(item.style, styles_[item.style].font, item.baseline, item.text);
+        for (const Line& line : lines_) {
+            const QFont& font = styles_[line.style].font;
+            for (std::size_t i = 0; i < line.xs.size(); ++i)
+                rows.draw(line.style, font, QPointF(line.xs[i], line.baselineY),
+                          texts_[line.texts[i]]);
+        }
         return;
     }
     int style = -1;
-    for (const TextItem& item : items_) {
-        if (item.style != style) {
-            style = item.style;
+    for (const Line& line : lines_) {
+        if (line.style != style) {
+            style = line.style;
             painter.setFont(styles_[style].font);
         }
-        painter.drawText(item.baseline, item.text);
+        for (std::size_t i = 0; i < line.xs.size(); ++i)
+            painter.drawText(QPointF(line.xs[i], line.baselineY), texts_[line.texts[i]]);
     }
 }
 
@@ -350,6 +389,10 @@ PrinterSurface::Outcome QtPrinterSurface::finishPdf(const QString& target, bool 
 void QtPrinterSurface::resetDocument() {
     documentOpen_ = false;
     failure_.reset();
-    items_.clear();
     styles_.clear();
+    currentStyle_ = -1;
+    texts_.clear();
+    lines_.clear();
+    lineOf_.clear();
+    lastLine_ = 0;
 }
