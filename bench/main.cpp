@@ -7,6 +7,7 @@
 #include "peakmemory.h"
 #include "previewbenchmarks.h"
 #include "printbenchmarks.h"
+#include "startupbenchmark.h"
 
 #include <QApplication>
 
@@ -40,6 +41,10 @@ int largeFileMiB() {
 int main(int argc, char** argv) {
     if (const char* path = flagValue(argc, argv, PeakMemory::kMeasureFlag)) {
         return PeakMemory::measureChild(path);
+    }
+    if (const char* which = flagValue(argc, argv, StartupBenchmark::kFlag)) {
+        int qtArgc = 1;
+        return StartupBenchmark::showOnce(which, qtArgc, argv);
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -90,6 +95,7 @@ int main(int argc, char** argv) {
     table.addMemory("Peak memory, preview of a 1 GiB sparse .dov against a 1 KiB one", hugeKiB,
                     smallKiB, 8 * 1024);
     PrintBenchmarks::addMemoryRows(files, table);
+    StartupBenchmark::addRows(table, 9);
 
     const bool allMet = table.print(std::cout);
     benchmark::Shutdown();
