@@ -52,9 +52,17 @@ bool drawsNothing(const QString& text) {
 }  // namespace
 
 QtPrinterSurface::QtPrinterSurface(Destination destination, QWidget* dialogParent)
-    : destination_(std::move(destination)),
-      dialogParent_(dialogParent),
-      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    : destination_(std::move(destination)), dialogParent_(dialogParent) {
+    font_.setFamily(PrinterFonts::resolve(QString(), PrinterFonts::families()));
+    font_.setPointSizeF(fontPoints_);
+}
+
+QPrinter& QtPrinterSurface::device() const {
+    if (printer_)
+        return *printer_;
+    // Made on first use, not with the window: finding the system's printers asks the print
+    // system, which a start of the program need not wait for.
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     switch (destination_.kind()) {
         case Destination::Kind::SystemPrinter: {
             const QString name = PrinterChoice::systemPrinter();
@@ -73,8 +81,7 @@ QtPrinterSurface::QtPrinterSurface(Destination destination, QWidget* dialogParen
             break;
     }
     printer_->setCreator(QStringLiteral("Bildbetrachter"));
-    font_.setFamily(PrinterFonts::resolve(QString(), PrinterFonts::families()));
-    font_.setPointSizeF(fontPoints_);
+    return *printer_;
 }
 
 QtPrinterSurface::~QtPrinterSurface() = default;
@@ -192,10 +199,10 @@ PrinterSurface::Outcome QtPrinterSurface::EndDoc() {
     } else if (failure_) {
         outcome.status = Outcome::Status::Failed;
         outcome.message = *failure_;
-    } else if (printer_->outputFormat() == QPrinter::PdfFormat) {
-        const QString chosen = printer_->outputFileName();
+    } else if (device().outputFormat() == QPrinter::PdfFormat) {
+        const QString chosen = device().outputFileName();
         outcome = chosen.isEmpty() ? finishPdf(pdfFolder(), true) : finishPdf(chosen, false);
-    } else if (const auto problem = PrinterStatus::problem(printer_->printerName())) {
+    } else if (const auto problem = PrinterStatus::problem(device().printerName())) {
         // The queue may have been stopped while the document was being built.
         outcome.status = Outcome::Status::Failed;
         outcome.message = *problem + kNothingPrinted;
@@ -216,24 +223,24 @@ void QtPrinterSurface::ShowPrinter() {
     // unchanged, the name is still reserved only when the document ends, so it never
     // replaces a file that appeared meanwhile.
     const bool namedAfterPicture =
-        printer_->outputFormat() == QPrinter::PdfFormat && printer_->outputFileName().isEmpty();
+        device().outputFormat() == QPrinter::PdfFormat && device().outputFileName().isEmpty();
     const QString proposed =
         namedAfterPicture ? PdfOutputPath::firstFree(pdfFolder(), pictureFile_) : QString();
     if (namedAfterPicture)
-        printer_->setOutputFileName(proposed);
+        device().setOutputFileName(proposed);
 
-    QPrintDialog dialog(printer_.get(), dialogParent_);
+    QPrintDialog dialog(&device(), dialogParent_);
     dialog.setWindowTitle(QStringLiteral("Drucken"));
     dialog.exec();
 
-    if (namedAfterPicture && printer_->outputFormat() == QPrinter::PdfFormat &&
-        printer_->outputFileName() == proposed) {
+    if (namedAfterPicture && device().outputFormat() == QPrinter::PdfFormat &&
+        device().outputFileName() == proposed) {
         // An empty file name turns the printer back to its native format; keep it a PDF
         // printer with the page the dialog left.
-        const QPageLayout layout = printer_->pageLayout();
-        printer_->setOutputFileName(QString());
-        printer_->setOutputFormat(QPrinter::PdfFormat);
-        printer_->setPageLayout(layout);
+        const QPageLayout layout = device().pageLayout();
+        device().setOutputFileName(QString());
+        device().setOutputFormat(QPrinter::PdfFormat);
+        device().setPageLayout(layout);
     }
     // The dialog may have changed the page and the resolution, which place and measure the
     // letters from here on.
@@ -254,8 +261,8 @@ void QtPrinterSurface::beginDocument() {
     resetDocument();
     documentOpen_ = true;
     area_ = printableSize();
-    if (printer_->outputFormat() == QPrinter::NativeFormat) {
-        if (const auto problem = PrinterStatus::problem(printer_->printerName()))
+    if (device().outputFormat() == QPrinter::NativeFormat) {
+        if (const auto problem = PrinterStatus::problem(device().printerName()))
             failure_ = *problem + kNothingPrinted;
     }
 }
@@ -269,7 +276,7 @@ int QtPrinterSurface::currentStyle() {
             return currentStyle_;
         }
     }
-    Style style{font_, std::make_unique<QFontMetricsF>(font_, printer_.get()), 0, 0, {}};
+    Style style{font_, std::make_unique<QFontMetricsF>(font_, &device()), 0, 0, {}};
     style.ascent = style.metrics->ascent();
     style.height = style.metrics->height();
     styles_.push_back(std::move(style));
@@ -278,25 +285,25 @@ int QtPrinterSurface::currentStyle() {
 }
 
 QSizeF QtPrinterSurface::printableSize() const {
-    return printer_->pageLayout().paintRect(QPageLayout::Inch).size() * printer_->resolution();
+    return device().pageLayout().paintRect(QPageLayout::Inch).size() * device().resolution();
 }
 
 QString QtPrinterSurface::printerLabel() const {
-    if (printer_->outputFormat() == QPrinter::NativeFormat)
-        return printer_->printerName();
-    return printer_->outputFileName().isEmpty() ? QStringLiteral("PDF-Datei")
-                                                : printer_->outputFileName();
+    if (device().outputFormat() == QPrinter::NativeFormat)
+        return device().printerName();
+    return device().outputFileName().isEmpty() ? QStringLiteral("PDF-Datei")
+                                               : device().outputFileName();
 }
 
 std::optional<QString> QtPrinterSurface::paint() {
-    const QString name = printer_->printerName();
-    printer_->setDocName(QFileInfo(pictureFile_).fileName());
+    const QString name = device().printerName();
+    device().setDocName(QFileInfo(pictureFile_).fileName());
     QPainter painter;
-    if (!painter.begin(printer_.get())) {
+    if (!painter.begin(&device())) {
         return QStringLiteral("Der Drucker „%1“ lässt sich nicht öffnen.").arg(name) +
                kNothingPrinted;
     }
-    drawItems(painter, printer_.get());
+    drawItems(painter, &device());
     painter.end();
     // Qt hands the job to CUPS when the painter ends, and keeps the answer to itself.
     return PrinterStatus::lastJobError(name);
@@ -332,8 +339,8 @@ PrinterSurface::Outcome QtPrinterSurface::finishPdf(const QString& target, bool 
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setResolution(printer_->resolution());
-        writer.setPageLayout(printer_->pageLayout());
+        writer.setResolution(device().resolution());
+        writer.setPageLayout(device().pageLayout());
         writer.setCreator(QStringLiteral("Bildbetrachter"));
         writer.setTitle(QFileInfo(pictureFile_).fileName());
         QPainter painter;
@@ -343,7 +350,7 @@ PrinterSurface::Outcome QtPrinterSurface::finishPdf(const QString& target, bool 
                 QStringLiteral("Die PDF-Ausgabe lässt sich nicht beginnen.") + kNothingPrinted;
             return outcome;
         }
-        drawItems(painter, printer_.get());
+        drawItems(painter, &device());
         painter.end();
     }
 

@@ -59,7 +59,7 @@ public:
     void setPictureFile(const QString& path) { pictureFile_ = path; }
 
     /// The printer the documents go to: its page layout, and what the printer dialog chose.
-    QPrinter& printer() { return *printer_; }
+    QPrinter& printer() { return device(); }
 
     /// How the collected text is painted: one text item per Print, or (the default) the texts
     /// of each row gathered into glyph runs: the same letters in the same places, in fewer and
@@ -122,6 +122,8 @@ private:
     };
     static constexpr std::uint32_t kNoText = 0xFFFFFFFF;
 
+    /// The printer, made with the first call.
+    QPrinter& device() const;
     void beginDocument();
     int currentStyle();
     /// The printable area's size in device pixels.
@@ -138,7 +140,7 @@ private:
 
     Destination destination_;
     QWidget* dialogParent_;
-    std::unique_ptr<QPrinter> printer_;
+    mutable std::unique_ptr<QPrinter> printer_;
     QString pictureFile_;
     Drawing drawing_ = Drawing::GlyphRuns;
 
