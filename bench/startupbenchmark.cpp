@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QObject>
 #include <QWidget>
 
@@ -63,7 +64,8 @@ int StartupBenchmark::showOnce(const char* which, int argc, char** argv) {
     }
     QApplication app(argc, argv);
     FirstPaint firstPaint;
-    const bool bare = std::string(which) == "bare";
+    const std::string kind(which);
+    const bool bare = kind == "bare" || kind == "text";
     // The program's own start, as app/main.cpp has it.
     std::unique_ptr<QtPrinterSurface> printer;
     std::unique_ptr<QWidget> window;
@@ -71,6 +73,12 @@ int StartupBenchmark::showOnce(const char* which, int argc, char** argv) {
         window = std::make_unique<QWidget>();
         // The program's window is 13740 × 5085 twips, 15 to a pixel.
         window->setFixedSize(13740 / 15, 5085 / 15);
+        if (kind == "text") {
+            // One line of text: the font database and a first shaping, which every window with
+            // a letter on it pays.
+            auto* label = new QLabel(QStringLiteral("Bildbetrachter"), window.get());
+            label->move(8, 8);
+        }
     } else {
         printer = std::make_unique<QtPrinterSurface>();
         window = std::make_unique<MainWindow>(*printer);
@@ -117,28 +125,27 @@ std::optional<double> StartupBenchmark::startOnce(const char* which) {
 }
 
 void StartupBenchmark::addRows(FigureTable& table, int runs) {
-    std::vector<double> window;
-    std::vector<double> bare;
+    const char* kinds[] = {"window", "bare", "text"};
+    std::vector<double> seconds[3];
     for (int i = 0; i < runs; ++i) {
-        // In turn, so that a busy moment of the machine falls on both.
-        if (const auto seconds = startOnce("window")) {
-            window.push_back(*seconds);
+        // In turn, so that a busy moment of the machine falls on all of them.
+        for (int k = 0; k < 3; ++k) {
+            if (const auto value = startOnce(kinds[k])) {
+                seconds[k].push_back(*value);
+            }
         }
-        if (const auto seconds = startOnce("bare")) {
-            bare.push_back(*seconds);
+    }
+    for (int k = 0; k < 3; ++k) {
+        std::vector<double>& values = seconds[k];
+        if (!values.empty()) {
+            std::sort(values.begin(), values.end());
+            table.recordSeconds(std::string("startup/") + kinds[k], values[values.size() / 2]);
         }
     }
-    const auto median = [](std::vector<double>& values) {
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    };
-    if (!window.empty()) {
-        table.recordSeconds("startup/window", median(window));
-    }
-    if (!bare.empty()) {
-        table.recordSeconds("startup/bare", median(bare));
-    }
-    table.addTimeRatio("Start-up to the first frame, window against a bare QWidget (median of " +
-                           std::to_string(runs) + ")",
+    const std::string median = " (median of " + std::to_string(runs) + ")";
+    table.addTimeRatio("Start-up to the first frame, window against a bare QWidget" + median,
                        "startup/window", "startup/bare", 1.3);
+    table.addTimeRatio(
+        "Start-up to the first frame, window against a QWidget with one QLabel" + median,
+        "startup/window", "startup/text", std::nullopt);
 }
