@@ -61,7 +61,7 @@ void FigureTable::addSizeRatio(std::string label, std::string measured, std::str
 }
 
 void FigureTable::addMemory(std::string label, std::optional<long> measuredKiB,
-                            std::optional<long> baselineKiB, long maxExtraKiB) {
+                            std::optional<long> baselineKiB, std::optional<long> maxExtraKiB) {
     Row row;
     row.label = std::move(label);
     row.isMemory = true;
@@ -101,14 +101,16 @@ bool FigureTable::print(std::ostream& out) const {
         bool met = false;
         bool known = false;
         if (row.isMemory) {
-            line.cells[4] = "≤ +" + formatMiB(row.maxExtraKiB);
+            if (row.maxExtraKiB) {
+                line.cells[4] = "≤ +" + formatMiB(*row.maxExtraKiB);
+            }
             if (row.measuredKiB && row.baselineKiB) {
                 known = true;
                 const long extra = *row.measuredKiB - *row.baselineKiB;
                 line.cells[1] = formatMiB(*row.measuredKiB);
                 line.cells[2] = formatMiB(*row.baselineKiB);
                 line.cells[3] = (extra >= 0 ? "+" : "") + formatMiB(extra);
-                met = extra <= row.maxExtraKiB;
+                met = !row.maxExtraKiB || extra <= *row.maxExtraKiB;
             }
         } else if (row.isSize) {
             char target[32];
@@ -146,7 +148,8 @@ bool FigureTable::print(std::ostream& out) const {
                 met = !row.maxRatio || ratio <= *row.maxRatio;
             }
         }
-        const bool hasTarget = row.isMemory || row.maxRatio.has_value();
+        const bool hasTarget =
+            row.isMemory ? row.maxExtraKiB.has_value() : row.maxRatio.has_value();
         if (!known) {
             line.cells[5] = "not measured";
             allMet = false;

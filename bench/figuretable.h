@@ -19,9 +19,10 @@ public:
     /// target, none for a figure that is only reported.
     void addTimeRatio(std::string label, std::string measured, std::string baseline,
                       std::optional<double> maxRatio);
-    /// A memory figure in KiB against its baseline; the target is the most it may exceed it.
+    /// A memory figure in KiB against its baseline; the target is the most it may exceed it,
+    /// none for a figure that is only reported.
     void addMemory(std::string label, std::optional<long> measuredKiB,
-                   std::optional<long> baselineKiB, long maxExtraKiB);
+                   std::optional<long> baselineKiB, std::optional<long> maxExtraKiB);
 
     /// A figure sized in bytes (recorded with recordBytes) against its baseline; `maxRatio` is
     /// the target.
@@ -49,7 +50,7 @@ private:
         bool isSize = false;
         std::optional<long> measuredKiB;
         std::optional<long> baselineKiB;
-        long maxExtraKiB = 0;
+        std::optional<long> maxExtraKiB;
     };
 
     std::vector<Row> rows_;

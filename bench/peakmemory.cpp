@@ -122,8 +122,10 @@ int PeakMemory::printOnce(const QString& value) {
     const QString pdfPath = value.mid(first + 1, second - first - 1);
     const QString path = value.mid(second + 1);
     const auto kind = PrintCommand::Kind::SingleSheet;
-    const bool done = mode == QLatin1String("drawText")
-                          ? PrintBenchmarks::drawLetterByLetter(path, rows, kind, pdfPath)
-                          : PrintBenchmarks::printOnce(path, rows, kind, pdfPath);
+    const bool letters = mode == QLatin1String("drawText");
+    const bool glyphRows = mode == QLatin1String("glyphRows");
+    const bool done = letters || glyphRows ? PrintBenchmarks::drawLetterByLetter(path, rows, kind,
+                                                                                 pdfPath, glyphRows)
+                                           : PrintBenchmarks::printOnce(path, rows, kind, pdfPath);
     return done ? 0 : 1;
 }

@@ -11,7 +11,7 @@ public:
     /// Flag for a process that previews one file and exits.
     static constexpr const char* kPreviewFlag = "--bb-preview-once=";
     /// Flag for a process that prints one grid file into a PDF and exits:
-    /// `--bb-print-once=<ours|drawText>:<rows>:<pdf path>:<grid path>`.
+    /// `--bb-print-once=<ours|drawText|glyphRows>:<rows>:<pdf path>:<grid path>`.
     static constexpr const char* kPrintFlag = "--bb-print-once=";
     /// Flag for a process that runs this binary with the argument after the flag as its child
     /// and prints that child's peak resident size in KiB.

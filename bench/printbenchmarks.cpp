@@ -3,6 +3,7 @@
 #include "benchfiles.h"
 #include "figuretable.h"
 #include "peakmemory.h"
+#include "printing/glyphrowpainter.h"
 #include "printing/printrequest.h"
 #include "printing/qtprintersurface.h"
 #include "viewer/windowstate.h"
@@ -92,7 +93,9 @@ public:
 
     bool isValid() const { return !bytes_.empty(); }
 
-    void draw() {
+    /// One drawText per letter, or (`asGlyphRows`) the letters gathered into one glyph run per
+    /// row and drawn at once, with nothing kept: what the PDF engine alone holds of a print.
+    void draw(bool asGlyphRows = false) {
         QPrinter& printer = surface_.printer();
         QPdfWriter writer(pdfPath_);
         writer.setResolution(printer.resolution());
@@ -103,6 +106,7 @@ public:
         painter.setPen(Qt::black);
         const double ascent = QFontMetricsF(font_, &writer).ascent();
         const int copies = four_ ? 4 : 1;
+        GlyphRowPainter rows(painter, &writer);
         for (std::size_t i = 0; i < bytes_.size(); ++i) {
             const auto row = static_cast<std::int64_t>(i / 16);
             for (int bit = 7; bit >= 0; --bit) {
@@ -115,10 +119,16 @@ public:
                 for (int copy = 0; copy < copies; ++copy) {
                     const std::int64_t x = col + (copy % 2) * copyOffset_;
                     const std::int64_t y = row + (copy / 2) * copyOffset_;
-                    painter.drawText(QPointF(x * unitX_, y * unitY_ + ascent), letter);
+                    const QPointF at(x * unitX_, y * unitY_ + ascent);
+                    if (asGlyphRows) {
+                        rows.draw(0, font_, at, letter);
+                    } else {
+                        painter.drawText(at, letter);
+                    }
                 }
             }
         }
+        rows.flush();
         painter.end();
     }
 
@@ -155,12 +165,12 @@ QString PrintBenchmarks::writeGrid(const BenchFiles& files, int rows) {
 }
 
 bool PrintBenchmarks::drawLetterByLetter(const QString& path, std::int64_t rows, Kind kind,
-                                         const QString& pdfPath) {
+                                         const QString& pdfPath, bool asGlyphRows) {
     LetterByLetter letters(path, rows, kind, pdfPath);
     if (!letters.isValid()) {
         return false;
     }
-    letters.draw();
+    letters.draw(asGlyphRows);
     return true;
 }
 
@@ -178,19 +188,33 @@ void PrintBenchmarks::addMemoryRows(const BenchFiles& files, FigureTable& table)
     const auto oursLarge = measure(large, 4000, "ours");
     const auto lettersSmall = measure(small, 500, "drawText");
     const auto lettersLarge = measure(large, 4000, "drawText");
+    const auto rowsSmall = measure(small, 500, "glyphRows");
+    const auto rowsLarge = measure(large, 4000, "glyphRows");
     // 3500 more rows of 128 cells, half of them inked.
     constexpr long kMoreCells = 3500L * 128;
     const auto perCell = [](std::optional<long> a, std::optional<long> b) {
         return a && b ? std::to_string((*b - *a) * 1024 / kMoreCells) + " bytes per cell"
                       : std::string("–");
     };
-    std::printf("Peak memory per cell, 128 × 4000 against 128 × 500: print %s, drawText %s\n",
-                perCell(oursSmall, oursLarge).c_str(), perCell(lettersSmall, lettersLarge).c_str());
+    std::printf(
+        "Peak memory per cell, 128 × 4000 against 128 × 500: print %s; drawText %s; glyph runs "
+        "drawn at once, nothing kept %s\n",
+        perCell(oursSmall, oursLarge).c_str(), perCell(lettersSmall, lettersLarge).c_str(),
+        perCell(rowsSmall, rowsLarge).c_str());
     std::fflush(stdout);
     table.addMemory("Peak memory, drawText into a PDF of 128 × 4000 cells against 128 × 500",
-                    lettersLarge, lettersSmall, 64 * 1024);
+                    lettersLarge, lettersSmall, std::nullopt);
+    table.addMemory(
+        "Peak memory, glyph runs into a PDF (nothing kept) of 128 × 4000 cells against 128 × 500",
+        rowsLarge, rowsSmall, std::nullopt);
+    // The PDF engine holds the page's content until the page ends (the row above); the surface
+    // keeps on top of it 12 bytes per inked cell (an x and a text index), at most twice that
+    // while its vectors grow: 3500 more rows of 64 inked cells at 24 bytes is 5.1 MiB.
     table.addMemory("Peak memory, print of 128 × 4000 cells against 128 × 500", oursLarge,
-                    oursSmall, 64 * 1024);
+                    oursSmall,
+                    rowsLarge && rowsSmall
+                        ? std::optional<long>(*rowsLarge - *rowsSmall + 3500L * 64 * 24 / 1024)
+                        : std::nullopt);
 }
 
 bool PrintBenchmarks::printOnce(const QString& path, std::int64_t rows, Kind kind,
