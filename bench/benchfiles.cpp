@@ -13,7 +13,7 @@ namespace {
 
 // splitmix64: fast, and the same bytes on every run.
 class Random {
-  public:
+public:
     explicit Random(std::uint64_t seed) : state_(seed) {}
     std::uint64_t next() {
         std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
@@ -22,7 +22,7 @@ class Random {
         return z ^ (z >> 31);
     }
 
-  private:
+private:
     std::uint64_t state_;
 };
 
@@ -69,6 +69,13 @@ bool fill(int fd, std::uint8_t rowBytes, std::int64_t size, BenchFiles::Content 
                         0);
     }
     Random random(content == BenchFiles::Content::Dense ? 20261222 : 200);
+    // The 70 bytes with four bits set, for half-inked files.
+    std::vector<std::uint8_t> halves;
+    for (int value = 0; value < 256; ++value) {
+        if (__builtin_popcount(static_cast<unsigned>(value)) == 4) {
+            halves.push_back(static_cast<std::uint8_t>(value));
+        }
+    }
     std::vector<std::uint8_t> block(1 << 20);
     for (std::int64_t offset = 0; offset < size;) {
         const auto length =
@@ -80,7 +87,9 @@ bool fill(int fd, std::uint8_t rowBytes, std::int64_t size, BenchFiles::Content 
                 word &= (random.next() & 0x0101010101010101ull) * 0xFF;
             }
             for (std::size_t b = 0; b < 8 && i + b < length; ++b) {
-                block[i + b] = static_cast<std::uint8_t>(word >> (8 * b));
+                block[i + b] = content == BenchFiles::Content::HalfInked
+                                   ? halves[(word >> (8 * b) & 0xFF) % halves.size()]
+                                   : static_cast<std::uint8_t>(word >> (8 * b));
             }
         }
         if (offset == 0) {

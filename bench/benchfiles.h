@@ -8,7 +8,7 @@
 /// The text-graphic files the benchmarks read, written at start into a temporary folder that
 /// goes with the object. Nothing large is kept in the repository.
 class BenchFiles {
-  public:
+public:
     /// How the data bytes of a file are filled.
     enum class Content {
         /// Every data byte random: most bytes ink dots.
@@ -18,6 +18,9 @@ class BenchFiles {
         Sparse,
         /// A picture of 200 records with about half of its bytes inked.
         Typical,
+        /// Every data byte has exactly four of its eight dots inked, in random places: half of
+        /// all dots, exactly.
+        HalfInked,
     };
 
     BenchFiles();
@@ -35,7 +38,7 @@ class BenchFiles {
 
     QString path(const QString& name) const { return folder_ + '/' + name; }
 
-  private:
+private:
     QTemporaryDir dir_;
     QString folder_;
 };

@@ -49,8 +49,19 @@ void FigureTable::addTimeRatio(std::string label, std::string measured, std::str
     rows_.push_back(std::move(row));
 }
 
+void FigureTable::addSizeRatio(std::string label, std::string measured, std::string baseline,
+                               double maxRatio) {
+    Row row;
+    row.label = std::move(label);
+    row.measured = std::move(measured);
+    row.baseline = std::move(baseline);
+    row.maxRatio = maxRatio;
+    row.isSize = true;
+    rows_.push_back(std::move(row));
+}
+
 void FigureTable::addMemory(std::string label, std::optional<long> measuredKiB,
-                            std::optional<long> baselineKiB, long maxExtraKiB) {
+                            std::optional<long> baselineKiB, std::optional<long> maxExtraKiB) {
     Row row;
     row.label = std::move(label);
     row.isMemory = true;
@@ -90,14 +101,33 @@ bool FigureTable::print(std::ostream& out) const {
         bool met = false;
         bool known = false;
         if (row.isMemory) {
-            line.cells[4] = "≤ +" + formatMiB(row.maxExtraKiB);
+            if (row.maxExtraKiB) {
+                line.cells[4] = "≤ +" + formatMiB(*row.maxExtraKiB);
+            }
             if (row.measuredKiB && row.baselineKiB) {
                 known = true;
                 const long extra = *row.measuredKiB - *row.baselineKiB;
                 line.cells[1] = formatMiB(*row.measuredKiB);
                 line.cells[2] = formatMiB(*row.baselineKiB);
                 line.cells[3] = (extra >= 0 ? "+" : "") + formatMiB(extra);
-                met = extra <= row.maxExtraKiB;
+                met = !row.maxExtraKiB || extra <= *row.maxExtraKiB;
+            }
+        } else if (row.isSize) {
+            char target[32];
+            std::snprintf(target, sizeof target, "≤ %.2f", *row.maxRatio);
+            line.cells[4] = target;
+            const auto measured = bytes_.find(row.measured);
+            const auto baseline = bytes_.find(row.baseline);
+            if (measured != bytes_.end() && baseline != bytes_.end() && baseline->second > 0) {
+                known = true;
+                const double ratio =
+                    static_cast<double>(measured->second) / static_cast<double>(baseline->second);
+                char text[32];
+                std::snprintf(text, sizeof text, "%.2f", ratio);
+                line.cells[1] = formatMiB(static_cast<long>(measured->second / 1024));
+                line.cells[2] = formatMiB(static_cast<long>(baseline->second / 1024));
+                line.cells[3] = text;
+                met = ratio <= *row.maxRatio;
             }
         } else {
             const auto measured = seconds_.find(row.measured);
@@ -118,7 +148,8 @@ bool FigureTable::print(std::ostream& out) const {
                 met = !row.maxRatio || ratio <= *row.maxRatio;
             }
         }
-        const bool hasTarget = row.isMemory || row.maxRatio.has_value();
+        const bool hasTarget =
+            row.isMemory ? row.maxExtraKiB.has_value() : row.maxRatio.has_value();
         if (!known) {
             line.cells[5] = "not measured";
             allMet = false;

@@ -6,8 +6,10 @@
 #include "figuretable.h"
 #include "peakmemory.h"
 #include "previewbenchmarks.h"
+#include "printbenchmarks.h"
+#include "startupbenchmark.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -40,13 +42,20 @@ int main(int argc, char** argv) {
     if (const char* path = flagValue(argc, argv, PeakMemory::kMeasureFlag)) {
         return PeakMemory::measureChild(path);
     }
+    if (const char* which = flagValue(argc, argv, StartupBenchmark::kFlag)) {
+        int qtArgc = 1;
+        return StartupBenchmark::showOnce(which, qtArgc, argv);
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     int qtArgc = 1;
-    QGuiApplication app(qtArgc, argv);
+    QApplication app(qtArgc, argv);
     if (const char* path = flagValue(argc, argv, PeakMemory::kPreviewFlag)) {
         return PeakMemory::previewOnce(QString::fromLocal8Bit(path));
+    }
+    if (const char* value = flagValue(argc, argv, PeakMemory::kPrintFlag)) {
+        return PeakMemory::printOnce(QString::fromLocal8Bit(value));
     }
 
     BenchFiles files;
@@ -55,7 +64,10 @@ int main(int argc, char** argv) {
         std::cerr << "The benchmark files could not be written.\n";
         return 1;
     }
-    // Print figures add their benchmarks and rows here.
+    if (!PrintBenchmarks::registerAll(files, table)) {
+        std::cerr << "The print benchmark files could not be written.\n";
+        return 1;
+    }
 
     // Defaults first, so that flags given on the command line win.
     std::vector<char*> args = {argv[0]};
@@ -82,6 +94,8 @@ int main(int argc, char** argv) {
     const auto hugeKiB = huge.isEmpty() ? std::nullopt : PeakMemory::ofPreview(files.path(huge));
     table.addMemory("Peak memory, preview of a 1 GiB sparse .dov against a 1 KiB one", hugeKiB,
                     smallKiB, 8 * 1024);
+    PrintBenchmarks::addMemoryRows(files, table);
+    StartupBenchmark::addRows(table, 9);
 
     const bool allMet = table.print(std::cout);
     benchmark::Shutdown();

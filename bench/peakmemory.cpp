@@ -1,6 +1,7 @@
 #include "peakmemory.h"
 
-#include "benchpicturesurface.h"
+#include "printbenchmarks.h"
+#include "viewer/imagepicturesurface.h"
 #include "viewer/preview.h"
 #include "viewer/windowstate.h"
 
@@ -50,11 +51,22 @@ bool exitedCleanly(pid_t pid) {
 }  // namespace
 
 std::optional<long> PeakMemory::ofPreview(const QString& path) {
+    return ofChild(kPreviewFlag + QFile::encodeName(path).toStdString());
+}
+
+std::optional<long> PeakMemory::ofPrint(const char* mode, const QString& path, int rows,
+                                        const QString& pdfPath) {
+    return ofChild(kPrintFlag + std::string(mode) + ':' + std::to_string(rows) + ':' +
+                   QFile::encodeName(pdfPath).toStdString() + ':' +
+                   QFile::encodeName(path).toStdString());
+}
+
+std::optional<long> PeakMemory::ofChild(const std::string& childArgument) {
     int fds[2];
     if (::pipe(fds) != 0) {
         return std::nullopt;
     }
-    const pid_t pid = spawnSelf(kMeasureFlag + QFile::encodeName(path).toStdString(), fds[1]);
+    const pid_t pid = spawnSelf(kMeasureFlag + childArgument, fds[1]);
     ::close(fds[1]);
     std::string output;
     char chunk[64];
@@ -69,8 +81,8 @@ std::optional<long> PeakMemory::ofPreview(const QString& path) {
     return std::strtol(output.c_str(), nullptr, 10);
 }
 
-int PeakMemory::measureChild(const char* path) {
-    const pid_t pid = spawnSelf(std::string(kPreviewFlag) + path, -1);
+int PeakMemory::measureChild(const char* childArgument) {
+    const pid_t pid = spawnSelf(childArgument, -1);
     if (pid < 0 || !exitedCleanly(pid)) {
         return 1;
     }
@@ -83,8 +95,8 @@ int PeakMemory::measureChild(const char* path) {
 }
 
 int PeakMemory::previewOnce(const QString& path) {
-    BenchPictureSurface ausgabe(3495, 3375);
-    BenchPictureSurface bild1(3495, 255);
+    ImagePictureSurface ausgabe(QSize(233, 225), 1.0, QFont(), Qt::white, Qt::black);
+    ImagePictureSurface bild1(QSize(233, 17), 1.0, QFont(), Qt::white, Qt::black);
     WindowState state;
     const QFileInfo info(path);
     const auto message =
@@ -94,4 +106,26 @@ int PeakMemory::previewOnce(const QString& path) {
         return 1;
     }
     return 0;
+}
+
+int PeakMemory::printOnce(const QString& value) {
+    // Neither the rows nor the PDF's path (a temporary folder) hold a colon; the grid's path
+    // may.
+    const qsizetype modeEnd = value.indexOf(':');
+    const qsizetype first = value.indexOf(':', modeEnd + 1);
+    const qsizetype second = value.indexOf(':', first + 1);
+    if (modeEnd < 0 || first < 0 || second < 0) {
+        return 1;
+    }
+    const QString mode = value.left(modeEnd);
+    const int rows = value.mid(modeEnd + 1, first - modeEnd - 1).toInt();
+    const QString pdfPath = value.mid(first + 1, second - first - 1);
+    const QString path = value.mid(second + 1);
+    const auto kind = PrintCommand::Kind::SingleSheet;
+    const bool letters = mode == QLatin1String("drawText");
+    const bool glyphRows = mode == QLatin1String("glyphRows");
+    const bool done = letters || glyphRows ? PrintBenchmarks::drawLetterByLetter(path, rows, kind,
+                                                                                 pdfPath, glyphRows)
+                                           : PrintBenchmarks::printOnce(path, rows, kind, pdfPath);
+    return done ? 0 : 1;
 }

@@ -1,9 +1,9 @@
 #include "previewbenchmarks.h"
 
 #include "benchfiles.h"
-#include "benchpicturesurface.h"
 #include "figuretable.h"
 #include "readbaseline.h"
+#include "viewer/imagepicturesurface.h"
 #include "viewer/preview.h"
 #include "viewer/windowstate.h"
 
@@ -13,10 +13,9 @@
 
 namespace {
 
-// Ausgabe and Bild1 as the window has them, in twips.
-constexpr std::int64_t kAusgabeWidth = 3495;
-constexpr std::int64_t kAusgabeHeight = 3375;
-constexpr std::int64_t kBild1Height = 255;
+// Ausgabe and Bild1 as the window has them, in logical pixels of 15 twips.
+constexpr QSize kAusgabeSize(233, 225);
+constexpr QSize kBild1Size(233, 17);
 
 void baseline(benchmark::State& state, QString path) {
     for (auto _ : state) {
@@ -26,8 +25,9 @@ void baseline(benchmark::State& state, QString path) {
 
 // From opening the file to the finished drawing, imageExtent and lastInkBit.
 void preview(benchmark::State& state, QString folder, QString name) {
-    BenchPictureSurface ausgabe(kAusgabeWidth, kAusgabeHeight);
-    BenchPictureSurface bild1(kAusgabeWidth, kBild1Height);
+    // The window's own backing surfaces, at a device-pixel ratio of 1.
+    ImagePictureSurface ausgabe(kAusgabeSize, 1.0, QFont(), Qt::white, Qt::black);
+    ImagePictureSurface bild1(kBild1Size, 1.0, QFont(), Qt::white, Qt::black);
     const std::int64_t last = ReadBaseline::lastNonZeroByte(folder + '/' + name);
     const std::int64_t expectedInkBit = last >= 16 ? 8 * (last - 16) : 0;
     for (auto _ : state) {

@@ -29,6 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -368,6 +371,55 @@ TEST(QtPrinterSurface, glyphRunsPutTheSameLettersInTheSameBoxesAsTextItems) {
     // Both embed the chosen font and the fallback for the Cyrillic letters.
     EXPECT_EQ(glyphRunFonts.count(u'\n'), textItemFonts.count(u'\n'));
     EXPECT_GE(glyphRunFonts.count(u'\n'), 4) << glyphRunFonts.toStdString();
+}
+
+// Cells of a 20 × 6 grid, printed twice: at (col, row) and at (col, row + 8), either each cell's
+// two copies one after the other (as the postcards print, so consecutive texts alternate between
+// two baselines) or all of the upper grid first.
+std::vector<Letter> printTwoGrids(bool copiesInTurn) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, QStringLiteral("DejaVu Sans"), 9);
+    surface.Scale(0, 0, 24, 26);
+    const QString pattern = QStringLiteral("Grüß");
+    const auto cell = [&](int col, int row, int copy) {
+        if ((row * 5 + col * 3) % 4 == 0)
+            return;
+        print.printAt(col, row + 8 * copy, QString(pattern.at(col % pattern.size())));
+    };
+    for (int row = 0; row < 6; ++row) {
+        for (int col = 1; col <= 20; ++col) {
+            cell(col, row, 0);
+            if (copiesInTurn)
+                cell(col, row, 1);
+        }
+    }
+    if (!copiesInTurn) {
+        for (int row = 0; row < 6; ++row) {
+            for (int col = 1; col <= 20; ++col)
+                cell(col, row, 1);
+        }
+    }
+    auto letters = print.finish();
+    std::sort(letters.begin(), letters.end(), [](const Letter& a, const Letter& b) {
+        if (std::abs(a.box.top() - b.box.top()) > 0.5)
+            return a.box.top() < b.box.top();
+        return a.box.left() < b.box.left();
+    });
+    return letters;
+}
+
+TEST(QtPrinterSurface, textsAlternatingBetweenBaselinesLandWhereTheyLandInRowOrder) {
+    const auto expected = printTwoGrids(false);
+    const auto actual = printTwoGrids(true);
+    ASSERT_GT(expected.size(), 150u);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(actual[i].ch, expected[i].ch) << i;
+        EXPECT_NEAR(actual[i].box.left(), expected[i].box.left(), 0.05) << i;
+        EXPECT_NEAR(actual[i].box.top(), expected[i].box.top(), 0.05) << i;
+        EXPECT_NEAR(actual[i].box.width(), expected[i].box.width(), 0.05) << i;
+    }
 }
 
 struct SizeCase {

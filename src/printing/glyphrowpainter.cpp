@@ -17,42 +17,56 @@ void GlyphRowPainter::draw(int style, const QFont& font, QPointF baseline, const
         style_ = style;
         baselineY_ = baseline.y();
     }
-    for (const QGlyphRun& run : layoutOf(style, font, text)) {
-        const QRawFont raw = run.rawFont();
-        auto target = std::find_if(pending_.begin(), pending_.end(),
-                                   [&](const Pending& p) { return p.font == raw; });
-        if (target == pending_.end()) {
-            pending_.push_back({raw, {}, {}});
-            target = pending_.end() - 1;
+    for (const Prepared& run : prepare(style, font, text)) {
+        Pending& target = pending_[run.font];
+        if (!target.queued) {
+            target.queued = true;
+            order_.push_back(run.font);
         }
-        target->glyphs.append(run.glyphIndexes());
-        for (const QPointF& position : run.positions())
-            target->positions.append(position + baseline);
+        target.glyphs.append(run.glyphs);
+        for (const QPointF& position : run.positions)
+            target.positions.append(position + baseline);
     }
 }
 
 void GlyphRowPainter::flush() {
-    for (Pending& pending : pending_) {
-        if (pending.glyphs.isEmpty())
-            continue;
-        QGlyphRun run;
-        run.setRawFont(pending.font);
-        run.setGlyphIndexes(pending.glyphs);
-        run.setPositions(pending.positions);
-        painter_.drawGlyphRun(QPointF(0, 0), run);
+    for (const std::size_t font : order_) {
+        Pending& pending = pending_[font];
+        if (!pending.glyphs.isEmpty()) {
+            QGlyphRun run;
+            run.setRawFont(fonts_[font]);
+            run.setGlyphIndexes(pending.glyphs);
+            run.setPositions(pending.positions);
+            painter_.drawGlyphRun(QPointF(0, 0), run);
+        }
+        // Emptied, not freed: the next row gathers about as many glyphs.
+        pending.glyphs.resize(0);
+        pending.positions.resize(0);
+        pending.queued = false;
     }
-    pending_.clear();
+    order_.clear();
 }
 
-const QList<QGlyphRun>& GlyphRowPainter::layoutOf(int style, const QFont& font,
-                                                  const QString& text) {
-    if (style >= static_cast<int>(layouts_.size()))
-        layouts_.resize(style + 1);
-    auto& cache = layouts_[style];
+std::size_t GlyphRowPainter::fontIndex(const QRawFont& font) {
+    for (std::size_t i = 0; i < fonts_.size(); ++i) {
+        if (fonts_[i] == font)
+            return i;
+    }
+    fonts_.push_back(font);
+    pending_.emplace_back();
+    return fonts_.size() - 1;
+}
+
+const std::vector<GlyphRowPainter::Prepared>& GlyphRowPainter::prepare(int style, const QFont& font,
+                                                                       const QString& text) {
+    if (style >= static_cast<int>(prepared_.size()))
+        prepared_.resize(style + 1);
+    auto& cache = prepared_[style];
     auto found = cache.find(text);
     if (found != cache.end())
         return *found;
 
+    std::vector<Prepared> runs;
     QTextLayout layout(text, font, device_);
     layout.beginLayout();
     QTextLine line = layout.createLine();
@@ -61,17 +75,15 @@ const QList<QGlyphRun>& GlyphRowPainter::layoutOf(int style, const QFont& font,
         line.setPosition(QPointF(0, 0));
     }
     layout.endLayout();
-    QList<QGlyphRun> runs;
     if (line.isValid()) {
         // Glyph positions stand on the line's baseline, one ascent below its top.
         const QPointF toBaseline(0, -line.ascent());
-        for (QGlyphRun run : layout.glyphRuns()) {
+        for (const QGlyphRun& run : layout.glyphRuns()) {
             QList<QPointF> positions = run.positions();
             for (QPointF& position : positions)
                 position += toBaseline;
-            run.setPositions(positions);
-            runs.append(run);
+            runs.push_back({fontIndex(run.rawFont()), run.glyphIndexes(), positions});
         }
     }
-    return *cache.insert(text, runs);
+    return *cache.insert(text, std::move(runs));
 }

@@ -34,19 +34,32 @@ public:
     void flush();
 
 private:
-    struct Pending {
-        QRawFont font;
+    /// One glyph run of a laid-out text: the index of its font in fonts_, its glyphs, and their
+    /// positions relative to the start of the text's baseline.
+    struct Prepared {
+        std::size_t font;
         QList<quint32> glyphs;
         QList<QPointF> positions;
     };
+    /// What is gathered for one font of the current row.
+    struct Pending {
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        bool queued = false;
+    };
 
-    /// The glyph runs of text, positions relative to the start of its baseline.
-    const QList<QGlyphRun>& layoutOf(int style, const QFont& font, const QString& text);
+    /// The glyph runs of text, laid out once per style and text.
+    const std::vector<Prepared>& prepare(int style, const QFont& font, const QString& text);
+    std::size_t fontIndex(const QRawFont& font);
 
     QPainter& painter_;
     const QPaintDevice* device_;
     int style_ = -1;
     double baselineY_ = 0;
+    /// Every font a laid-out text used, and per font what the current row gathered.
+    std::vector<QRawFont> fonts_;
     std::vector<Pending> pending_;
-    std::vector<QHash<QString, QList<QGlyphRun>>> layouts_;
+    /// The fonts of the current row in the order they first appeared in it.
+    std::vector<std::size_t> order_;
+    std::vector<QHash<QString, std::vector<Prepared>>> prepared_;
 };

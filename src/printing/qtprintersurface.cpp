@@ -52,9 +52,17 @@ bool drawsNothing(const QString& text) {
 }  // namespace
 
 QtPrinterSurface::QtPrinterSurface(Destination destination, QWidget* dialogParent)
-    : destination_(std::move(destination)),
-      dialogParent_(dialogParent),
-      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    : destination_(std::move(destination)), dialogParent_(dialogParent) {
+    font_.setFamily(PrinterFonts::resolve(QString(), PrinterFonts::families()));
+    font_.setPointSizeF(fontPoints_);
+}
+
+QPrinter& QtPrinterSurface::device() const {
+    if (printer_)
+        return *printer_;
+    // Made on first use, not with the window: finding the system's printers asks the print
+    // system, which a start of the program need not wait for.
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     switch (destination_.kind()) {
         case Destination::Kind::SystemPrinter: {
             const QString name = PrinterChoice::systemPrinter();
@@ -73,8 +81,7 @@ QtPrinterSurface::QtPrinterSurface(Destination destination, QWidget* dialogParen
             break;
     }
     printer_->setCreator(QStringLiteral("Bildbetrachter"));
-    font_.setFamily(PrinterFonts::resolve(QString(), PrinterFonts::families()));
-    font_.setPointSizeF(fontPoints_);
+    return *printer_;
 }
 
 QtPrinterSurface::~QtPrinterSurface() = default;
@@ -94,20 +101,24 @@ void QtPrinterSurface::FontName(const QString& name) {
     if (families_.isEmpty())
         families_ = PrinterFonts::families();
     font_.setFamily(PrinterFonts::resolve(name, families_));
+    currentStyle_ = -1;
 }
 
 void QtPrinterSurface::FontSize(double points) {
     fontPoints_ = std::isfinite(points) ? std::clamp(points, kSmallestPoints, kLargestPoints)
                                         : kSmallestPoints;
     font_.setPointSizeF(fontPoints_);
+    currentStyle_ = -1;
 }
 
 void QtPrinterSurface::FontItalic(bool italic) {
     font_.setItalic(italic);
+    currentStyle_ = -1;
 }
 
 void QtPrinterSurface::FontBold(bool bold) {
     font_.setBold(bold);
+    currentStyle_ = -1;
 }
 
 void QtPrinterSurface::Scale(double x1, double y1, double x2, double y2) {
@@ -142,18 +153,40 @@ void QtPrinterSurface::Print(const QString& text) {
     const double unitY = area.height() / spanY;
 
     const int style = currentStyle();
-    const QFontMetricsF& metrics = *styles_[style].metrics;
-    const double advance = metrics.horizontalAdvance(text);
+    Style& current = styles_[style];
+    auto found = current.measured.find(text);
+    if (found == current.measured.end()) {
+        found = current.measured.insert(
+            text, {current.metrics->horizontalAdvance(text), drawsNothing(text), kNoText});
+    }
+    const double advance = found->advance;
     const QPointF topLeft((currentX_ - x1_) * unitX, (currentY_ - y1_) * unitY);
     currentX_ += advance / unitX;
 
-    if (drawsNothing(text))
+    if (found->drawsNothing)
         return;
     // Text wholly off the printable area would be clipped anyway; keeping it would only cost.
-    const QRectF box(topLeft, QSizeF(advance, metrics.height()));
+    const QRectF box(topLeft, QSizeF(advance, current.height));
     if (!box.intersects(QRectF(QPointF(0, 0), area)))
         return;
-    items_.push_back({topLeft + QPointF(0, metrics.ascent()), style, text});
+    if (found->text == kNoText) {
+        found->text = static_cast<std::uint32_t>(texts_.size());
+        texts_.push_back(text);
+    }
+    const double baselineY = topLeft.y() + current.ascent;
+    if (lastLine_ >= lines_.size() || lines_[lastLine_].style != style ||
+        lines_[lastLine_].baselineY != baselineY) {
+        const LineKey key{style, baselineY};
+        auto line = lineOf_.constFind(key);
+        if (line == lineOf_.constEnd()) {
+            line = lineOf_.insert(key, lines_.size());
+            lines_.push_back({baselineY, style, {}, {}});
+        }
+        lastLine_ = *line;
+    }
+    Line& line = lines_[lastLine_];
+    line.xs.push_back(topLeft.x());
+    line.texts.push_back(found->text);
 }
 
 PrinterSurface::Outcome QtPrinterSurface::EndDoc() {
@@ -166,10 +199,10 @@ PrinterSurface::Outcome QtPrinterSurface::EndDoc() {
     } else if (failure_) {
         outcome.status = Outcome::Status::Failed;
         outcome.message = *failure_;
-    } else if (printer_->outputFormat() == QPrinter::PdfFormat) {
-        const QString chosen = printer_->outputFileName();
+    } else if (device().outputFormat() == QPrinter::PdfFormat) {
+        const QString chosen = device().outputFileName();
         outcome = chosen.isEmpty() ? finishPdf(pdfFolder(), true) : finishPdf(chosen, false);
-    } else if (const auto problem = PrinterStatus::problem(printer_->printerName())) {
+    } else if (const auto problem = PrinterStatus::problem(device().printerName())) {
         // The queue may have been stopped while the document was being built.
         outcome.status = Outcome::Status::Failed;
         outcome.message = *problem + kNothingPrinted;
@@ -190,30 +223,32 @@ void QtPrinterSurface::ShowPrinter() {
     // unchanged, the name is still reserved only when the document ends, so it never
     // replaces a file that appeared meanwhile.
     const bool namedAfterPicture =
-        printer_->outputFormat() == QPrinter::PdfFormat && printer_->outputFileName().isEmpty();
+        device().outputFormat() == QPrinter::PdfFormat && device().outputFileName().isEmpty();
     const QString proposed =
         namedAfterPicture ? PdfOutputPath::firstFree(pdfFolder(), pictureFile_) : QString();
     if (namedAfterPicture)
-        printer_->setOutputFileName(proposed);
+        device().setOutputFileName(proposed);
 
-    QPrintDialog dialog(printer_.get(), dialogParent_);
+    QPrintDialog dialog(&device(), dialogParent_);
     dialog.setWindowTitle(QStringLiteral("Drucken"));
     dialog.exec();
 
-    if (namedAfterPicture && printer_->outputFormat() == QPrinter::PdfFormat &&
-        printer_->outputFileName() == proposed) {
+    if (namedAfterPicture && device().outputFormat() == QPrinter::PdfFormat &&
+        device().outputFileName() == proposed) {
         // An empty file name turns the printer back to its native format; keep it a PDF
         // printer with the page the dialog left.
-        const QPageLayout layout = printer_->pageLayout();
-        printer_->setOutputFileName(QString());
-        printer_->setOutputFormat(QPrinter::PdfFormat);
-        printer_->setPageLayout(layout);
+        const QPageLayout layout = device().pageLayout();
+        device().setOutputFileName(QString());
+        device().setOutputFormat(QPrinter::PdfFormat);
+        device().setPageLayout(layout);
     }
     // The dialog may have changed the page and the resolution, which place and measure the
     // letters from here on.
     area_ = printableSize();
-    if (items_.empty())
+    if (lines_.empty()) {
         styles_.clear();
+        currentStyle_ = -1;
+    }
 }
 
 QString QtPrinterSurface::pdfFolder() const {
@@ -226,43 +261,49 @@ void QtPrinterSurface::beginDocument() {
     resetDocument();
     documentOpen_ = true;
     area_ = printableSize();
-    if (printer_->outputFormat() == QPrinter::NativeFormat) {
-        if (const auto problem = PrinterStatus::problem(printer_->printerName()))
+    if (device().outputFormat() == QPrinter::NativeFormat) {
+        if (const auto problem = PrinterStatus::problem(device().printerName()))
             failure_ = *problem + kNothingPrinted;
     }
 }
 
 int QtPrinterSurface::currentStyle() {
-    if (!styles_.empty() && styles_.back().font == font_)
-        return static_cast<int>(styles_.size()) - 1;
+    if (currentStyle_ >= 0)
+        return currentStyle_;
     for (std::size_t i = 0; i < styles_.size(); ++i) {
-        if (styles_[i].font == font_)
-            return static_cast<int>(i);
+        if (styles_[i].font == font_) {
+            currentStyle_ = static_cast<int>(i);
+            return currentStyle_;
+        }
     }
-    styles_.push_back({font_, std::make_unique<QFontMetricsF>(font_, printer_.get())});
-    return static_cast<int>(styles_.size()) - 1;
+    Style style{font_, std::make_unique<QFontMetricsF>(font_, &device()), 0, 0, {}};
+    style.ascent = style.metrics->ascent();
+    style.height = style.metrics->height();
+    styles_.push_back(std::move(style));
+    currentStyle_ = static_cast<int>(styles_.size()) - 1;
+    return currentStyle_;
 }
 
 QSizeF QtPrinterSurface::printableSize() const {
-    return printer_->pageLayout().paintRect(QPageLayout::Inch).size() * printer_->resolution();
+    return device().pageLayout().paintRect(QPageLayout::Inch).size() * device().resolution();
 }
 
 QString QtPrinterSurface::printerLabel() const {
-    if (printer_->outputFormat() == QPrinter::NativeFormat)
-        return printer_->printerName();
-    return printer_->outputFileName().isEmpty() ? QStringLiteral("PDF-Datei")
-                                                : printer_->outputFileName();
+    if (device().outputFormat() == QPrinter::NativeFormat)
+        return device().printerName();
+    return device().outputFileName().isEmpty() ? QStringLiteral("PDF-Datei")
+                                               : device().outputFileName();
 }
 
 std::optional<QString> QtPrinterSurface::paint() {
-    const QString name = printer_->printerName();
-    printer_->setDocName(QFileInfo(pictureFile_).fileName());
+    const QString name = device().printerName();
+    device().setDocName(QFileInfo(pictureFile_).fileName());
     QPainter painter;
-    if (!painter.begin(printer_.get())) {
+    if (!painter.begin(&device())) {
         return QStringLiteral("Der Drucker „%1“ lässt sich nicht öffnen.").arg(name) +
                kNothingPrinted;
     }
-    drawItems(painter, printer_.get());
+    drawItems(painter, &device());
     painter.end();
     // Qt hands the job to CUPS when the painter ends, and keeps the answer to itself.
     return PrinterStatus::lastJobError(name);
@@ -273,17 +314,22 @@ void QtPrinterSurface::drawItems(QPainter& painter, const QPaintDevice* device) 
     painter.setPen(Qt::black);
     if (drawing_ == Drawing::GlyphRuns) {
         GlyphRowPainter rows(painter, device);
-        for (const TextItem& item : items_)
-            rows.draw(item.style, styles_[item.style].font, item.baseline, item.text);
+        for (const Line& line : lines_) {
+            const QFont& font = styles_[line.style].font;
+            for (std::size_t i = 0; i < line.xs.size(); ++i)
+                rows.draw(line.style, font, QPointF(line.xs[i], line.baselineY),
+                          texts_[line.texts[i]]);
+        }
         return;
     }
     int style = -1;
-    for (const TextItem& item : items_) {
-        if (item.style != style) {
-            style = item.style;
+    for (const Line& line : lines_) {
+        if (line.style != style) {
+            style = line.style;
             painter.setFont(styles_[style].font);
         }
-        painter.drawText(item.baseline, item.text);
+        for (std::size_t i = 0; i < line.xs.size(); ++i)
+            painter.drawText(QPointF(line.xs[i], line.baselineY), texts_[line.texts[i]]);
     }
 }
 
@@ -293,8 +339,8 @@ PrinterSurface::Outcome QtPrinterSurface::finishPdf(const QString& target, bool 
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setResolution(printer_->resolution());
-        writer.setPageLayout(printer_->pageLayout());
+        writer.setResolution(device().resolution());
+        writer.setPageLayout(device().pageLayout());
         writer.setCreator(QStringLiteral("Bildbetrachter"));
         writer.setTitle(QFileInfo(pictureFile_).fileName());
         QPainter painter;
@@ -304,7 +350,7 @@ PrinterSurface::Outcome QtPrinterSurface::finishPdf(const QString& target, bool 
                 QStringLiteral("Die PDF-Ausgabe lässt sich nicht beginnen.") + kNothingPrinted;
             return outcome;
         }
-        drawItems(painter, printer_.get());
+        drawItems(painter, &device());
         painter.end();
     }
 
@@ -350,6 +396,10 @@ PrinterSurface::Outcome QtPrinterSurface::finishPdf(const QString& target, bool 
 void QtPrinterSurface::resetDocument() {
     documentOpen_ = false;
     failure_.reset();
-    items_.clear();
     styles_.clear();
+    currentStyle_ = -1;
+    texts_.clear();
+    lines_.clear();
+    lineOf_.clear();
+    lastLine_ = 0;
 }

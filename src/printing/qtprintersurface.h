@@ -3,11 +3,13 @@
 #include "printing/printersurface.h"
 
 #include <QFont>
+#include <QHash>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -57,7 +59,7 @@ public:
     void setPictureFile(const QString& path) { pictureFile_ = path; }
 
     /// The printer the documents go to: its page layout, and what the printer dialog chose.
-    QPrinter& printer() { return *printer_; }
+    QPrinter& printer() { return device(); }
 
     /// How the collected text is painted: one text item per Print, or (the default) the texts
     /// of each row gathered into glyph runs: the same letters in the same places, in fewer and
@@ -84,17 +86,44 @@ public:
     void ShowPrinter() override;
 
 private:
-    /// One Print, placed in device pixels relative to the printable area's top-left corner.
-    struct TextItem {
-        QPointF baseline;
-        int style;
-        QString text;
+    /// What a text costs to place, measured once per style: Print is called once per grid
+    /// cell, and most cells repeat the same few letters.
+    struct Measured {
+        double advance;
+        bool drawsNothing;
+        /// Index into texts_, set when the text is first kept.
+        std::uint32_t text;
     };
     struct Style {
         QFont font;
         std::unique_ptr<QFontMetricsF> metrics;
+        double ascent = 0;
+        double height = 0;
+        QHash<QString, Measured> measured;
     };
+    /// The texts on one baseline in one style, placed in device pixels relative to the printable
+    /// area's top-left corner, in the order they were printed. A grid row is one line (the
+    /// postcards' rows, which alternate between two baselines cell by cell, are two): per text
+    /// only its x and the index of its text are kept, and the line is drawn as one glyph run.
+    struct Line {
+        double baselineY;
+        int style;
+        std::vector<double> xs;
+        std::vector<std::uint32_t> texts;
+    };
+    /// The line of (style, baseline) on the page.
+    struct LineKey {
+        int style;
+        double baselineY;
+        bool operator==(const LineKey&) const = default;
+        friend size_t qHash(const LineKey& key, size_t seed = 0) {
+            return qHashMulti(seed, key.style, key.baselineY);
+        }
+    };
+    static constexpr std::uint32_t kNoText = 0xFFFFFFFF;
 
+    /// The printer, made with the first call.
+    QPrinter& device() const;
     void beginDocument();
     int currentStyle();
     /// The printable area's size in device pixels.
@@ -111,7 +140,7 @@ private:
 
     Destination destination_;
     QWidget* dialogParent_;
-    std::unique_ptr<QPrinter> printer_;
+    mutable std::unique_ptr<QPrinter> printer_;
     QString pictureFile_;
     Drawing drawing_ = Drawing::GlyphRuns;
 
@@ -126,5 +155,12 @@ private:
     QSizeF area_;
     std::optional<QString> failure_;
     std::vector<Style> styles_;
-    std::vector<TextItem> items_;
+    /// The style of font_, or -1 when font_ changed since it was looked up.
+    int currentStyle_ = -1;
+    /// Each distinct text of the document once.
+    std::vector<QString> texts_;
+    std::vector<Line> lines_;
+    QHash<LineKey, std::size_t> lineOf_;
+    /// The line printed into last; most texts go on the line of the one before.
+    std::size_t lastLine_ = 0;
 };

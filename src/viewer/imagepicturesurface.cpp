@@ -28,7 +28,15 @@ ImagePictureSurface::ImagePictureSurface(QSize logicalSize, qreal devicePixelRat
       background_(background),
       foreground_(foreground),
       foregroundRgb_(foreground.rgb()),
-      image_(makeImage(ratio_)) {}
+      image_(makeImage(ratio_)) {
+    updatePixelLimits();
+}
+
+void ImagePictureSurface::updatePixelLimits() {
+    handedOut_ = true;
+    twipsWidth_ = std::int64_t{image_.width()} * kTwipsPerPixel;
+    twipsHeight_ = std::int64_t{image_.height()} * kTwipsPerPixel;
+}
 
 QImage ImagePictureSurface::makeImage(qreal ratio) const {
     QImage image(static_cast<int>(std::ceil(logicalSize_.width() * ratio)),
@@ -45,19 +53,38 @@ PictureSurface::Extent ImagePictureSurface::extent() const {
 
 void ImagePictureSurface::Cls() {
     image_.fill(background_);
+    handedOut_ = true;
     textPosition_ = QPointF(0, 0);
     lines_.clear();
     lineOpen_ = false;
 }
 
 void ImagePictureSurface::PSet(std::int64_t x, std::int64_t y) {
-    const int px = devicePixel(x, ratio_, image_.width());
-    const int py = devicePixel(y, ratio_, image_.height());
+    int px = -1;
+    int py = -1;
+    if (ratio_ == 1.0) {
+        // At ratio 1 the pixel is x / 15 in whole numbers, the same as the floor above for
+        // every dot on the image, without two divisions in double per dot.
+        if (x >= 0 && x < twipsWidth_ && y >= 0 && y < twipsHeight_) {
+            px = static_cast<int>(x / kTwipsPerPixel);
+            py = static_cast<int>(y / kTwipsPerPixel);
+        }
+    } else {
+        px = devicePixel(x, ratio_, image_.width());
+        py = devicePixel(y, ratio_, image_.height());
+    }
     if (px < 0 || py < 0) {
         return;
     }
-    // A large picture sets millions of dots: write the pixel straight into its scan line.
-    reinterpret_cast<QRgb*>(image_.scanLine(py))[px] = foregroundRgb_;
+    // A large picture sets many dots: write the pixel straight into the image's memory. The
+    // image is detached (and its cache key renewed) once after each time it was handed out,
+    // not on every dot, so no copy taken meanwhile sees later dots.
+    if (handedOut_) {
+        bits_ = image_.bits();
+        bytesPerLine_ = image_.bytesPerLine();
+        handedOut_ = false;
+    }
+    reinterpret_cast<QRgb*>(bits_ + py * bytesPerLine_)[px] = foregroundRgb_;
 }
 
 void ImagePictureSurface::Print(const QString& text, LineEnd end) {
@@ -73,6 +100,7 @@ void ImagePictureSurface::Print(const QString& text, LineEnd end) {
         painter.setFont(font_);
         painter.setPen(foreground_);
         painter.drawText(QPointF(textPosition_.x(), textPosition_.y() + metrics.ascent()), text);
+        handedOut_ = true;
         textPosition_.rx() += metrics.horizontalAdvance(text);
     }
     if (end == LineEnd::NewLine) {
@@ -92,4 +120,5 @@ void ImagePictureSurface::setDevicePixelRatio(qreal ratio) {
     }
     image_ = scaled;
     ratio_ = ratio;
+    updatePixelLimits();
 }

@@ -33,7 +33,10 @@ public:
     using PictureSurface::Print;
 
     /// The drawing at device-pixel size, with its device-pixel ratio set.
-    const QImage& image() const { return image_; }
+    const QImage& image() const {
+        handedOut_ = true;
+        return image_;
+    }
     /// Where the next text goes, in logical pixels from the top-left corner.
     QPointF textPosition() const { return textPosition_; }
     /// The lines printed since the last Cls; the last one may still be open.
@@ -49,6 +52,7 @@ public:
 
 private:
     QImage makeImage(qreal ratio) const;
+    void updatePixelLimits();
 
     QSize logicalSize_;
     qreal ratio_;
@@ -57,6 +61,13 @@ private:
     QColor foreground_;
     QRgb foregroundRgb_;
     QImage image_;
+    /// The image's width and height in twips at ratio 1: dots from there on lie off it.
+    std::int64_t twipsWidth_ = 0;
+    std::int64_t twipsHeight_ = 0;
+    /// Where PSet writes; taken again after the image may have been shared or moved.
+    uchar* bits_ = nullptr;
+    qsizetype bytesPerLine_ = 0;
+    mutable bool handedOut_ = true;
     QPointF textPosition_;
     QStringList lines_;
     bool lineOpen_ = false;

@@ -1,0 +1,264 @@
+#include "printbenchmarks.h"
+
+#include "benchfiles.h"
+#include "figuretable.h"
+#include "peakmemory.h"
+#include "printing/glyphrowpainter.h"
+#include "printing/printrequest.h"
+#include "printing/qtprintersurface.h"
+#include "viewer/windowstate.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Kind = PrintCommand::Kind;
+
+const QString kPattern = QStringLiteral("Bildbetrachter");
+const QString kFamily = QStringLiteral("DejaVu Sans");
+constexpr double kPoints = 4;
+
+PrintRequest request() {
+    return {kPattern, kFamily, QString::number(kPoints), QStringLiteral("normal")};
+}
+
+WindowState stateFor(const QString& path, std::int64_t rows) {
+    WindowState state;
+    state.selectedPath = path;
+    // The preview's row estimate: E = imageExtent, so every row lies on the page.
+    state.imageExtent = rows;
+    return state;
+}
+
+// The data bytes of a RecordRows file, 16 to a row.
+std::vector<std::uint8_t> dataBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray all = file.readAll();
+    return std::vector<std::uint8_t>(all.begin() + std::min<qsizetype>(16, all.size()), all.end());
+}
+
+void ours(benchmark::State& state, QString path, Kind kind, QString pdfPath, FigureTable* table,
+          std::string name) {
+    QtPrinterSurface printer(QtPrinterSurface::Destination::pdfFile(pdfPath));
+    const WindowState window = stateFor(path, PrintBenchmarks::kRows);
+    for (auto _ : state) {
+        const auto outcome = PrintCommand::run(kind, request(), window, printer);
+        if (outcome.status != PrinterSurface::Outcome::Status::SavedAsPdf) {
+            state.SkipWithError(outcome.message.toStdString().c_str());
+            break;
+        }
+    }
+    table->recordBytes(name, QFileInfo(pdfPath).size());
+}
+
+// One drawText per inked dot, each letter at its cell's place: what a print costs without
+// gathering a row's letters. The page, resolution and printable area are the surface's.
+class LetterByLetter {
+public:
+    LetterByLetter(const QString& path, std::int64_t rows, Kind kind, const QString& pdfPath)
+        : surface_(QtPrinterSurface::Destination::pdfFile(pdfPath)),
+          pdfPath_(pdfPath),
+          bytes_(dataBytes(path)),
+          four_(kind == Kind::FourPostcards),
+          copyOffset_(four_ ? rows : 0),
+          font_(kFamily) {
+        const QPrinter& printer = surface_.printer();
+        const QSizeF area =
+            printer.pageLayout().paintRect(QPageLayout::Inch).size() * printer.resolution();
+        const double extent = (four_ ? 2.0 : 1.0) * static_cast<double>(rows);
+        unitX_ = area.width() / extent;
+        unitY_ = area.height() / (extent + 2);
+        for (const QChar c : kPattern) {
+            letters_.emplace_back(c);
+        }
+        font_.setPointSizeF(kPoints);
+    }
+
+    bool isValid() const { return !bytes_.empty(); }
+
+    /// One drawText per letter, or (`asGlyphRows`) the letters gathered into one glyph run per
+    /// row and drawn at once, with nothing kept: what the PDF engine alone holds of a print.
+    void draw(bool asGlyphRows = false) {
+        QPrinter& printer = surface_.printer();
+        QPdfWriter writer(pdfPath_);
+        writer.setResolution(printer.resolution());
+        writer.setPageLayout(printer.pageLayout());
+        writer.setCreator(QStringLiteral("Bildbetrachter"));
+        QPainter painter(&writer);
+        painter.setFont(font_);
+        painter.setPen(Qt::black);
+        const double ascent = QFontMetricsF(font_, &writer).ascent();
+        const int copies = four_ ? 4 : 1;
+        GlyphRowPainter rows(painter, &writer);
+        for (std::size_t i = 0; i < bytes_.size(); ++i) {
+            const auto row = static_cast<std::int64_t>(i / 16);
+            for (int bit = 7; bit >= 0; --bit) {
+                if (((bytes_[i] >> bit) & 1) == 0) {
+                    continue;
+                }
+                const std::int64_t col = static_cast<std::int64_t>(i % 16) * 8 + (7 - bit) + 1;
+                const QString& letter =
+                    letters_[static_cast<std::size_t>(col - 1) % letters_.size()];
+                for (int copy = 0; copy < copies; ++copy) {
+                    const std::int64_t x = col + (copy % 2) * copyOffset_;
+                    const std::int64_t y = row + (copy / 2) * copyOffset_;
+                    const QPointF at(x * unitX_, y * unitY_ + ascent);
+                    if (asGlyphRows) {
+                        rows.draw(0, font_, at, letter);
+                    } else {
+                        painter.drawText(at, letter);
+                    }
+                }
+            }
+        }
+        rows.flush();
+        painter.end();
+    }
+
+private:
+    QtPrinterSurface surface_;
+    QString pdfPath_;
+    std::vector<std::uint8_t> bytes_;
+    bool four_;
+    std::int64_t copyOffset_;
+    QFont font_;
+    double unitX_ = 1;
+    double unitY_ = 1;
+    std::vector<QString> letters_;
+};
+
+void baseline(benchmark::State& state, QString path, Kind kind, QString pdfPath, FigureTable* table,
+              std::string name) {
+    LetterByLetter letters(path, PrintBenchmarks::kRows, kind, pdfPath);
+    if (!letters.isValid()) {
+        state.SkipWithError("the grid file cannot be read");
+        return;
+    }
+    for (auto _ : state) {
+        letters.draw();
+    }
+    table->recordBytes(name, QFileInfo(pdfPath).size());
+}
+
+}  // namespace
+
+QString PrintBenchmarks::writeGrid(const BenchFiles& files, int rows) {
+    return files.write(QStringLiteral("raster%1.dov").arg(rows), 16, 16 + std::int64_t{rows} * 16,
+                       BenchFiles::Content::HalfInked);
+}
+
+bool PrintBenchmarks::drawLetterByLetter(const QString& path, std::int64_t rows, Kind kind,
+                                         const QString& pdfPath, bool asGlyphRows) {
+    LetterByLetter letters(path, rows, kind, pdfPath);
+    if (!letters.isValid()) {
+        return false;
+    }
+    letters.draw(asGlyphRows);
+    return true;
+}
+
+void PrintBenchmarks::addMemoryRows(const BenchFiles& files, FigureTable& table) {
+    const QString small = writeGrid(files, 500);
+    const QString large = writeGrid(files, 4000);
+    const QString pdf = files.path(QStringLiteral("speicher.pdf"));
+    const auto measure = [&](const QString& name, int rows, const char* mode) {
+        if (name.isEmpty()) {
+            return std::optional<long>();
+        }
+        return PeakMemory::ofPrint(mode, files.path(name), rows, pdf);
+    };
+    const auto oursSmall = measure(small, 500, "ours");
+    const auto oursLarge = measure(large, 4000, "ours");
+    const auto lettersSmall = measure(small, 500, "drawText");
+    const auto lettersLarge = measure(large, 4000, "drawText");
+    const auto rowsSmall = measure(small, 500, "glyphRows");
+    const auto rowsLarge = measure(large, 4000, "glyphRows");
+    // 3500 more rows of 128 cells, half of them inked.
+    constexpr long kMoreCells = 3500L * 128;
+    const auto perCell = [](std::optional<long> a, std::optional<long> b) {
+        return a && b ? std::to_string((*b - *a) * 1024 / kMoreCells) + " bytes per cell"
+                      : std::string("–");
+    };
+    std::printf(
+        "Peak memory per cell, 128 × 4000 against 128 × 500: print %s; drawText %s; glyph runs "
+        "drawn at once, nothing kept %s\n",
+        perCell(oursSmall, oursLarge).c_str(), perCell(lettersSmall, lettersLarge).c_str(),
+        perCell(rowsSmall, rowsLarge).c_str());
+    std::fflush(stdout);
+    table.addMemory("Peak memory, drawText into a PDF of 128 × 4000 cells against 128 × 500",
+                    lettersLarge, lettersSmall, std::nullopt);
+    table.addMemory(
+        "Peak memory, glyph runs into a PDF (nothing kept) of 128 × 4000 cells against 128 × 500",
+        rowsLarge, rowsSmall, std::nullopt);
+    // The PDF engine holds the page's content until the page ends (the row above); the surface
+    // keeps on top of it 12 bytes per inked cell (an x and a text index), at most twice that
+    // while its vectors grow: 3500 more rows of 64 inked cells at 24 bytes is 5.1 MiB.
+    table.addMemory("Peak memory, print of 128 × 4000 cells against 128 × 500", oursLarge,
+                    oursSmall,
+                    rowsLarge && rowsSmall
+                        ? std::optional<long>(*rowsLarge - *rowsSmall + 3500L * 64 * 24 / 1024)
+                        : std::nullopt);
+}
+
+bool PrintBenchmarks::printOnce(const QString& path, std::int64_t rows, Kind kind,
+                                const QString& pdfPath) {
+    QtPrinterSurface printer(QtPrinterSurface::Destination::pdfFile(pdfPath));
+    const auto outcome = PrintCommand::run(kind, request(), stateFor(path, rows), printer);
+    if (outcome.status != PrinterSurface::Outcome::Status::SavedAsPdf) {
+        std::fprintf(stderr, "%s\n", outcome.message.toLocal8Bit().constData());
+        return false;
+    }
+    return true;
+}
+
+bool PrintBenchmarks::registerAll(const BenchFiles& files, FigureTable& table) {
+    const QString grid = writeGrid(files, kRows);
+    if (grid.isEmpty()) {
+        return false;
+    }
+    struct Print {
+        Kind kind;
+        const char* name;
+        const char* label;
+    };
+    const Print prints[] = {
+        {Kind::SingleSheet, "einzeln", "single sheet"},
+        {Kind::FourPostcards, "postkarten", "four postcards"},
+    };
+    for (const Print& print : prints) {
+        const std::string oursName = std::string("print/") + print.name;
+        const std::string baselineName = std::string("baseline/drawText-") + print.name;
+        const QString oursPdf = files.path(QStringLiteral("druck-%1.pdf").arg(print.name));
+        const QString baselinePdf = files.path(QStringLiteral("basis-%1.pdf").arg(print.name));
+        benchmark::RegisterBenchmark(baselineName.c_str(), baseline, files.path(grid), print.kind,
+                                     baselinePdf, &table, baselineName)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(oursName.c_str(), ours, files.path(grid), print.kind, oursPdf,
+                                     &table, oursName)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        const std::string label =
+            std::string("Print document 128 × 2000 cells, half inked, ") + print.label + ", PDF";
+        table.addTimeRatio(label + " (time)", oursName, baselineName, 0.2);
+        table.addSizeRatio(label + " (size)", oursName, baselineName, 0.5);
+    }
+    return true;
+}

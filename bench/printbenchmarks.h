@@ -1,0 +1,40 @@
+#pragma once
+
+#include "printing/printcommand.h"
+
+#include <QString>
+
+class BenchFiles;
+class FigureTable;
+
+/// Print figures: building the print document of a large grid through the Qt PDF surface,
+/// against the same grid drawn letter by letter into a PDF.
+class PrintBenchmarks {
+public:
+    /// Grid rows of the timed prints: 2000 records of 128 dots, half of them inked.
+    static constexpr int kRows = 2000;
+
+    /// Writes the grid files, registers the benchmarks and their rows in `table`. False when a
+    /// file could not be written.
+    static bool registerAll(const BenchFiles& files, FigureTable& table);
+
+    /// Writes a half-inked RecordRows file of `rows` data records into `files`; its name, or an
+    /// empty text on failure.
+    static QString writeGrid(const BenchFiles& files, int rows);
+
+    /// Prints the RecordRows file `path` once into the PDF file `pdfPath`, with imageExtent
+    /// so that every row fits on the page. False (with a message on stderr) when the print
+    /// fails.
+    static bool printOnce(const QString& path, std::int64_t rows, PrintCommand::Kind kind,
+                          const QString& pdfPath);
+
+    /// The baseline of the same print, one drawText per inked dot into the PDF `pdfPath`; or
+    /// (`asGlyphRows`) the same letters drawn row by row as glyph runs as they are read, with
+    /// nothing kept: what the PDF engine itself holds.
+    static bool drawLetterByLetter(const QString& path, std::int64_t rows, PrintCommand::Kind kind,
+                                   const QString& pdfPath, bool asGlyphRows = false);
+
+    /// Adds the peak-memory rows of prints of 500 and 4000 rows, each in a process of its own:
+    /// through the printer surface, letter by letter, and as glyph runs with nothing kept.
+    static void addMemoryRows(const BenchFiles& files, FigureTable& table);
+};
