@@ -12,7 +12,7 @@
 /// Dots outside the extent are counted apart: a walk may leave them out, but every dot inside
 /// must be there. The sum does not depend on the dots' order.
 class CountingPictureSurface : public PictureSurface {
-  public:
+public:
     explicit CountingPictureSurface(Extent extent) : extent_(extent) {}
 
     Extent extent() const override { return extent_; }
@@ -36,7 +36,7 @@ class CountingPictureSurface : public PictureSurface {
     /// The text printed since the last Cls, lines joined by "\n".
     const QString& text() const { return text_; }
 
-  private:
+private:
     Extent extent_;
     int clsCount_ = 0;
     std::int64_t printCount_ = 0;

@@ -17,7 +17,7 @@
 /// output (a real printer moves it behind the text), so an output whose place was not set
 /// counts as misplaced.
 class CountingPrinterSurface : public PrinterSurface {
-  public:
+public:
     /// With `failAfter`, the surface fails once that many outputs have been drawn and draws
     /// nothing more, as a printer does whose driver gives up.
     explicit CountingPrinterSurface(std::optional<std::int64_t> failAfter = std::nullopt)
@@ -72,7 +72,7 @@ class CountingPrinterSurface : public PrinterSurface {
     int fontSizeCount() const { return fontSizeCount_; }
     const Font& font() const { return font_; }
 
-  private:
+private:
     void call();
 
     std::optional<std::int64_t> failAfter_;

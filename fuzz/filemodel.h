@@ -11,7 +11,7 @@
 /// zero bytes where the file has none. Worked out from the bytes alone, so the reader is checked
 /// against it rather than against itself.
 class FileModel {
-  public:
+public:
     FileModel(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
     std::int64_t size() const { return static_cast<std::int64_t>(size_); }
@@ -28,7 +28,7 @@ class FileModel {
     /// byte as the characters 48 + its high and 48 + its low nibble and a full stop.
     QString infoLine() const;
 
-  private:
+private:
     /// Windows-1252 differs from Latin-1 only in 0x80 to 0x9F; those bytes are checked apart.
     static QChar character(std::uint8_t byte);
 

@@ -34,7 +34,7 @@ void expectRecord(const FileModel& model, std::int64_t recordNo, const GraphicRe
 /// Record numbers read from the input's bytes: small ones (from 1 and below it), ones around
 /// the end of the file, and arbitrary 32- and 64-bit values.
 class RecordNumbers {
-  public:
+public:
     RecordNumbers(const std::uint8_t* data, std::size_t size, std::int64_t wholeRecords)
         : data_(data), size_(size), wholeRecords_(wholeRecords) {}
 
@@ -56,7 +56,7 @@ class RecordNumbers {
         }
     }
 
-  private:
+private:
     template <typename Int>
     std::optional<std::int64_t> taken() {
         Int value{};

@@ -11,7 +11,7 @@
 /// process, because a fuzzer runs many thousand inputs a second, and removed when the process
 /// ends normally.
 class ScratchFolder {
-  public:
+public:
     static ScratchFolder& forProcess();
 
     const QString& path() const { return path_; }
@@ -19,7 +19,7 @@ class ScratchFolder {
     /// returns the file's full path in the system's encoding.
     QByteArray write(const QString& name, const std::uint8_t* data, std::size_t size);
 
-  private:
+private:
     ScratchFolder();
 
     QTemporaryDir dir_;

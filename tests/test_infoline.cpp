@@ -24,7 +24,7 @@ TEST(InfoLine, printsOrientationTitleAndStampAsItemsOnOneLine) {
     InfoLine::draw(surface, header('H', "ABCDEFGH", {0x12, 0x07, 0x98}));
 
     const std::vector<QString> expectedCalls = {
-        "Print \"alt\";", "Cls",       "Print \"H\";", "Print \" \";", "Print \"ABCDEFGH\";",
+        "Print \"alt\";", "Cls",          "Print \"H\";", "Print \" \";", "Print \"ABCDEFGH\";",
         "Print \"   \";", "Print \"1\";", "Print \"2\";", "Print \".\";", "Print \"0\";",
         "Print \"7\";",   "Print \".\";", "Print \"9\";", "Print \"8\";", "Print \".\";",
         "Print"};

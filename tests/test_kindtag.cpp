@@ -56,10 +56,10 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, RowEstimateTable,
     testing::Values(
         // The last inked byte at 0-based position 100: lastInkBit 800.
-        EstimateCase{"recordRows", 800, 16, "dov", 6},    // floor(101 / 16)
-        EstimateCase{"kle", 800, 16, "kle", 6},           // floor(800 / 128)
+        EstimateCase{"recordRows", 800, 16, "dov", 6},  // floor(101 / 16)
+        EstimateCase{"kle", 800, 16, "kle", 6},         // floor(800 / 128)
         EstimateCase{"kleIgnoresRowBytes", 1280, 3, "kle", 10},
-        EstimateCase{"flowing", 800, 10, "sty", 11},      // floor(101 / 11) + 2
+        EstimateCase{"flowing", 800, 10, "sty", 11},  // floor(101 / 11) + 2
         EstimateCase{"flowingKif", 800, 10, "kif", 11},
         EstimateCase{"flowingRowBytesZero", 800, 0, "sty", 103},
         EstimateCase{"nothingInked", 0, 16, "arb", 0},
@@ -85,9 +85,10 @@ TEST_P(SelectedPathJoin, putsOneSeparatorBetweenFolderAndName) {
               QByteArray(GetParam().path));
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, SelectedPathJoin,
-                         testing::Values(JoinCase{"/home/anna/bilder", "a.dov", "/home/anna/bilder/a.dov"},
-                                         JoinCase{"/home/anna/bilder/", "a.dov", "/home/anna/bilder/a.dov"},
-                                         JoinCase{"/", "a.dov", "/a.dov"}));
+INSTANTIATE_TEST_SUITE_P(
+    Folders, SelectedPathJoin,
+    testing::Values(JoinCase{"/home/anna/bilder", "a.dov", "/home/anna/bilder/a.dov"},
+                    JoinCase{"/home/anna/bilder/", "a.dov", "/home/anna/bilder/a.dov"},
+                    JoinCase{"/", "a.dov", "/a.dov"}));
 
 }  // namespace

@@ -39,7 +39,7 @@ constexpr PictureSurface::Extent kBild1{3495, 255};
 /// Reports no bounds, so the walk draws every dot, and keeps those a surface of `shown` would
 /// show (Ausgabe's unless told).
 class VisibleDots : public PictureSurface {
-  public:
+public:
     explicit VisibleDots(Extent shown = kAusgabe) : shown_(shown) {}
 
     Extent extent() const override {
@@ -59,7 +59,7 @@ class VisibleDots : public PictureSurface {
     std::vector<Dot> dots;
     int clsCount = 0;
 
-  private:
+private:
     Extent shown_;
 };
 

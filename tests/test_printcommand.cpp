@@ -746,7 +746,7 @@ TEST(PrintStops, printerFailureStopsAtTheNextRecordAndDiscards) {
 
 /// Fails from the given Print on (counted from 1), as a printer that jams mid-page.
 class JammingPrinterSurface : public RecordingPrinterSurface {
-  public:
+public:
     explicit JammingPrinterSurface(int failingPrint,
                                    QString message = QStringLiteral("Papierstau."))
         : failingPrint_(failingPrint), message_(std::move(message)) {}
@@ -758,7 +758,7 @@ class JammingPrinterSurface : public RecordingPrinterSurface {
         RecordingPrinterSurface::Print(text);
     }
 
-  private:
+private:
     int failingPrint_;
     QString message_;
     int prints_ = 0;

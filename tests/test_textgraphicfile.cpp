@@ -74,7 +74,9 @@ TEST_P(ReadLoopShape, visitsRecordsUpToTheOneRunningIntoTheEnd) {
         const std::int64_t start = (v.recordNo - 1) * 16;
         for (int i = 0; i < 16; ++i) {
             const std::int64_t at = start + i;
-            const std::uint8_t expected = at < bytes.size() ? static_cast<std::uint8_t>(bytes[static_cast<qsizetype>(at)]) : 0;
+            const std::uint8_t expected =
+                at < bytes.size() ? static_cast<std::uint8_t>(bytes[static_cast<qsizetype>(at)])
+                                  : 0;
             EXPECT_EQ(v.record.bytes[i], expected) << "record " << v.recordNo << " byte " << i;
         }
     }
@@ -85,14 +87,14 @@ TEST_P(ReadLoopShape, visitsRecordsUpToTheOneRunningIntoTheEnd) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, ReadLoopShape,
-    testing::Values(LoopCase{"empty", 0, {}, 0}, LoopCase{"oneByte", 1, {}, 0},
-                    LoopCase{"partialHeader", 15, {}, 0},
-                    LoopCase{"headerOnly", 16, {2}, 0}, LoopCase{"seventeen", 17, {2}, 1},
-                    LoopCase{"fourtyBytes", 40, {2, 3}, 8},
-                    LoopCase{"fiveWholeRecords", 80, {2, 3, 4, 5, 6}, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, ReadLoopShape,
+                         testing::Values(LoopCase{"empty", 0, {}, 0}, LoopCase{"oneByte", 1, {}, 0},
+                                         LoopCase{"partialHeader", 15, {}, 0},
+                                         LoopCase{"headerOnly", 16, {2}, 0},
+                                         LoopCase{"seventeen", 17, {2}, 1},
+                                         LoopCase{"fourtyBytes", 40, {2, 3}, 8},
+                                         LoopCase{"fiveWholeRecords", 80, {2, 3, 4, 5, 6}, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HeaderRecord, takesItsFieldsFromTheirBytes) {
     GraphicRecord record;
@@ -104,8 +106,8 @@ TEST(HeaderRecord, takesItsFieldsFromTheirBytes) {
     EXPECT_EQ(header.rowBytes, 0xA0);
     EXPECT_EQ(header.orientation, 'H');
     EXPECT_TRUE(header.isUpright());
-    EXPECT_EQ(header.title, (std::array<std::uint8_t, 8>{0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9,
-                                                         0xAA, 0xAB}));
+    EXPECT_EQ(header.title,
+              (std::array<std::uint8_t, 8>{0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9, 0xAA, 0xAB}));
     EXPECT_EQ(header.stamp, (std::array<std::uint8_t, 3>{0xAD, 0xAE, 0xAF}));
     EXPECT_EQ(header.rowPeriod(), 0xA1);
 }
@@ -127,8 +129,7 @@ TEST(HeaderRecord, titleIsWindows1252) {
     GraphicRecord record;
     const std::uint8_t title[8] = {0x80, 0xE4, 'b', 0x9F, 0x81, 0xDF, 0x20, 0x41};
     std::copy(std::begin(title), std::end(title), record.bytes.begin() + 4);
-    EXPECT_EQ(HeaderRecord::fromRecord(record).titleText(),
-              QString::fromUtf8("€äbŸ\u0081ß A"));
+    EXPECT_EQ(HeaderRecord::fromRecord(record).titleText(), QString::fromUtf8("€äbŸ\u0081ß A"));
 }
 
 // Records are served from blocks; the ones straddling a block border must come out whole.

@@ -9,7 +9,7 @@ bool isPbmSpace(char c) {
 /// Walks the text part of a bitmap: blanks and comments ("#" to the end of the line) between
 /// the items are skipped.
 class Scanner {
-  public:
+public:
     explicit Scanner(const QByteArray& bytes) : bytes_(bytes) {}
 
     bool atEnd() const { return pos_ >= bytes_.size(); }
@@ -52,7 +52,7 @@ class Scanner {
         return value;
     }
 
-  private:
+private:
     const QByteArray& bytes_;
     qsizetype pos_ = 0;
 };

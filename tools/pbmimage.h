@@ -12,7 +12,7 @@ struct PbmReadResult;
 /// A one-bit picture, read from a netpbm bitmap (plain "P1" or raw "P4"). A set dot is black
 /// in the bitmap and an inked dot in a text graphic.
 class PbmImage {
-  public:
+public:
     /// Both sides are limited so that a damaged header cannot ask for gigabytes.
     static constexpr int kMaxSide = 65535;
 
@@ -34,7 +34,7 @@ class PbmImage {
 
     bool operator==(const PbmImage& other) const = default;
 
-  private:
+private:
     std::size_t index(int x, int y) const {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                static_cast<std::size_t>(x);

@@ -8,7 +8,7 @@
 /// A picture surface drawn into an image, so that a preview can be looked at without a window:
 /// `twipsPerPixel` twips make one pixel (15 is a screen of 96 dots per inch).
 class SnapshotSurface : public PictureSurface {
-  public:
+public:
     SnapshotSurface(Extent extent, int twipsPerPixel);
 
     Extent extent() const override { return extent_; }
@@ -19,7 +19,7 @@ class SnapshotSurface : public PictureSurface {
 
     const QImage& image() const { return image_; }
 
-  private:
+private:
     Extent extent_;
     int twipsPerPixel_;
     QImage image_;

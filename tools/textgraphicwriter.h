@@ -16,7 +16,7 @@ class PbmImage;
 /// picture row, so they hold at most 128 dots to a row; FlowingRows kinds ("sty", "kif") stream
 /// rows of rowBytes bytes, 16 to a record.
 class TextGraphicWriter {
-  public:
+public:
     struct Options {
         /// The output file name's last three characters, compared as the viewer compares them.
         QString kind;

@@ -12,7 +12,7 @@
 /// of the file is still handed over once: for a file of k whole records that is record k + 1
 /// (all zeros), for a file ending in a partial record that record, zero-filled.
 class ReadLoop {
-  public:
+public:
     /// Calls `visit(recordNo, record)` for records 2, 3, … while `keepGoing()` holds and the
     /// end of the file has not been met. The caller has read record 1 before.
     template <typename KeepGoing, typename Visit>

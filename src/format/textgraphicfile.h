@@ -16,7 +16,7 @@
 /// while memory stays at one block whatever the file's size. The destructor closes the file,
 /// so every way out of a handler closes it.
 class TextGraphicFile {
-  public:
+public:
     TextGraphicFile() = default;
     ~TextGraphicFile();
     TextGraphicFile(const TextGraphicFile&) = delete;
@@ -45,7 +45,7 @@ class TextGraphicFile {
 
     void close();
 
-  private:
+private:
     /// Reads from `offset` into the buffer; returns the byte count or -1 on error.
     std::int64_t fill(std::int64_t offset);
     /// Makes sure the record at `offset` starts in the buffer; false (and the flags set) when a

@@ -22,7 +22,7 @@ class TextGraphicFile;
 /// row goes on across the record border, and move on over empty dots too. Nothing of the grid
 /// is kept: each record is printed as it is read.
 class GridWalk {
-  public:
+public:
     /// Why the walk stopped.
     enum class End {
         /// The end of the file (or a read error, which the file reports) or of the page.
@@ -54,7 +54,7 @@ class GridWalk {
     /// more than the page takes.
     std::int64_t recordEstimate(std::int64_t fileSize) const;
 
-  private:
+private:
     void visitRecordRow(const GraphicRecord& record);
     void visitFlowingRows(const GraphicRecord& record);
     void outputByte(std::uint8_t byte);

@@ -14,7 +14,7 @@ bool isDigit(QChar c) {
 
 /// Walks the text with the ignored characters skipped, as if they had never been typed.
 class Cursor {
-  public:
+public:
     explicit Cursor(QStringView text) : text_(text) { skip(); }
 
     bool atEnd() const { return pos_ >= text_.size(); }
@@ -24,7 +24,7 @@ class Cursor {
         skip();
     }
 
-  private:
+private:
     void skip() {
         while (pos_ < text_.size() && isIgnored(text_[pos_])) {
             ++pos_;

@@ -12,7 +12,7 @@
 /// A letter is one Unicode code point, so a character outside the Basic Multilingual Plane (an
 /// emoji, say) is one letter and never split into its two UTF-16 halves.
 class PatternText {
-  public:
+public:
     /// `cycleLength` is a 16-bit signed count.
     static constexpr qsizetype kMaxLength = 32767;
 
@@ -33,7 +33,7 @@ class PatternText {
     /// The German message for a pattern that does not fit.
     QString tooLongMessage() const;
 
-  private:
+private:
     QString patternText_;
     qsizetype length_ = 0;
     /// One text per letter, so the walk hands the printer shared texts instead of building one

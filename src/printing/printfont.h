@@ -9,7 +9,7 @@ struct PrintRequest;
 
 /// The printer font that the panel asks for: its name, its size in points and its style.
 class PrintFont {
-  public:
+public:
     /// The largest size accepted, in points. At 1440 dots per inch, the finest resolution
     /// printer drivers commonly offer, it is 32767 device pixels, the top of the 16-bit range
     /// that font engines and glyph caches are built for; it is also about twice the height of an
@@ -35,7 +35,7 @@ class PrintFont {
     /// FontName, FontSize, FontItalic, FontBold, in this order.
     void apply(PrinterSurface& printer) const;
 
-  private:
+private:
     QString name_;
     QString sizeText_;
     double size_ = 0.0;

@@ -12,7 +12,7 @@
 /// copy in each quarter, for four postcards. The one grid walk takes this data, so both prints
 /// share every rule of the walk itself.
 class PrintLayout {
-  public:
+public:
     /// SingleSheet: one grid, E = W. FourPostcards: four grids H = W apart, E = 2W, captions
     /// 3 points larger.
     using Kind = PrintCommand::Kind;
@@ -55,7 +55,7 @@ class PrintLayout {
     /// keep the grid's size and no FontSize is written for them.
     std::optional<double> captionSizeIncrease() const { return captionSizeIncrease_; }
 
-  private:
+private:
     Kind kind_ = Kind::SingleSheet;
     std::int64_t pageExtent_ = 0;
     std::int64_t copyOffset_ = 0;

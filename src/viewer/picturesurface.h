@@ -9,7 +9,7 @@
 ///
 /// The widgets' backing images and the tests' recording surface implement it.
 class PictureSurface {
-  public:
+public:
     /// What a print leaves behind: "Print x;" stays on the line behind x, "Print x" ends it.
     enum class LineEnd { Stay, NewLine };
 

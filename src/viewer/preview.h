@@ -22,7 +22,7 @@ struct PreviewRequest {
 /// The preview of a clicked file: makes it the selected one, draws its info line and its dots,
 /// and computes the row estimate for the print commands.
 class Preview {
-  public:
+public:
     /// Told every few MiB how far the walk has got, `done` out of `total` data records (the
     /// total is taken from the file's size at opening). Returning false cancels the preview.
     using Progress = std::function<bool(std::int64_t done, std::int64_t total)>;

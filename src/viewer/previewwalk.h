@@ -21,7 +21,7 @@ class PictureSurface;
 /// once a row or a column lies off the surface, so does everything after it; of those bytes
 /// only the last inked one matters, and it is found without stepping through their bits.
 class PreviewWalk {
-  public:
+public:
     /// `lastInkBit` is the window's own value: it changes only where a byte inks a dot.
     PreviewWalk(RowLayout layout, const HeaderRecord& header, PictureSurface& surface,
                 std::int64_t& lastInkBit);
@@ -37,7 +37,7 @@ class PreviewWalk {
     /// The 0-based position of the last nonzero byte, -1 when all of them are zero.
     static std::int64_t lastNonZero(std::span<const std::uint8_t> bytes);
 
-  private:
+private:
     void visitRecordRows(std::int64_t firstRecordNo, std::span<const std::uint8_t> bytes);
     void visitFlowingRows(std::span<const std::uint8_t> bytes);
     /// A byte that may show: `index` is its position among the run's data bytes.

@@ -19,7 +19,9 @@ namespace testcases {
 /// Every table row of the tests has a name; printing it names the row in test output. A test
 /// file brings it into the namespace of its rows with `using testcases::PrintTo;`.
 template <typename Case>
-    requires requires(const Case& c) { c.name; }
+requires requires(const Case& c) {
+    c.name;
+}
 void PrintTo(const Case& c, std::ostream* out) {
     *out << c.name;
 }

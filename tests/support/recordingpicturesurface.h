@@ -11,7 +11,7 @@
 
 /// A picture surface that keeps what was drawn on it, in order, for the tests to compare.
 class RecordingPictureSurface : public PictureSurface {
-  public:
+public:
     using Dot = std::pair<std::int64_t, std::int64_t>;
 
     /// Unbounded by default, so that every dot a walk sets is kept, also those a screen would
@@ -35,7 +35,7 @@ class RecordingPictureSurface : public PictureSurface {
     const std::vector<QString>& calls() const { return calls_; }
     int clsCount() const { return clsCount_; }
 
-  private:
+private:
     Extent extent_;
     std::vector<Dot> dots_;
     std::vector<QString> lines_;

@@ -13,7 +13,7 @@ class PictureSurface;
 /// through ReferenceWalk, the row estimate in real arithmetic. Same interface and messages as
 /// Preview::run, so that the tests can compare the two on any file.
 class ReferencePreview {
-  public:
+public:
     /// `bitCounter`, when given, receives the number of data bits the walk handled.
     static std::optional<QString> run(const PreviewRequest& request, WindowState& state,
                                       PictureSurface& ausgabe, PictureSurface& bild1,

@@ -10,7 +10,7 @@ class PictureSurface;
 /// drawing every dot, also those no surface shows. The tests hold the preview's fast walk
 /// against it.
 class ReferenceWalk {
-  public:
+public:
     /// `flowing` picks FlowingRows over RecordRows. `lastInkBit` is updated in place.
     ReferenceWalk(bool flowing, std::uint8_t rowBytes, std::uint8_t orientation,
                   PictureSurface& surface, std::int64_t& lastInkBit);
@@ -19,7 +19,7 @@ class ReferenceWalk {
 
     std::int64_t bitCounter() const { return bitCounter_; }
 
-  private:
+private:
     void byte(std::uint8_t value, std::int64_t byteColumn);
 
     bool flowing_;
