@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
     Folders, PdfOutputPathUnwritable,
     testing::Values(FolderCase{"belowARegularFile", "datei/unter", "kein Ordner"},
                     FolderCase{"regularFileAsFolder", "datei", "kein Ordner"},
-                    FolderCase{"missingFolder", "fehlt/auch", "existiert nicht"}),
+                    FolderCase{"missingFolder", "fehlt/auch", "Der Ordner ist nicht vorhanden."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "outputfile.h"
 
+#include "format/systemreason.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -14,28 +16,9 @@
 
 namespace {
 
-QString reasonOf(int errnoValue) {
-    switch (errnoValue) {
-        case ENOENT:
-            return QStringLiteral("Der Ordner ist nicht vorhanden.");
-        case EACCES:
-        case EPERM:
-            return QStringLiteral("Die Berechtigung zum Schreiben fehlt.");
-        case ENOSPC:
-            return QStringLiteral("Auf dem Datenträger ist kein Platz mehr.");
-        case EROFS:
-            return QStringLiteral("Der Datenträger ist schreibgeschützt.");
-        case EISDIR:
-            return QStringLiteral("Unter dem Namen steht ein Ordner.");
-        default:
-            return QStringLiteral("Das System meldet: %1.")
-                .arg(QString::fromLocal8Bit(std::strerror(errnoValue)));
-    }
-}
-
 QString failedMessage(const QString& path, int errnoValue) {
     return QStringLiteral("Die Datei „%1“ lässt sich nicht schreiben. %2")
-        .arg(path, reasonOf(errnoValue));
+        .arg(path, SystemReason::sentence(errnoValue, SystemReason::Access::Write));
 }
 
 QString existsMessage(const QString& path) {

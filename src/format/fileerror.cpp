@@ -1,5 +1,7 @@
 #include "format/fileerror.h"
 
+#include "format/systemreason.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -7,42 +9,6 @@
 #include <utility>
 
 namespace {
-
-QString reasonForErrno(int errnoValue) {
-    switch (errnoValue) {
-        case ENOENT:
-            return QStringLiteral("Die Datei ist nicht vorhanden.");
-        case EACCES:
-        case EPERM:
-            return QStringLiteral("Es fehlt die Berechtigung, die Datei zu lesen.");
-        case EISDIR:
-            return QStringLiteral("Das ist ein Ordner, keine Datei.");
-        case ENOTDIR:
-            return QStringLiteral("Ein Teil des Pfades ist kein Ordner.");
-        case ELOOP:
-            return QStringLiteral("Der Pfad enthält zu viele symbolische Verknüpfungen.");
-        case ENAMETOOLONG:
-            return QStringLiteral("Der Pfad ist zu lang.");
-        case EMFILE:
-        case ENFILE:
-            return QStringLiteral("Es sind zu viele Dateien gleichzeitig geöffnet.");
-        case EIO:
-            return QStringLiteral("Der Datenträger meldet einen Ein-/Ausgabefehler.");
-        // Opening a socket fails with ENXIO too, so the text names both causes.
-        case ENXIO:
-            return QStringLiteral(
-                "Das ist keine gewöhnliche Datei, sondern ein Socket oder ein Gerät, das nicht "
-                "vorhanden ist.");
-        case ENODEV:
-            return QStringLiteral("Das zugehörige Gerät ist nicht vorhanden.");
-        case ENOMEM:
-            return QStringLiteral("Der Arbeitsspeicher reicht nicht aus.");
-        default:
-            return QStringLiteral("Systemfehler %1 (%2).")
-                .arg(errnoValue)
-                .arg(QString::fromLocal8Bit(std::strerror(errnoValue)));
-    }
-}
 
 QString reasonForMode(unsigned int mode) {
     if (S_ISDIR(mode)) {
@@ -66,7 +32,8 @@ FileError::FileError(Kind kind, int errnoValue, QString reason)
     : kind_(kind), errnoValue_(errnoValue), reason_(std::move(reason)) {}
 
 FileError FileError::fromErrno(Kind kind, int errnoValue) {
-    return FileError(kind, errnoValue, reasonForErrno(errnoValue));
+    return FileError(kind, errnoValue,
+                     SystemReason::sentence(errnoValue, SystemReason::Access::ReadFile));
 }
 
 FileError FileError::notRegular(unsigned int mode) {

@@ -1,5 +1,7 @@
 #include "printing/pdfoutputpath.h"
 
+#include "format/systemreason.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -54,8 +56,8 @@ PdfOutputPath::Reservation PdfOutputPath::reserve(const QString& folder,
         if (errno == EEXIST)
             continue;
         result.error =
-            QStringLiteral("In den Ordner „%1“ kann keine PDF-Datei geschrieben werden: %2.")
-                .arg(shownFolder, reasonText(errno));
+            QStringLiteral("In den Ordner „%1“ kann keine PDF-Datei geschrieben werden. %2")
+                .arg(shownFolder, SystemReason::sentence(errno, SystemReason::Access::Write));
         return result;
     }
     result.error =
@@ -90,31 +92,6 @@ QString PdfOutputPath::writeAndClose(Reservation& reservation, const QByteArray&
     ::unlink(QFile::encodeName(reservation.path).constData());
     const QString path = reservation.path;
     reservation.path.clear();
-    return QStringLiteral("Die PDF-Datei „%1“ kann nicht geschrieben werden: %2.")
-        .arg(path, reasonText(failure));
-}
-
-QString PdfOutputPath::reasonText(int error) {
-    switch (error) {
-        case EACCES:
-        case EPERM:
-            return QStringLiteral("keine Schreibberechtigung");
-        case ENOENT:
-            return QStringLiteral("der Ordner existiert nicht");
-        case ENOTDIR:
-            return QStringLiteral("ein Teil des Pfades ist kein Ordner");
-        case EROFS:
-            return QStringLiteral("der Datenträger ist schreibgeschützt");
-        case ENOSPC:
-        case EDQUOT:
-            return QStringLiteral("auf dem Datenträger ist kein Platz mehr");
-        case ENAMETOOLONG:
-            return QStringLiteral("der Dateiname ist zu lang");
-        case EISDIR:
-            return QStringLiteral("an dieser Stelle steht ein Ordner");
-        default:
-            return QStringLiteral("Systemfehler %1 (%2)")
-                .arg(error)
-                .arg(QString::fromLocal8Bit(std::strerror(error)));
-    }
+    return QStringLiteral("Die PDF-Datei „%1“ kann nicht geschrieben werden. %2")
+        .arg(path, SystemReason::sentence(failure, SystemReason::Access::Write));
 }

@@ -31,7 +31,4 @@ public:
     /// Writes data to a reserved file and closes it; on failure the file is removed, so nothing
     /// half written remains. Returns a German error text, or an empty one on success.
     static QString writeAndClose(Reservation& reservation, const QByteArray& data);
-
-    /// A short German phrase for a file-system error number, e.g. "keine Schreibberechtigung".
-    static QString reasonText(int error);
 };

@@ -1,5 +1,7 @@
 #include "printing/qtprintersurface.h"
 
+#include "format/systemreason.h"
+
 #include "printing/glyphrowpainter.h"
 #include "printing/pdfoutputpath.h"
 #include "printing/printerchoice.h"
@@ -39,10 +41,10 @@ QString whyNotWritable(const QString& path, const QString& systemReason) {
     struct stat info {};
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     if (::stat(folder.constData(), &info) != 0)
-        return PdfOutputPath::reasonText(errno);
+        return SystemReason::sentence(errno, SystemReason::Access::Write);
     if (!S_ISDIR(info.st_mode))
-        return PdfOutputPath::reasonText(ENOTDIR);
-    return systemReason;
+        return SystemReason::sentence(ENOTDIR, SystemReason::Access::Write);
+    return QStringLiteral("Das System meldet: %1.").arg(systemReason);
 }
 
 bool drawsNothing(const QString& text) {
@@ -382,7 +384,7 @@ PrinterSurface::Outcome QtPrinterSurface::finishPdf(const QString& target, bool 
         const QString reason = whyNotWritable(path, file.errorString());
         file.cancelWriting();
         outcome.status = Outcome::Status::Failed;
-        outcome.message = QStringLiteral("Die PDF-Datei „%1“ kann nicht geschrieben werden (%2).")
+        outcome.message = QStringLiteral("Die PDF-Datei „%1“ kann nicht geschrieben werden. %2")
                               .arg(path, reason) +
                           kNothingPrinted;
         return outcome;

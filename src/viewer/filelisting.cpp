@@ -1,5 +1,7 @@
 #include "viewer/filelisting.h"
 
+#include "format/systemreason.h"
+
 #include <QFile>
 
 #include <dirent.h>
@@ -17,30 +19,10 @@ namespace {
 
 constexpr std::array<const char*, 5> kExtensions = {".dov", ".arb", ".sty", ".kle", ".kif"};
 
-QString folderReason(int errnoValue) {
-    switch (errnoValue) {
-        case ENOENT:
-            return QStringLiteral("Der Ordner ist nicht vorhanden.");
-        case EACCES:
-        case EPERM:
-            return QStringLiteral("Es fehlt die Berechtigung, den Ordner zu lesen.");
-        case ENOTDIR:
-            return QStringLiteral("Das ist kein Ordner.");
-        case EMFILE:
-        case ENFILE:
-            return QStringLiteral("Es sind zu viele Dateien gleichzeitig geöffnet.");
-        case EIO:
-            return QStringLiteral("Der Datenträger meldet einen Ein-/Ausgabefehler.");
-        default:
-            return QStringLiteral("Systemfehler %1 (%2).")
-                .arg(errnoValue)
-                .arg(QString::fromLocal8Bit(std::strerror(errnoValue)));
-    }
-}
-
 QString folderError(const QByteArray& folder, int errnoValue) {
     return QStringLiteral("Der Ordner „%1“ kann nicht gelesen werden. %2")
-        .arg(QFile::decodeName(folder), folderReason(errnoValue));
+        .arg(QFile::decodeName(folder),
+             SystemReason::sentence(errnoValue, SystemReason::Access::ReadFolder));
 }
 
 // Only looks at the entry: a link counts when it leads to a regular file.
