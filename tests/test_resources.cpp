@@ -5,6 +5,7 @@
 #include "printing/printcommand.h"
 #include "printing/printrequest.h"
 #include "support/fixturefolder.h"
+#include "support/foldersnapshot.h"
 #include "support/graphicbytes.h"
 #include "support/jammingprintersurface.h"
 #include "support/processprobe.h"
@@ -40,74 +41,6 @@ using Status = PrinterSurface::Outcome::Status;
 PrintRequest panel() {
     return {QStringLiteral("Ab Cd"), QStringLiteral("Arial"), QStringLiteral("10"),
             QStringLiteral("fett")};
-}
-
-// ---------------------------------------------------------------------------------------------
-// What a folder holds, as far as a reader could change it.
-
-/// One entry as lstat sees it; the access time is left out, since reading may move it
-/// (relatime updates it at most once a day, and only where it lags behind the change time).
-struct EntryState {
-    QString name;
-    unsigned int mode = 0;
-    std::uint64_t inode = 0;
-    std::uint64_t links = 0;
-    std::int64_t size = 0;
-    std::int64_t mtimeSec = 0, mtimeNsec = 0, ctimeSec = 0, ctimeNsec = 0;
-    /// The bytes of a regular file.
-    QByteArray content;
-
-    bool operator==(const EntryState&) const = default;
-};
-
-void PrintTo(const EntryState& e, std::ostream* out) {
-    *out << e.name.toStdString() << " mode " << std::oct << e.mode << std::dec << " ino " << e.inode
-         << " links " << e.links << " size " << e.size << " mtime " << e.mtimeSec << "."
-         << e.mtimeNsec << " ctime " << e.ctimeSec << "." << e.ctimeNsec << " content "
-         << e.content.size() << " bytes";
-}
-
-std::optional<EntryState> entryState(const QString& path, const QString& name) {
-    struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
-        ADD_FAILURE() << "lstat " << path.toStdString();
-        return std::nullopt;
-    }
-    EntryState e{name,
-                 info.st_mode,
-                 info.st_ino,
-                 info.st_nlink,
-                 info.st_size,
-                 info.st_mtim.tv_sec,
-                 info.st_mtim.tv_nsec,
-                 info.st_ctim.tv_sec,
-                 info.st_ctim.tv_nsec,
-                 {}};
-    if (S_ISREG(info.st_mode)) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            e.content = file.readAll();
-        } else {
-            ADD_FAILURE() << "cannot read " << path.toStdString();
-        }
-    }
-    return e;
-}
-
-/// The folder itself (entry ".") and every entry in it.
-std::vector<EntryState> folderState(const QString& folder) {
-    std::vector<EntryState> states;
-    if (auto self = entryState(folder, QStringLiteral("."))) {
-        states.push_back(*self);
-    }
-    const QStringList names = QDir(folder).entryList(
-        QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& name : names) {
-        if (auto e = entryState(QDir(folder).filePath(name), name)) {
-            states.push_back(*e);
-        }
-    }
-    return states;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -267,7 +200,7 @@ TEST_P(HandlerTrace, leavesFilesAsTheyWereAndNoDescriptorOpen) {
             ? PrintCommand::Progress([](std::int64_t, std::int64_t) { return false; })
             : PrintCommand::Progress();
 
-    const std::vector<EntryState> filesBefore = folderState(folder.path());
+    const FolderSnapshot filesBefore = FolderSnapshot::take(QFile::encodeName(folder.path()));
     const auto descriptorsBefore = ProcessProbe::openDescriptors();
     if (!descriptorsBefore) {
         GTEST_SKIP() << "no /proc/self/fd to count descriptors";
@@ -288,7 +221,7 @@ TEST_P(HandlerTrace, leavesFilesAsTheyWereAndNoDescriptorOpen) {
     }
 
     EXPECT_EQ(ProcessProbe::openDescriptors(), descriptorsBefore);
-    EXPECT_EQ(folderState(folder.path()), filesBefore);
+    EXPECT_EQ(FolderSnapshot::take(QFile::encodeName(folder.path())), filesBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Handlers, HandlerTrace, testing::ValuesIn(traceCases()),
