@@ -6,10 +6,12 @@
 #include "printing/printrequest.h"
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
+#include "support/hangguard.h"
 #include "support/processprobe.h"
 #include "support/recordingpicturesurface.h"
 #include "support/recordingprintersurface.h"
 #include "support/specialfiles.h"
+#include "support/testtexts.h"
 #include "viewer/preview.h"
 #include "viewer/windowstate.h"
 
@@ -36,6 +38,11 @@
 namespace {
 
 using testcases::PrintTo;
+using testtexts::bytes;
+using testtexts::infoLine;
+using testtexts::text;
+using testtexts::words;
+using testtexts::zeroInfoLine;
 
 using Dot = RecordingPictureSurface::Dot;
 using Kind = PrintCommand::Kind;
@@ -56,51 +63,6 @@ WindowState earlierState() {
 PrintRequest panel() {
     return {QStringLiteral("Ab"), QStringLiteral("Arial"), QStringLiteral("10"),
             QStringLiteral("normal")};
-}
-
-/// A handler that waits on a pipe nobody writes to would hang the run; the alarm ends the test
-/// program instead, so the hang shows as a failed test.
-class Watchdog {
-public:
-    Watchdog() {
-        std::signal(SIGALRM, [](int) {
-            constexpr char kText[] = "\nA handler blocked on a file for 60 seconds.\n";
-            [[maybe_unused]] const auto written = ::write(STDERR_FILENO, kText, sizeof kText - 1);
-            ::_exit(1);
-        });
-        ::alarm(60);
-    }
-    ~Watchdog() {
-        ::alarm(0);
-        std::signal(SIGALRM, SIG_DFL);
-    }
-    Watchdog(const Watchdog&) = delete;
-    Watchdog& operator=(const Watchdog&) = delete;
-};
-
-QString text(std::initializer_list<char16_t> characters) {
-    QString result;
-    for (const char16_t c : characters) {
-        result.append(QChar(c));
-    }
-    return result;
-}
-
-QByteArray bytes(std::initializer_list<std::uint8_t> values) {
-    QByteArray result;
-    for (const std::uint8_t v : values) {
-        result.append(static_cast<char>(v));
-    }
-    return result;
-}
-
-QString infoLine(const QString& orientation, const QString& title, const QString& stamp) {
-    return orientation + QLatin1Char(' ') + title + QStringLiteral("   ") + stamp;
-}
-
-/// The info line of a header made of zero bytes: NUL characters and the stamp 00.00.00.
-QString zeroInfoLine() {
-    return infoLine(QString(QChar(0)), QString(8, QChar(0)), QStringLiteral("00.00.00."));
 }
 
 /// What the clicked name is. For Symlink the case's content is the link's target.
@@ -150,14 +112,6 @@ struct HostileCase {
     std::optional<int> pageExtent;
     QStringList printMessage;
 };
-
-QStringList words(std::initializer_list<const char*> list) {
-    QStringList result;
-    for (const char* w : list) {
-        result << QString::fromUtf8(w);
-    }
-    return result;
-}
 
 const QStringList kOpenFailure = words({"kann nicht geöffnet werden"});
 const QStringList kNoRowBytes = words({"0 Bytes je Zeile"});
@@ -253,7 +207,7 @@ TEST_P(HostileFile, previewAndBothPrintsEndSoundly) {
     FixtureFolder folder;
     ASSERT_TRUE(makeNode(c.node, folder, QString::fromUtf8(c.fileName), c.content));
     const QString path = folder.filePath(QString::fromUtf8(c.fileName));
-    const Watchdog watchdog;
+    const HangGuard guard;
 
     WindowState state = earlierState();
     RecordingPictureSurface ausgabe;
@@ -551,7 +505,7 @@ TEST_P(MovingFile, printReadsTheFileAsItIsNow) {
                   std::nullopt);
         ASSERT_EQ(state.imageExtent, 2);
         applyChange(c.change, path);
-        const Watchdog watchdog;
+        const HangGuard guard;
 
         RecordingPrinterSurface printer;
         const auto outcome = PrintCommand::run(kind, panel(), state, printer);

@@ -11,6 +11,7 @@
 #include "support/processprobe.h"
 #include "support/recordingprintersurface.h"
 #include "support/specialfiles.h"
+#include "support/testtexts.h"
 #include "viewer/imagepicturesurface.h"
 #include "viewer/mainwindow.h"
 #include "viewer/picturebox.h"
@@ -54,42 +55,13 @@
 namespace {
 
 using testcases::PrintTo;
+using testtexts::bytes;
+using testtexts::infoLine;
+using testtexts::text;
+using testtexts::words;
+using testtexts::zeroInfoLine;
 
 using Pixel = std::pair<int, int>;
-
-QByteArray bytes(std::initializer_list<std::uint8_t> values) {
-    QByteArray result;
-    for (const std::uint8_t v : values) {
-        result.append(static_cast<char>(v));
-    }
-    return result;
-}
-
-QString text(std::initializer_list<char16_t> characters) {
-    QString result;
-    for (const char16_t c : characters) {
-        result.append(QChar(c));
-    }
-    return result;
-}
-
-QStringList words(std::initializer_list<const char*> list) {
-    QStringList result;
-    for (const char* w : list) {
-        result << QString::fromUtf8(w);
-    }
-    return result;
-}
-
-QString infoLine(const QString& orientation, const QString& title,
-                 const QString& stamp = QStringLiteral("12.07.98.")) {
-    return orientation + QLatin1Char(' ') + title + QStringLiteral("   ") + stamp;
-}
-
-/// The info line of a header of zero bytes.
-QString zeroInfoLine() {
-    return infoLine(QString(QChar(0)), QString(8, QChar(0)), QStringLiteral("00.00.00."));
-}
 
 /// The file every row previews before and after its own entry.
 constexpr char kNormalName[] = "normal.dov";
