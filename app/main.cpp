@@ -7,6 +7,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QtPrinterSurface printer;
     MainWindow window(printer);
+    printer.setDialogParent(&window);
     // Without a printer the document is saved as a PDF named after the picture.
     QObject::connect(
         &window, &MainWindow::printStarting, &window,

@@ -57,6 +57,8 @@ public:
 
     /// The picture being printed; a print without a printer is saved under its name.
     void setPictureFile(const QString& path) { pictureFile_ = path; }
+    /// The window the printer dialog belongs to, so it opens over it and blocks it.
+    void setDialogParent(QWidget* parent) { dialogParent_ = parent; }
 
     /// The printer the documents go to: its page layout, and what the printer dialog chose.
     QPrinter& printer() { return device(); }
