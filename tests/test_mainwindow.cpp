@@ -1,6 +1,7 @@
 #include "printing/printrequest.h"
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
+#include "support/inkedpixels.h"
 #include "support/recordingprintersurface.h"
 #include "viewer/imagepicturesurface.h"
 #include "viewer/mainwindow.h"
@@ -107,17 +108,7 @@ public:
     void click(const char* name) { QTest::mouseClick(control(name), Qt::LeftButton); }
 
     std::set<Pixel> inkedPixels(const char* surfaceName) {
-        const ImagePictureSurface& surface = control<PictureBox>(surfaceName)->surface();
-        const QImage& image = surface.image();
-        std::set<Pixel> pixels;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                if (image.pixel(x, y) != surface.background().rgb()) {
-                    pixels.insert({x, y});
-                }
-            }
-        }
-        return pixels;
+        return ::inkedPixels(control<PictureBox>(surfaceName)->surface());
     }
 
 private:

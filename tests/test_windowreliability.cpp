@@ -7,6 +7,7 @@
 #include "support/foldersnapshot.h"
 #include "support/graphicbytes.h"
 #include "support/hangguard.h"
+#include "support/inkedpixels.h"
 #include "support/jammingprintersurface.h"
 #include "support/processprobe.h"
 #include "support/recordingprintersurface.h"
@@ -333,17 +334,7 @@ public:
     }
 
     std::set<Pixel> inkedPixels(const char* surfaceName) {
-        const ImagePictureSurface& surface = control<PictureBox>(surfaceName)->surface();
-        const QImage& image = surface.image();
-        std::set<Pixel> pixels;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                if (image.pixel(x, y) != surface.background().rgb()) {
-                    pixels.insert({x, y});
-                }
-            }
-        }
-        return pixels;
+        return ::inkedPixels(control<PictureBox>(surfaceName)->surface());
     }
 
     QStringList bild1Lines() { return control<PictureBox>("Bild1")->surface().printedLines(); }
