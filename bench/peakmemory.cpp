@@ -1,5 +1,7 @@
 #include "peakmemory.h"
 
+#include "pipetext.h"
+
 #include "printbenchmarks.h"
 #include "viewer/imagepicturesurface.h"
 #include "viewer/preview.h"
@@ -68,13 +70,7 @@ std::optional<long> PeakMemory::ofChild(const std::string& childArgument) {
     }
     const pid_t pid = spawnSelf(kMeasureFlag + childArgument, fds[1]);
     ::close(fds[1]);
-    std::string output;
-    char chunk[64];
-    ssize_t got = 0;
-    while ((got = ::read(fds[0], chunk, sizeof chunk)) > 0) {
-        output.append(chunk, static_cast<std::size_t>(got));
-    }
-    ::close(fds[0]);
+    const std::string output = readToEndAndClose(fds[0]);
     if (pid < 0 || !exitedCleanly(pid) || output.empty()) {
         return std::nullopt;
     }

@@ -1,5 +1,7 @@
 #include "startupbenchmark.h"
 
+#include "pipetext.h"
+
 #include "figuretable.h"
 #include "printing/qtprintersurface.h"
 #include "viewer/mainwindow.h"
@@ -105,13 +107,7 @@ std::optional<double> StartupBenchmark::startOnce(const char* which) {
     const bool spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
-    std::string output;
-    char chunk[64];
-    ssize_t got = 0;
-    while ((got = ::read(fds[0], chunk, sizeof chunk)) > 0) {
-        output.append(chunk, static_cast<std::size_t>(got));
-    }
-    ::close(fds[0]);
+    const std::string output = readToEndAndClose(fds[0]);
     if (!spawned) {
         return std::nullopt;
     }
