@@ -114,14 +114,14 @@ public:
                     continue;
                 }
                 const std::int64_t col = static_cast<std::int64_t>(i % 16) * 8 + (7 - bit) + 1;
-                const QString& letter =
-                    letters_[static_cast<std::size_t>(col - 1) % letters_.size()];
+                const std::size_t letterIndex = static_cast<std::size_t>(col - 1) % letters_.size();
+                const QString& letter = letters_[letterIndex];
                 for (int copy = 0; copy < copies; ++copy) {
                     const std::int64_t x = col + (copy % 2) * copyOffset_;
                     const std::int64_t y = row + (copy / 2) * copyOffset_;
                     const QPointF at(x * unitX_, y * unitY_ + ascent);
                     if (asGlyphRows) {
-                        rows.draw(0, font_, at, letter);
+                        rows.draw(0, font_, at, letterIndex, letter);
                     } else {
                         painter.drawText(at, letter);
                     }

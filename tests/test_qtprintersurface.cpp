@@ -354,6 +354,28 @@ std::vector<Letter> printGrid(QtPrinterSurface::Drawing drawing, QString* fonts)
     return letters;
 }
 
+// One-letter texts are looked up by their low byte first: "A" (U+0041) and "Ł" (U+0141) share
+// one, and each must still be drawn as itself, with its own width.
+TEST(QtPrinterSurface, lettersSharingALowByteAreEachDrawnAsThemselvesWithTheirOwnWidth) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, QStringLiteral("DejaVu Sans"), 24);
+    surface.Scale(0, 0, 50, 52);
+    const QString sequence = QStringLiteral("AŁŁAAŁ");
+    surface.CurrentX(2);
+    surface.CurrentY(10);
+    for (const QChar letter : sequence)
+        surface.Print(QString(letter));
+
+    const auto letters = print.finish();
+    ASSERT_EQ(letters.size(), static_cast<std::size_t>(sequence.size()));
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        EXPECT_EQ(letters[i].ch, sequence.at(static_cast<qsizetype>(i))) << i;
+        if (i > 0)
+            EXPECT_NEAR(letters[i].box.left(), letters[i - 1].box.right(), 0.5) << i;
+    }
+}
+
 TEST(QtPrinterSurface, glyphRunsPutTheSameLettersInTheSameBoxesAsTextItems) {
     QString textItemFonts;
     QString glyphRunFonts;

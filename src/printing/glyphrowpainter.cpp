@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <cmath>
+
 GlyphRowPainter::GlyphRowPainter(QPainter& painter, const QPaintDevice* device)
     : painter_(painter), device_(device) {}
 
@@ -11,21 +13,26 @@ GlyphRowPainter::~GlyphRowPainter() {
     flush();
 }
 
-void GlyphRowPainter::draw(int style, const QFont& font, QPointF baseline, const QString& text) {
+void GlyphRowPainter::draw(int style, const QFont& font, QPointF baseline, std::size_t key,
+                           const QString& text) {
     if (style != style_ || baseline.y() != baselineY_) {
         flush();
         style_ = style;
         baselineY_ = baseline.y();
     }
-    for (const Prepared& run : prepare(style, font, text)) {
+    for (const Prepared& run : prepare(style, font, key, text)) {
         Pending& target = pending_[run.font];
         if (!target.queued) {
             target.queued = true;
             order_.push_back(run.font);
         }
         target.glyphs.append(run.glyphs);
-        for (const QPointF& position : run.positions)
-            target.positions.append(position + baseline);
+        // Whole device pixels: the PDF writes a whole number in a few digits and a fraction in
+        // ten, and the shorter, more repetitive page compresses in a fraction of the time.
+        for (const QPointF& position : run.positions) {
+            const QPointF at = position + baseline;
+            target.positions.append(QPointF(std::round(at.x()), std::round(at.y())));
+        }
     }
 }
 
@@ -58,13 +65,16 @@ std::size_t GlyphRowPainter::fontIndex(const QRawFont& font) {
 }
 
 const std::vector<GlyphRowPainter::Prepared>& GlyphRowPainter::prepare(int style, const QFont& font,
+                                                                       std::size_t key,
                                                                        const QString& text) {
     if (style >= static_cast<int>(prepared_.size()))
         prepared_.resize(style + 1);
     auto& cache = prepared_[style];
-    auto found = cache.find(text);
-    if (found != cache.end())
-        return *found;
+    if (key >= cache.size())
+        cache.resize(key + 1);
+    Layout& cached = cache[key];
+    if (cached.ready)
+        return cached.runs;
 
     std::vector<Prepared> runs;
     QTextLayout layout(text, font, device_);
@@ -85,5 +95,7 @@ const std::vector<GlyphRowPainter::Prepared>& GlyphRowPainter::prepare(int style
             runs.push_back({fontIndex(run.rawFont()), run.glyphIndexes(), positions});
         }
     }
-    return *cache.insert(text, std::move(runs));
+    cached.runs = std::move(runs);
+    cached.ready = true;
+    return cached.runs;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QGlyphRun>
-#include <QHash>
 #include <QList>
 #include <QPointF>
 #include <QRawFont>
@@ -27,9 +26,11 @@ public:
     GlyphRowPainter(const GlyphRowPainter&) = delete;
     GlyphRowPainter& operator=(const GlyphRowPainter&) = delete;
 
-    /// Draws text with its baseline starting at `baseline`. `style` names `font` for the cache
-    /// of laid-out texts: the same style must always come with the same font.
-    void draw(int style, const QFont& font, QPointF baseline, const QString& text);
+    /// Draws text with its baseline starting at `baseline`, each glyph on the device pixel
+    /// nearest to it. `style` and `key` name `font` and `text` for the cache of laid-out texts:
+    /// the same style must always come with the same font, and the same key in a style with
+    /// the same text. Keys are small numbers counted from 0.
+    void draw(int style, const QFont& font, QPointF baseline, std::size_t key, const QString& text);
     /// Draws what is gathered so far.
     void flush();
 
@@ -48,8 +49,15 @@ private:
         bool queued = false;
     };
 
-    /// The glyph runs of text, laid out once per style and text.
-    const std::vector<Prepared>& prepare(int style, const QFont& font, const QString& text);
+    /// A text's glyph runs, once it has been laid out.
+    struct Layout {
+        bool ready = false;
+        std::vector<Prepared> runs;
+    };
+
+    /// The glyph runs of text, laid out once per style and key.
+    const std::vector<Prepared>& prepare(int style, const QFont& font, std::size_t key,
+                                         const QString& text);
     std::size_t fontIndex(const QRawFont& font);
 
     QPainter& painter_;
@@ -61,5 +69,6 @@ private:
     std::vector<Pending> pending_;
     /// The fonts of the current row in the order they first appeared in it.
     std::vector<std::size_t> order_;
-    std::vector<QHash<QString, std::vector<Prepared>>> prepared_;
+    /// Laid-out texts by style and key.
+    std::vector<std::vector<Layout>> prepared_;
 };

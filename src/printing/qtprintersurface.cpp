@@ -156,23 +156,19 @@ void QtPrinterSurface::Print(const QString& text) {
 
     const int style = currentStyle();
     Style& current = styles_[style];
-    auto found = current.measured.find(text);
-    if (found == current.measured.end()) {
-        found = current.measured.insert(
-            text, {current.metrics->horizontalAdvance(text), drawsNothing(text), kNoText});
-    }
-    const double advance = found->advance;
+    Measured& found = measure(current, text);
+    const double advance = found.advance;
     const QPointF topLeft((currentX_ - x1_) * unitX, (currentY_ - y1_) * unitY);
     currentX_ += advance / unitX;
 
-    if (found->drawsNothing)
+    if (found.drawsNothing)
         return;
     // Text wholly off the printable area would be clipped anyway; keeping it would only cost.
     const QRectF box(topLeft, QSizeF(advance, current.height));
     if (!box.intersects(QRectF(QPointF(0, 0), area)))
         return;
-    if (found->text == kNoText) {
-        found->text = static_cast<std::uint32_t>(texts_.size());
+    if (found.text == kNoText) {
+        found.text = static_cast<std::uint32_t>(texts_.size());
         texts_.push_back(text);
     }
     const double baselineY = topLeft.y() + current.ascent;
@@ -188,7 +184,27 @@ void QtPrinterSurface::Print(const QString& text) {
     }
     Line& line = lines_[lastLine_];
     line.xs.push_back(topLeft.x());
-    line.texts.push_back(found->text);
+    line.texts.push_back(found.text);
+}
+
+QtPrinterSurface::Measured& QtPrinterSurface::measure(Style& style, const QString& text) {
+    LetterSlot* slot = nullptr;
+    if (text.size() == 1) {
+        const char16_t letter = text.front().unicode();
+        slot = &style.letters[letter & 0xFF];
+        if (slot->index != kNoText && slot->letter == letter)
+            return style.measured[slot->index];
+    }
+    auto found = style.measuredIndex.constFind(text);
+    if (found == style.measuredIndex.constEnd()) {
+        found = style.measuredIndex.insert(text, static_cast<std::uint32_t>(style.measured.size()));
+        style.measured.push_back(
+            {style.metrics->horizontalAdvance(text), drawsNothing(text), kNoText});
+    }
+    // The first letter to come with a low byte keeps its slot; later ones go through the hash.
+    if (slot && slot->index == kNoText)
+        *slot = {text.front().unicode(), *found};
+    return style.measured[*found];
 }
 
 PrinterSurface::Outcome QtPrinterSurface::EndDoc() {
@@ -278,7 +294,9 @@ int QtPrinterSurface::currentStyle() {
             return currentStyle_;
         }
     }
-    Style style{font_, std::make_unique<QFontMetricsF>(font_, &device()), 0, 0, {}};
+    Style style;
+    style.font = font_;
+    style.metrics = std::make_unique<QFontMetricsF>(font_, &device());
     style.ascent = style.metrics->ascent();
     style.height = style.metrics->height();
     styles_.push_back(std::move(style));
@@ -319,7 +337,7 @@ void QtPrinterSurface::drawItems(QPainter& painter, const QPaintDevice* device) 
         for (const Line& line : lines_) {
             const QFont& font = styles_[line.style].font;
             for (std::size_t i = 0; i < line.xs.size(); ++i)
-                rows.draw(line.style, font, QPointF(line.xs[i], line.baselineY),
+                rows.draw(line.style, font, QPointF(line.xs[i], line.baselineY), line.texts[i],
                           texts_[line.texts[i]]);
         }
         return;

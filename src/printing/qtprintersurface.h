@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -88,6 +89,8 @@ public:
     void ShowPrinter() override;
 
 private:
+    static constexpr std::uint32_t kNoText = 0xFFFFFFFF;
+
     /// What a text costs to place, measured once per style: Print is called once per grid
     /// cell, and most cells repeat the same few letters.
     struct Measured {
@@ -96,12 +99,20 @@ private:
         /// Index into texts_, set when the text is first kept.
         std::uint32_t text;
     };
+    /// A one-letter text's place in Style::measured, found by the letter's low byte: a grid
+    /// prints the same few letters over and over, and this spares hashing each one.
+    struct LetterSlot {
+        char16_t letter = 0;
+        std::uint32_t index = kNoText;
+    };
     struct Style {
         QFont font;
         std::unique_ptr<QFontMetricsF> metrics;
         double ascent = 0;
         double height = 0;
-        QHash<QString, Measured> measured;
+        std::vector<Measured> measured;
+        QHash<QString, std::uint32_t> measuredIndex;
+        std::array<LetterSlot, 256> letters;
     };
     /// The texts on one baseline in one style, placed in device pixels relative to the printable
     /// area's top-left corner, in the order they were printed. A grid row is one line (the
@@ -122,12 +133,13 @@ private:
             return qHashMulti(seed, key.style, key.baselineY);
         }
     };
-    static constexpr std::uint32_t kNoText = 0xFFFFFFFF;
 
     /// The printer, made with the first call.
     QPrinter& device() const;
     void beginDocument();
     int currentStyle();
+    /// text measured in style, measuring it the first time.
+    Measured& measure(Style& style, const QString& text);
     /// The printable area's size in device pixels.
     QSizeF printableSize() const;
     /// The name a problem with the current destination is reported under.
