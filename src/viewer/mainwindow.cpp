@@ -63,13 +63,16 @@ static void initIconResource() {
 }
 
 QFont MainWindow::designFont(double points) {
-    QString family = kDesignFamily;
-    if (!QFontDatabase::families().contains(kDesignFamily, Qt::CaseInsensitive)) {
+    // Resolved once: the installed families do not change while the program runs, and finding
+    // the system's sans-serif loads a font.
+    static const QString family = [] {
+        if (QFontDatabase::families().contains(kDesignFamily, Qt::CaseInsensitive))
+            return kDesignFamily;
         // fontconfig would hand out whatever it likes first; take the system's own sans-serif.
         QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
         system.setStyleHint(QFont::SansSerif);
-        family = QFontInfo(system).family();
-    }
+        return QFontInfo(system).family();
+    }();
     QFont font(family);
     font.setPointSizeF(points);
     font.setBold(true);
