@@ -371,8 +371,9 @@ TEST(QtPrinterSurface, lettersSharingALowByteAreEachDrawnAsThemselvesWithTheirOw
     ASSERT_EQ(letters.size(), static_cast<std::size_t>(sequence.size()));
     for (std::size_t i = 0; i < letters.size(); ++i) {
         EXPECT_EQ(letters[i].ch, sequence.at(static_cast<qsizetype>(i))) << i;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_NEAR(letters[i].box.left(), letters[i - 1].box.right(), 0.5) << i;
+        }
     }
 }
 
