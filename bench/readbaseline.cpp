@@ -1,42 +1,14 @@
 #include "readbaseline.h"
 
+#include "viewer/previewwalk.h"
+
 #include <QFile>
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <cstddef>
 #include <vector>
-
-namespace {
-
-// Looks at eight bytes at a time from the end, the way a tuned search for it would.
-std::int64_t lastNonZero(const unsigned char* data, std::int64_t length) {
-    std::int64_t end = length;
-    while (end % 8 != 0) {
-        if (data[end - 1] != 0) {
-            return end - 1;
-        }
-        --end;
-    }
-    while (end >= 32) {
-        std::uint64_t words[4];
-        std::memcpy(words, data + end - 32, 32);
-        if ((words[0] | words[1] | words[2] | words[3]) != 0) {
-            break;
-        }
-        end -= 32;
-    }
-    while (end > 0) {
-        if (data[end - 1] != 0) {
-            return end - 1;
-        }
-        --end;
-    }
-    return -1;
-}
-
-}  // namespace
 
 std::int64_t ReadBaseline::lastNonZeroByte(const QString& path) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -44,7 +16,7 @@ std::int64_t ReadBaseline::lastNonZeroByte(const QString& path) {
         return -1;
     }
     // One buffer for every call: the baseline is the reading, not the allocating.
-    static std::vector<unsigned char> block(1 << 20);
+    static std::vector<std::uint8_t> block(1 << 20);
     std::int64_t offset = 0;
     std::int64_t last = -1;
     for (;;) {
@@ -52,7 +24,9 @@ std::int64_t ReadBaseline::lastNonZeroByte(const QString& path) {
         if (got <= 0) {
             break;
         }
-        const std::int64_t inBlock = lastNonZero(block.data(), got);
+        // The same scan the preview makes over the bytes past its visible part.
+        const std::int64_t inBlock =
+            PreviewWalk::lastNonZero({block.data(), static_cast<std::size_t>(got)});
         if (inBlock >= 0) {
             last = offset + inBlock;
         }
