@@ -1,5 +1,5 @@
-#include "printing/qtprintersurface.h"
-#include "viewer/mainwindow.h"
+#include "output/qtprintersurface.h"
+#include "desktop/mainwindow.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -3,9 +3,9 @@
 #include "pipetext.h"
 
 #include "printbenchmarks.h"
-#include "viewer/imagepicturesurface.h"
-#include "viewer/preview.h"
-#include "viewer/windowstate.h"
+#include "desktop/imagepicturesurface.h"
+#include "preview/preview.h"
+#include "desktop/windowstate.h"
 
 #include <QFile>
 #include <QFileInfo>

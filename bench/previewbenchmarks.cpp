@@ -3,9 +3,9 @@
 #include "benchfiles.h"
 #include "figuretable.h"
 #include "readbaseline.h"
-#include "viewer/imagepicturesurface.h"
-#include "viewer/preview.h"
-#include "viewer/windowstate.h"
+#include "desktop/imagepicturesurface.h"
+#include "preview/preview.h"
+#include "desktop/windowstate.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,10 +3,10 @@
 #include "benchfiles.h"
 #include "figuretable.h"
 #include "peakmemory.h"
-#include "printing/glyphrowpainter.h"
+#include "output/glyphrowpainter.h"
 #include "printing/printrequest.h"
-#include "printing/qtprintersurface.h"
-#include "viewer/windowstate.h"
+#include "output/qtprintersurface.h"
+#include "desktop/windowstate.h"
 
 #include <QFile>
 #include <QFileInfo>

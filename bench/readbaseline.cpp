@@ -1,6 +1,6 @@
 #include "readbaseline.h"
 
-#include "viewer/previewwalk.h"
+#include "preview/previewwalk.h"
 
 #include <QFile>
 

@@ -3,8 +3,8 @@
 #include "pipetext.h"
 
 #include "figuretable.h"
-#include "printing/qtprintersurface.h"
-#include "viewer/mainwindow.h"
+#include "output/qtprintersurface.h"
+#include "desktop/mainwindow.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -2,13 +2,13 @@
 // worked out here from the file's bytes alone. The input's first byte picks the kind tag and
 // the surface, the next four the lastInkBit that an earlier preview left; the rest is the file.
 
-#include "viewer/preview.h"
+#include "preview/preview.h"
 #include "fuzz/countingpicturesurface.h"
 #include "fuzz/filemodel.h"
 #include "fuzz/fuzzcheck.h"
 #include "fuzz/fuzztargets.h"
 #include "fuzz/scratchfolder.h"
-#include "viewer/windowstate.h"
+#include "desktop/windowstate.h"
 
 #include <QString>
 

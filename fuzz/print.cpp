@@ -11,7 +11,7 @@
 #include "printing/printcommand.h"
 #include "printing/printfont.h"
 #include "printing/printrequest.h"
-#include "viewer/windowstate.h"
+#include "desktop/windowstate.h"
 
 #include <QRegularExpression>
 #include <QString>

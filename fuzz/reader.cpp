@@ -10,7 +10,7 @@
 #include "fuzz/fuzzcheck.h"
 #include "fuzz/fuzztargets.h"
 #include "fuzz/scratchfolder.h"
-#include "viewer/infoline.h"
+#include "preview/infoline.h"
 
 #include <algorithm>
 #include <cstdint>

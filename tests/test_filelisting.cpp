@@ -1,5 +1,5 @@
 #include "support/fixturefolder.h"
-#include "viewer/filelisting.h"
+#include "format/filelisting.h"
 
 #include <QDir>
 #include <QFile>

@@ -12,8 +12,8 @@
 #include "support/recordingprintersurface.h"
 #include "support/specialfiles.h"
 #include "support/testtexts.h"
-#include "viewer/preview.h"
-#include "viewer/windowstate.h"
+#include "preview/preview.h"
+#include "desktop/windowstate.h"
 
 #include <QDataStream>
 #include <QFile>

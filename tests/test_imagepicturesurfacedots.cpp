@@ -1,7 +1,7 @@
 // Where ImagePictureSurface puts a dot, and that a dot never reaches an image handed out before it.
 
 #include "support/printers.h"
-#include "viewer/imagepicturesurface.h"
+#include "desktop/imagepicturesurface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "format/kindtag.h"
-#include "viewer/rowestimate.h"
-#include "viewer/selectedpath.h"
+#include "preview/rowestimate.h"
+#include "format/selectedpath.h"
 
 #include "support/printers.h"
 

@@ -3,10 +3,10 @@
 #include "support/graphicbytes.h"
 #include "support/inkedpixels.h"
 #include "support/recordingprintersurface.h"
-#include "viewer/imagepicturesurface.h"
-#include "viewer/mainwindow.h"
-#include "viewer/picturebox.h"
-#include "viewer/progressgate.h"
+#include "desktop/imagepicturesurface.h"
+#include "desktop/mainwindow.h"
+#include "desktop/picturebox.h"
+#include "desktop/progressgate.h"
 
 #include <QApplication>
 #include <QComboBox>

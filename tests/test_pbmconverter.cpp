@@ -6,8 +6,8 @@
 #include "support/fixturefolder.h"
 #include "support/recordingpicturesurface.h"
 #include "textgraphicwriter.h"
-#include "viewer/preview.h"
-#include "viewer/windowstate.h"
+#include "preview/preview.h"
+#include "desktop/windowstate.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "printing/pdfoutputpath.h"
+#include "output/pdfoutputpath.h"
 #include "support/fixturefolder.h"
 
 #include "support/printers.h"

@@ -1,8 +1,8 @@
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
 #include "support/recordingpicturesurface.h"
-#include "viewer/preview.h"
-#include "viewer/windowstate.h"
+#include "preview/preview.h"
+#include "desktop/windowstate.h"
 
 #include <QFile>
 

@@ -6,15 +6,15 @@
 #include "support/graphicbytes.h"
 #include "support/recordingpicturesurface.h"
 #include "support/referencepreview.h"
-#include "viewer/preview.h"
-#include "viewer/windowstate.h"
+#include "preview/preview.h"
+#include "desktop/windowstate.h"
 
 #include "format/graphicrecord.h"
 #include "format/headerrecord.h"
 #include "format/readloop.h"
 #include "format/textgraphicfile.h"
 #include "support/referencewalk.h"
-#include "viewer/previewwalk.h"
+#include "preview/previewwalk.h"
 
 #include <QFile>
 

@@ -6,7 +6,7 @@
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
 #include "support/recordingprintersurface.h"
-#include "viewer/windowstate.h"
+#include "desktop/windowstate.h"
 
 #include <QFile>
 

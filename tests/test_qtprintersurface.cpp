@@ -1,12 +1,12 @@
 #include "printing/printcommand.h"
-#include "printing/printerchoice.h"
-#include "printing/printerfonts.h"
-#include "printing/printerstatus.h"
+#include "output/printerchoice.h"
+#include "output/printerfonts.h"
+#include "output/printerstatus.h"
 #include "printing/printrequest.h"
-#include "printing/qtprintersurface.h"
+#include "output/qtprintersurface.h"
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
-#include "viewer/windowstate.h"
+#include "desktop/windowstate.h"
 
 #include "support/printers.h"
 

@@ -12,8 +12,8 @@
 #include "support/recordingpicturesurface.h"
 #include "support/recordingprintersurface.h"
 #include "support/specialfiles.h"
-#include "viewer/preview.h"
-#include "viewer/windowstate.h"
+#include "preview/preview.h"
+#include "desktop/windowstate.h"
 
 #include <QDir>
 #include <QFile>

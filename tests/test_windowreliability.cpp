@@ -2,7 +2,7 @@
 // print ends in a sound picture, a German message or a documented outcome, nothing is written
 // that the user did not ask for, no descriptor stays open, and the window goes on working.
 
-#include "printing/qtprintersurface.h"
+#include "output/qtprintersurface.h"
 #include "support/fixturefolder.h"
 #include "support/foldersnapshot.h"
 #include "support/graphicbytes.h"
@@ -13,10 +13,10 @@
 #include "support/recordingprintersurface.h"
 #include "support/specialfiles.h"
 #include "support/testtexts.h"
-#include "viewer/imagepicturesurface.h"
-#include "viewer/mainwindow.h"
-#include "viewer/picturebox.h"
-#include "viewer/preview.h"
+#include "desktop/imagepicturesurface.h"
+#include "desktop/mainwindow.h"
+#include "desktop/picturebox.h"
+#include "preview/preview.h"
 
 #include <poppler-qt6.h>
 

@@ -3,8 +3,8 @@
 
 #include "outputfile.h"
 #include "snapshotsurface.h"
-#include "viewer/preview.h"
-#include "viewer/windowstate.h"
+#include "preview/preview.h"
+#include "desktop/windowstate.h"
 
 #include <QBuffer>
 #include <QFileInfo>

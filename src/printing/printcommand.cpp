@@ -8,7 +8,7 @@
 #include "printing/printfont.h"
 #include "printing/printlayout.h"
 #include "printing/printrequest.h"
-#include "viewer/windowstate.h"
+#include "desktop/windowstate.h"
 
 #include <QFile>
 

@@ -4,11 +4,11 @@
 // the PDF that cups-pdf writes is compared with the page the same print writes without a
 // printer.
 
-#include "printing/qtprintersurface.h"
+#include "output/qtprintersurface.h"
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
 #include "support/printers.h"
-#include "viewer/mainwindow.h"
+#include "desktop/mainwindow.h"
 
 #include <QComboBox>
 #include <QDateTime>

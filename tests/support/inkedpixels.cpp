@@ -1,6 +1,6 @@
 #include "support/inkedpixels.h"
 
-#include "viewer/imagepicturesurface.h"
+#include "desktop/imagepicturesurface.h"
 
 #include <QImage>
 

@@ -3,10 +3,10 @@
 #include "format/textgraphicfile.h"
 #include "format/windows1252.h"
 #include "support/referencewalk.h"
-#include "viewer/picturesurface.h"
-#include "viewer/preview.h"
-#include "viewer/selectedpath.h"
-#include "viewer/windowstate.h"
+#include "preview/picturesurface.h"
+#include "preview/preview.h"
+#include "format/selectedpath.h"
+#include "desktop/windowstate.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "support/referencewalk.h"
 
-#include "viewer/picturesurface.h"
+#include "preview/picturesurface.h"
 
 ReferenceWalk::ReferenceWalk(bool flowing, std::uint8_t rowBytes, std::uint8_t orientation,
                              PictureSurface& surface, std::int64_t& lastInkBit)

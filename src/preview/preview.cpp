@@ -1,15 +1,15 @@
-#include "viewer/preview.h"
+#include "preview/preview.h"
 
 #include "format/headerrecord.h"
 #include "format/kindtag.h"
 #include "format/readloop.h"
 #include "format/textgraphicfile.h"
-#include "viewer/infoline.h"
-#include "viewer/picturesurface.h"
-#include "viewer/previewwalk.h"
-#include "viewer/rowestimate.h"
-#include "viewer/selectedpath.h"
-#include "viewer/windowstate.h"
+#include "preview/infoline.h"
+#include "preview/picturesurface.h"
+#include "preview/previewwalk.h"
+#include "preview/rowestimate.h"
+#include "format/selectedpath.h"
+#include "desktop/windowstate.h"
 
 #include <QFile>
 

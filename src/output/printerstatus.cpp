@@ -1,4 +1,4 @@
-#include "printing/printerstatus.h"
+#include "output/printerstatus.h"
 
 #include <cups/cups.h>
 

@@ -1,4 +1,4 @@
-#include "viewer/progressgate.h"
+#include "desktop/progressgate.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>

@@ -1,4 +1,4 @@
-#include "viewer/filelisting.h"
+#include "format/filelisting.h"
 
 #include "format/systemreason.h"
 

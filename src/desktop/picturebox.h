@@ -1,7 +1,7 @@
 #pragma once
 
-#include "viewer/imagepicturesurface.h"
-#include "viewer/picturesurface.h"
+#include "desktop/imagepicturesurface.h"
+#include "preview/picturesurface.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "viewer/filelistbox.h"
+#include "desktop/filelistbox.h"
 
 #include <QKeyEvent>
 

@@ -1,7 +1,7 @@
-#include "printing/printpanel.h"
+#include "desktop/printpanel.h"
 
 #include "printing/printersurface.h"
-#include "viewer/windowstate.h"
+#include "desktop/windowstate.h"
 
 #include <QComboBox>
 #include <QLabel>

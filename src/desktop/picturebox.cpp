@@ -1,4 +1,4 @@
-#include "viewer/picturebox.h"
+#include "desktop/picturebox.h"
 
 #include <QPainter>
 #include <QStyleOptionFocusRect>

@@ -1,12 +1,12 @@
-#include "printing/qtprintersurface.h"
+#include "output/qtprintersurface.h"
 
 #include "format/systemreason.h"
 
-#include "printing/glyphrowpainter.h"
-#include "printing/pdfoutputpath.h"
-#include "printing/printerchoice.h"
-#include "printing/printerfonts.h"
-#include "printing/printerstatus.h"
+#include "output/glyphrowpainter.h"
+#include "output/pdfoutputpath.h"
+#include "output/printerchoice.h"
+#include "output/printerfonts.h"
+#include "output/printerstatus.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "printing/printerchoice.h"
+#include "output/printerchoice.h"
 
 #include <QPrinterInfo>
 

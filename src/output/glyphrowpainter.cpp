@@ -1,4 +1,4 @@
-#include "printing/glyphrowpainter.h"
+#include "output/glyphrowpainter.h"
 
 #include <QFont>
 #include <QPainter>

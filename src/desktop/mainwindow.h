@@ -1,7 +1,7 @@
 #pragma once
 
 #include "printing/printcommand.h"
-#include "viewer/windowstate.h"
+#include "desktop/windowstate.h"
 
 #include <QByteArray>
 #include <QString>

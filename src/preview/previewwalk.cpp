@@ -1,8 +1,8 @@
-#include "viewer/previewwalk.h"
+#include "preview/previewwalk.h"
 
 #include "format/graphicrecord.h"
 #include "format/headerrecord.h"
-#include "viewer/picturesurface.h"
+#include "preview/picturesurface.h"
 
 #include <algorithm>
 #include <cstring>

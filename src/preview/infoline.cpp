@@ -1,7 +1,7 @@
-#include "viewer/infoline.h"
+#include "preview/infoline.h"
 
 #include "format/headerrecord.h"
-#include "viewer/picturesurface.h"
+#include "preview/picturesurface.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "viewer/mainwindow.h"
+#include "desktop/mainwindow.h"
 
 #include "printing/printersurface.h"
-#include "printing/printpanel.h"
+#include "desktop/printpanel.h"
 #include "printing/printrequest.h"
-#include "viewer/filelistbox.h"
-#include "viewer/filelisting.h"
-#include "viewer/picturebox.h"
-#include "viewer/preview.h"
-#include "viewer/progressgate.h"
+#include "desktop/filelistbox.h"
+#include "format/filelisting.h"
+#include "desktop/picturebox.h"
+#include "preview/preview.h"
+#include "desktop/progressgate.h"
 
 #include <QApplication>
 #include <QCloseEvent>

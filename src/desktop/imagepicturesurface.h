@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewer/picturesurface.h"
+#include "preview/picturesurface.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "viewer/rowestimate.h"
+#include "preview/rowestimate.h"
 
 #include "format/kindtag.h"
 

@@ -1,4 +1,4 @@
-#include "viewer/imagepicturesurface.h"
+#include "desktop/imagepicturesurface.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

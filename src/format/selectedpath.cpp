@@ -1,4 +1,4 @@
-#include "viewer/selectedpath.h"
+#include "format/selectedpath.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "printing/printerfonts.h"
+#include "output/printerfonts.h"
 
 #include <QFontDatabase>
 
