@@ -1,5 +1,6 @@
-#include "output/qtprintersurface.h"
 #include "desktop/mainwindow.h"
+#include "format/filelisting.h"
+#include "output/qtprintersurface.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -17,12 +18,8 @@ int main(int argc, char* argv[]) {
         QApplication::installTranslator(&qtTexts);
     }
     QtPrinterSurface printer;
-    MainWindow window(printer);
+    MainWindow window(printer, FileListing::currentFolder());
     printer.setDialogParent(&window);
-    // Without a printer the document is saved as a PDF named after the picture.
-    QObject::connect(
-        &window, &MainWindow::printStarting, &window,
-        [&printer](const QString& selectedPath) { printer.setPictureFile(selectedPath); });
     window.show();
     return app.exec();
 }

@@ -33,6 +33,7 @@ public:
     void CurrentX(double x) override;
     void CurrentY(double y) override;
     void Print(const QString& text) override;
+    void DocumentName(const QString&) override {}
     Outcome EndDoc() override;
     void KillDoc() override;
     std::optional<QString> failure() const override { return failure_; }

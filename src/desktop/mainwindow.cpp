@@ -1,13 +1,17 @@
 #include "desktop/mainwindow.h"
 
-#include "printing/printersurface.h"
-#include "desktop/printpanel.h"
-#include "printing/printrequest.h"
 #include "desktop/filelistbox.h"
-#include "format/filelisting.h"
 #include "desktop/picturebox.h"
-#include "preview/preview.h"
+#include "desktop/printpanel.h"
 #include "desktop/progressgate.h"
+#include "format/filelisting.h"
+#include "messages/filemessages.h"
+#include "messages/previewmessages.h"
+#include "messages/printmessages.h"
+#include "preview/preview.h"
+#include "printing/printcommand.h"
+#include "printing/printersurface.h"
+#include "printing/printrequest.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -79,11 +83,10 @@ QFont MainWindow::designFont(double points) {
     return font;
 }
 
-MainWindow::MainWindow(PrinterSurface& printer, PrintFunction print, QWidget* parent)
+MainWindow::MainWindow(PrinterSurface& printer, QByteArray nativeFolder, QWidget* parent)
     : QWidget(parent),
       printer_(printer),
-      print_(std::move(print)),
-      nativeFolder_(FileListing::currentFolder()),
+      nativeFolder_(std::move(nativeFolder)),
       progressDelay_(ProgressGate::kShowAfter) {
     initIconResource();
     setObjectName(QStringLiteral("Form1"));
@@ -108,6 +111,10 @@ MainWindow::MainWindow(PrinterSurface& printer, PrintFunction print, QWidget* pa
 }
 
 MainWindow::~MainWindow() = default;
+
+std::int16_t MainWindow::printerChoice() const {
+    return panel_->printerChoice();
+}
 
 void MainWindow::buildControls() {
     const QColor background = palette().color(QPalette::Base);
@@ -215,12 +222,12 @@ void MainWindow::buildControls() {
     panel_ =
         std::make_unique<PrintPanel>(PrintPanel::Controls{text1_, label2_, combo1_, combo3_,
                                                           combo2_, label3_, command3_, command4_},
-                                     printer_, state_);
+                                     printer_);
     connect(command2_, &QPushButton::clicked, this, [this] { panel_->prepare(); });
     connect(command3_, &QPushButton::clicked, this,
-            [this] { runPrint(PrintCommand::Kind::SingleSheet); });
+            [this] { runPrint(PrintKind::SingleSheet); });
     connect(command4_, &QPushButton::clicked, this,
-            [this] { runPrint(PrintCommand::Kind::FourPostcards); });
+            [this] { runPrint(PrintKind::FourPostcards); });
     connect(command1_, &QPushButton::clicked, this, [this] {
         close();
         QCoreApplication::quit();
@@ -228,16 +235,20 @@ void MainWindow::buildControls() {
 }
 
 void MainWindow::fillFileList() {
-    const FileListing::Result listing = FileListing::list(nativeFolder_);
-    for (const FileListEntry& entry : listing.entries) {
-        auto* item = new QListWidgetItem(entry.displayName, file1_);
-        item->setData(kNativeNameRole, entry.nativeName);
-    }
-    if (listing.error) {
+    const auto listing = FileListing::list(nativeFolder_);
+    if (!listing) {
         // The window is not shown yet: tell the user once the event loop runs.
         QMetaObject::invokeMethod(
-            this, [this, text = *listing.error] { showMessage(QMessageBox::Warning, text); },
+            this,
+            [this, text = FileMessages::message(listing.error(), nativeFolder_)] {
+                showMessage(QMessageBox::Warning, text);
+            },
             Qt::QueuedConnection);
+        return;
+    }
+    for (const FileListEntry& entry : listing.value()) {
+        auto* item = new QListWidgetItem(entry.displayName, file1_);
+        item->setData(kNativeNameRole, entry.nativeName);
     }
 }
 
@@ -247,35 +258,48 @@ void MainWindow::runPreview(QListWidgetItem* item) {
     }
     const PreviewRequest request{QFile::decodeName(nativeFolder_), item->text(), nativeFolder_,
                                  item->data(kNativeNameRole).toByteArray()};
-    std::optional<QString> failure;
+    PreviewResult result;
     {
         // A huge file takes longer than reading a picture should: after a moment the preview
         // shows how far it has got and can be cancelled, which ends it as a failure does.
         ProgressGate gate(this, QStringLiteral("Vorschau von „%1“ …").arg(item->text()),
                           progressDelay_);
-        failure = Preview::run(
-            request, state_, *ausgabe_, *bild1_,
+        result = Preview::run(
+            request, state_.lastInkBit, *ausgabe_, *bild1_,
             [&gate](std::int64_t done, std::int64_t total) { return gate.step(done, total); });
     }
-    label1_->setText(state_.selectedPath);
-    if (failure) {
-        showMessage(QMessageBox::Warning, *failure);
+    state_.picture = result.picture;
+    state_.lastInkBit = result.lastInkBit;
+    if (result.imageExtent) {
+        state_.imageExtent = result.imageExtent;
+    }
+    label1_->setText(state_.picture.selectedPath);
+    panel_->setPictureChosen(!state_.picture.isEmpty());
+    if (result.problem) {
+        showMessage(QMessageBox::Warning,
+                    PreviewMessages::message(*result.problem, state_.picture.selectedPath));
     }
 }
 
-void MainWindow::runPrint(PrintCommand::Kind kind) {
+void MainWindow::runPrint(PrintKind kind) {
     const PrintRequest request = panel_->request();
-    emit printStarting(state_.selectedPath);
-    PrinterSurface::Outcome outcome;
-    {
+    const PrintPicture picture{state_.picture, state_.imageExtentOrZero()};
+    const auto result = [&] {
         // Gone before the outcome is shown: a message never sits on top of a progress dialog
         // of a print that is over.
-        ProgressGate gate(this, QStringLiteral("„%1“ wird gedruckt …").arg(state_.selectedPath),
-                          progressDelay_);
-        outcome = print_(
-            kind, request, state_, printer_,
+        ProgressGate gate(
+            this, QStringLiteral("„%1“ wird gedruckt …").arg(state_.picture.selectedPath),
+            progressDelay_);
+        return PrintCommand::run(
+            kind, request, picture, panel_->printerChoice() == 1, printer_,
             [&gate](std::int64_t done, std::int64_t total) { return gate.step(done, total); });
+    }();
+    if (!result) {
+        showMessage(QMessageBox::Warning,
+                    PrintMessages::message(result.error(), state_.picture.selectedPath));
+        return;
     }
+    const PrinterSurface::Outcome& outcome = result.value();
     switch (outcome.status) {
         case PrinterSurface::Outcome::Status::Failed:
             showMessage(QMessageBox::Warning, outcome.message);

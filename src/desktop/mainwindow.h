@@ -1,14 +1,14 @@
 #pragma once
 
-#include "printing/printcommand.h"
 #include "desktop/windowstate.h"
+#include "printing/printkind.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QWidget>
 
 #include <chrono>
-#include <functional>
+#include <cstdint>
 #include <memory>
 
 class FileListBox;
@@ -31,32 +31,24 @@ class MainWindow : public QWidget {
     Q_OBJECT
 
 public:
-    /// How a print is run; PrintCommand::run unless a caller puts another in.
-    using PrintFunction = std::function<PrinterSurface::Outcome(
-        PrintCommand::Kind, const PrintRequest&, const WindowState&, PrinterSurface&,
-        const PrintCommand::Progress&)>;
-
     static constexpr int kTwipsPerPixel = 15;
 
-    /// The file list shows the process's current folder. Fonts and prints go to `printer`,
-    /// which must outlive the window.
-    explicit MainWindow(PrinterSurface& printer, PrintFunction print = &PrintCommand::run,
-                        QWidget* parent = nullptr);
+    /// The file list shows `nativeFolder` (in the system's encoding). Fonts and prints go to
+    /// `printer`, which must outlive the window.
+    MainWindow(PrinterSurface& printer, QByteArray nativeFolder, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     const WindowState& state() const { return state_; }
+    /// 1 when the prints show the printer dialog first; Label3 toggles it.
+    std::int16_t printerChoice() const;
     /// How long a print runs before its progress dialog with "Abbrechen" appears.
     void setProgressDelay(std::chrono::milliseconds delay) { progressDelay_ = delay; }
-    /// The folder the file list shows, in the system's encoding.
-    const QByteArray& nativeFolder() const { return nativeFolder_; }
 
     /// The window's font: "MS Sans Serif" at `points`, bold, or where that family is missing
     /// the system's sans-serif family at the same size and weight.
     static QFont designFont(double points);
 
 signals:
-    /// A print is about to start for `selectedPath`, so the printer can name its output.
-    void printStarting(const QString& selectedPath);
     /// A message box is about to be shown; lets a caller see or close it.
     void messageShown(QMessageBox* box);
 
@@ -68,11 +60,10 @@ private:
     void buildControls();
     void fillFileList();
     void runPreview(QListWidgetItem* item);
-    void runPrint(PrintCommand::Kind kind);
+    void runPrint(PrintKind kind);
     void showMessage(int icon, const QString& text);
 
     PrinterSurface& printer_;
-    PrintFunction print_;
     WindowState state_;
     std::unique_ptr<PrintPanel> panel_;
     QByteArray nativeFolder_;

@@ -1,15 +1,14 @@
 #include "desktop/printpanel.h"
 
 #include "printing/printersurface.h"
-#include "desktop/windowstate.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-PrintPanel::PrintPanel(const Controls& controls, PrinterSurface& printer, WindowState& state)
-    : controls_(controls), printer_(printer), state_(state) {}
+PrintPanel::PrintPanel(const Controls& controls, PrinterSurface& printer)
+    : controls_(controls), printer_(printer) {}
 
 QString PrintPanel::printerChoiceCaption(std::int16_t printerChoice) {
     return printerChoice == 1
@@ -41,7 +40,7 @@ void PrintPanel::prepare() {
     controls_.combo1->setVisible(true);
     controls_.combo2->setVisible(true);
     controls_.combo3->setVisible(true);
-    if (state_.selectedPath.isEmpty()) {
+    if (!pictureChosen_) {
         return;
     }
     controls_.text1->setText(QString());
@@ -54,12 +53,12 @@ void PrintPanel::prepare() {
 }
 
 void PrintPanel::togglePrinterChoice() {
-    if (state_.printerChoice == 1) {
-        state_.printerChoice = 0;
-    } else if (state_.printerChoice == 0) {
-        state_.printerChoice = 1;
+    if (printerChoice_ == 1) {
+        printerChoice_ = 0;
+    } else if (printerChoice_ == 0) {
+        printerChoice_ = 1;
     }
-    controls_.label3->setText(printerChoiceCaption(state_.printerChoice));
+    controls_.label3->setText(printerChoiceCaption(printerChoice_));
 }
 
 PrintRequest PrintPanel::request() const {

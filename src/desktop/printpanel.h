@@ -11,7 +11,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-struct WindowState;
 
 /// The right-hand part of the window that a print reads: the text, font, style and size, the
 /// printer choice and the two print buttons. Hidden at start; "Druckdatei vorbereiten" fills
@@ -30,7 +29,11 @@ public:
         QPushButton* command4 = nullptr;
     };
 
-    PrintPanel(const Controls& controls, PrinterSurface& printer, WindowState& state);
+    PrintPanel(const Controls& controls, PrinterSurface& printer);
+
+    /// Whether a file has been clicked, which "Druckdatei vorbereiten" needs to show the text
+    /// entry and the print buttons.
+    void setPictureChosen(bool chosen) { pictureChosen_ = chosen; }
 
     /// "Druckdatei vorbereiten": adds the printer's fonts to the font list once more and shows
     /// the lists; once a file has been clicked, also empties and shows the text entry (with the
@@ -39,6 +42,8 @@ public:
 
     /// A click on the printer-choice label: between the default printer and the dialog first.
     void togglePrinterChoice();
+    /// 1: the print commands show the printer dialog first; 0 at start.
+    std::int16_t printerChoice() const { return printerChoice_; }
 
     /// The panel's values as a print reads them.
     PrintRequest request() const;
@@ -52,5 +57,6 @@ private:
 
     Controls controls_;
     PrinterSurface& printer_;
-    WindowState& state_;
+    bool pictureChosen_ = false;
+    std::int16_t printerChoice_ = 0;
 };

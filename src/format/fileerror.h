@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QString>
-
-/// Why a text-graphic file could not be opened or read, as a value the caller reports.
-class FileError {
-public:
+/// Why a file or folder could not be opened, read or written, as a value: what was tried, the
+/// system's error number and, for a file that is not regular, what it is instead. The German
+/// sentence for the user is made where the error is shown.
+struct FileError {
     enum class Kind {
         /// The system refused to open the path (missing, no permission, …).
         OpenFailed,
@@ -12,23 +11,20 @@ public:
         NotRegularFile,
         /// The file was open but a read failed.
         ReadFailed,
+        /// A folder could not be opened or read.
+        FolderUnreadable,
+        /// A file could not be created or written.
+        WriteFailed,
     };
 
-    static FileError fromErrno(Kind kind, int errnoValue);
-    /// For a file that is not regular: `mode` is the st_mode that fstat reported.
-    static FileError notRegular(unsigned int mode);
+    Kind kind = Kind::OpenFailed;
+    /// The errno the failing call set; 0 for NotRegularFile.
+    int systemError = 0;
+    /// For NotRegularFile: the st_mode that fstat reported.
+    unsigned int mode = 0;
 
-    Kind kind() const { return kind_; }
-    int errnoValue() const { return errnoValue_; }
-    /// The cause in one German sentence, e.g. "Die Datei ist nicht vorhanden."
-    const QString& reason() const { return reason_; }
-    /// The whole German message, naming the file.
-    QString message(const QString& path) const;
+    static FileError fromErrno(Kind kind, int systemError) { return {kind, systemError, 0}; }
+    static FileError notRegular(unsigned int mode) { return {Kind::NotRegularFile, 0, mode}; }
 
-private:
-    FileError(Kind kind, int errnoValue, QString reason);
-
-    Kind kind_;
-    int errnoValue_;
-    QString reason_;
+    bool operator==(const FileError&) const = default;
 };

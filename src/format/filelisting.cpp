@@ -1,7 +1,5 @@
 #include "format/filelisting.h"
 
-#include "format/systemreason.h"
-
 #include <QFile>
 
 #include <dirent.h>
@@ -19,10 +17,8 @@ namespace {
 
 constexpr std::array<const char*, 5> kExtensions = {".dov", ".arb", ".sty", ".kle", ".kif"};
 
-QString folderError(const QByteArray& folder, int errnoValue) {
-    return QStringLiteral("Der Ordner „%1“ kann nicht gelesen werden. %2")
-        .arg(QFile::decodeName(folder),
-             SystemReason::sentence(errnoValue, SystemReason::Access::ReadFolder));
+FileError folderError(int errnoValue) {
+    return FileError::fromErrno(FileError::Kind::FolderUnreadable, errnoValue);
 }
 
 // Only looks at the entry: a link counts when it leads to a regular file.
@@ -45,7 +41,9 @@ struct DirCloser {
 
 }  // namespace
 
-QByteArray FileListing::currentFolder() {
+namespace FileListing {
+
+QByteArray currentFolder() {
     std::unique_ptr<char, decltype(&std::free)> path(::getcwd(nullptr, 0), &std::free);
     if (!path) {
         return QByteArrayLiteral(".");
@@ -53,7 +51,7 @@ QByteArray FileListing::currentFolder() {
     return QByteArray(path.get());
 }
 
-bool FileListing::matchesPattern(const QByteArray& nativeName) {
+bool matchesPattern(const QByteArray& nativeName) {
     if (nativeName.isEmpty() || nativeName.startsWith('.')) {
         return false;
     }
@@ -65,7 +63,7 @@ bool FileListing::matchesPattern(const QByteArray& nativeName) {
     });
 }
 
-bool FileListing::lessByName(const FileListEntry& a, const FileListEntry& b) {
+bool lessByName(const FileListEntry& a, const FileListEntry& b) {
     const int byName = QString::compare(a.displayName, b.displayName, Qt::CaseInsensitive);
     if (byName != 0) {
         return byName < 0;
@@ -73,36 +71,36 @@ bool FileListing::lessByName(const FileListEntry& a, const FileListEntry& b) {
     return a.nativeName < b.nativeName;
 }
 
-FileListing::Result FileListing::list(const QByteArray& nativeFolder) {
-    Result result;
+Result<std::vector<FileListEntry>, FileError> list(const QByteArray& nativeFolder) {
     const int folderFd =
         ::open(nativeFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
     if (folderFd < 0) {
-        result.error = folderError(nativeFolder, errno);
-        return result;
+        return folderError(errno);
     }
     // closedir closes folderFd as well.
     std::unique_ptr<DIR, DirCloser> dir(::fdopendir(folderFd));
     if (!dir) {
         const int error = errno;
         ::close(folderFd);
-        result.error = folderError(nativeFolder, error);
-        return result;
+        return folderError(error);
     }
+    std::vector<FileListEntry> entries;
     while (true) {
         errno = 0;
         const dirent* entry = ::readdir(dir.get());
         if (entry == nullptr) {
             if (errno != 0) {
-                result.error = folderError(nativeFolder, errno);
+                return folderError(errno);
             }
             break;
         }
         const QByteArray name(entry->d_name);
         if (matchesPattern(name) && isRegularFile(folderFd, entry->d_name)) {
-            result.entries.push_back({QFile::decodeName(name), name});
+            entries.push_back({QFile::decodeName(name), name});
         }
     }
-    std::sort(result.entries.begin(), result.entries.end(), &FileListing::lessByName);
-    return result;
+    std::sort(entries.begin(), entries.end(), &lessByName);
+    return entries;
 }
+
+}  // namespace FileListing

@@ -20,7 +20,7 @@ TextGraphicFile::~TextGraphicFile() {
     close();
 }
 
-std::optional<FileError> TextGraphicFile::open(const QByteArray& nativePath) {
+Result<void, FileError> TextGraphicFile::open(const QByteArray& nativePath) {
     close();
     const int fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
@@ -47,7 +47,7 @@ std::optional<FileError> TextGraphicFile::open(const QByteArray& nativePath) {
     bufferOffset_ = 0;
     bufferLength_ = 0;
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return std::nullopt;
+    return {};
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "format/fileerror.h"
 #include "format/graphicrecord.h"
+#include "format/result.h"
 
 #include <QByteArray>
 
@@ -24,7 +25,7 @@ public:
 
     /// Opens the file at a full path in the system's own encoding. Never blocks (a FIFO is
     /// refused, not waited on) and accepts only regular files. Closes any file open before.
-    std::optional<FileError> open(const QByteArray& nativePath);
+    Result<void, FileError> open(const QByteArray& nativePath);
     bool isOpen() const { return fd_ >= 0; }
 
     /// Record `recordNo` (from 1). Sets the end-of-file flag when the record cannot be read

@@ -1,6 +1,6 @@
 #include "output/pdfoutputpath.h"
 
-#include "format/systemreason.h"
+#include "messages/filemessages.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -57,7 +57,7 @@ PdfOutputPath::Reservation PdfOutputPath::reserve(const QString& folder,
             continue;
         result.error =
             QStringLiteral("In den Ordner „%1“ kann keine PDF-Datei geschrieben werden. %2")
-                .arg(shownFolder, SystemReason::sentence(errno, SystemReason::Access::Write));
+                .arg(shownFolder, FileMessages::systemReason(errno, FileMessages::Access::Write));
         return result;
     }
     result.error =
@@ -93,5 +93,5 @@ QString PdfOutputPath::writeAndClose(Reservation& reservation, const QByteArray&
     const QString path = reservation.path;
     reservation.path.clear();
     return QStringLiteral("Die PDF-Datei „%1“ kann nicht geschrieben werden. %2")
-        .arg(path, SystemReason::sentence(failure, SystemReason::Access::Write));
+        .arg(path, FileMessages::systemReason(failure, FileMessages::Access::Write));
 }

@@ -1,6 +1,6 @@
 #include "output/qtprintersurface.h"
 
-#include "format/systemreason.h"
+#include "messages/filemessages.h"
 
 #include "output/glyphrowpainter.h"
 #include "output/pdfoutputpath.h"
@@ -41,9 +41,9 @@ QString whyNotWritable(const QString& path, const QString& systemReason) {
     struct stat info {};
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     if (::stat(folder.constData(), &info) != 0)
-        return SystemReason::sentence(errno, SystemReason::Access::Write);
+        return FileMessages::systemReason(errno, FileMessages::Access::Write);
     if (!S_ISDIR(info.st_mode))
-        return SystemReason::sentence(ENOTDIR, SystemReason::Access::Write);
+        return FileMessages::systemReason(ENOTDIR, FileMessages::Access::Write);
     return QStringLiteral("Das System meldet: %1.").arg(systemReason);
 }
 

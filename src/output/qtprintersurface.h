@@ -56,8 +56,6 @@ public:
                               QWidget* dialogParent = nullptr);
     ~QtPrinterSurface() override;
 
-    /// The picture being printed; a print without a printer is saved under its name.
-    void setPictureFile(const QString& path) { pictureFile_ = path; }
     /// The window the printer dialog belongs to, so it opens over it and blocks it.
     void setDialogParent(QWidget* parent) { dialogParent_ = parent; }
 
@@ -73,6 +71,8 @@ public:
     /// The family text is drawn with now (after resolving an empty or unknown name).
     QString fontFamily() const { return font_.family(); }
 
+    /// A print without a printer is saved under the picture's name.
+    void DocumentName(const QString& pictureFile) override { pictureFile_ = pictureFile; }
     int FontCount() override;
     QString Fonts(int i) override;
     void FontName(const QString& name) override;

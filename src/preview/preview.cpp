@@ -1,47 +1,39 @@
 #include "preview/preview.h"
 
 #include "format/headerrecord.h"
-#include "format/kindtag.h"
 #include "format/readloop.h"
 #include "format/textgraphicfile.h"
 #include "preview/infoline.h"
 #include "preview/picturesurface.h"
 #include "preview/previewwalk.h"
 #include "preview/rowestimate.h"
-#include "format/selectedpath.h"
-#include "desktop/windowstate.h"
 
-#include <QFile>
+namespace Preview {
 
-namespace {
-
-QByteArray nativeOrEncoded(const QByteArray& native, const QString& text) {
-    return native.isEmpty() ? QFile::encodeName(text) : native;
-}
-
-}  // namespace
-
-std::optional<QString> Preview::run(const PreviewRequest& request, WindowState& state,
-                                    PictureSurface& ausgabe, PictureSurface& bild1,
-                                    const Progress& progress) {
-    state.selectedPath = SelectedPath::join(request.folder, request.fileName);
-    state.selectedNativePath =
-        SelectedPath::join(nativeOrEncoded(request.nativeFolder, request.folder),
-                           nativeOrEncoded(request.nativeFileName, request.fileName));
-    const KindTag kind = KindTag::fromPath(state.selectedPath);
+PreviewResult run(const PreviewRequest& request, std::int64_t lastInkBit,
+                  PictureSurface& ausgabe, PictureSurface& bild1, const Progress& progress) {
+    PreviewResult result;
+    result.picture = PictureFile::join(request.folder, request.fileName, request.nativeFolder,
+                                       request.nativeFileName);
+    result.lastInkBit = lastInkBit;
+    const KindTag kind = result.picture.kind();
+    auto fail = [&result](PreviewProblem problem) {
+        result.problem = problem;
+        return result;
+    };
 
     TextGraphicFile file;
-    if (const auto error = file.open(state.selectedNativePath)) {
-        return error->message(state.selectedPath);
+    if (auto opened = file.open(result.picture.nativePath); !opened) {
+        return fail({PreviewProblem::Kind::File, opened.error()});
     }
     const HeaderRecord header = HeaderRecord::fromRecord(file.get(1));
     if (file.readError()) {
-        return file.readError()->message(state.selectedPath);
+        return fail({PreviewProblem::Kind::File, *file.readError()});
     }
 
     InfoLine::draw(bild1, header);
     ausgabe.Cls();
-    PreviewWalk walk(kind.layout(), header, ausgabe, state.lastInkBit);
+    PreviewWalk walk(kind.layout(), header, ausgabe, result.lastInkBit);
     // The loop visits as many records as the file has whole ones, header included: the record
     // past the end, or the partial one, stands in for the header.
     const std::int64_t total = file.sizeAtOpen() / GraphicRecord::kSize;
@@ -58,20 +50,19 @@ std::optional<QString> Preview::run(const PreviewRequest& request, WindowState& 
                 cancelled = !progress(done, total);
             }
         });
+    result.bitCounter = walk.bitCounter();
     if (file.readError()) {
-        return file.readError()->message(state.selectedPath);
+        return fail({PreviewProblem::Kind::File, *file.readError()});
     }
     if (cancelled) {
-        return QStringLiteral("Die Vorschau von „%1“ wurde abgebrochen.").arg(state.selectedPath);
+        return fail({PreviewProblem::Kind::Cancelled, {}});
     }
 
-    const auto extent = RowEstimate::imageExtent(state.lastInkBit, header.rowBytes, kind);
-    if (!extent) {
-        return QStringLiteral(
-                   "Die Zeilenzahl des Bildes „%1“ lässt sich nicht berechnen: Der Kopfsatz "
-                   "gibt 0 Bytes je Zeile an, und durch 0 kann nicht geteilt werden.")
-            .arg(state.selectedPath);
+    result.imageExtent = RowEstimate::imageExtent(result.lastInkBit, header.rowBytes, kind);
+    if (!result.imageExtent) {
+        return fail({PreviewProblem::Kind::NoRowBytes, {}});
     }
-    state.imageExtent = *extent;
-    return std::nullopt;
+    return result;
 }
+
+}  // namespace Preview

@@ -17,7 +17,7 @@ GridWalk::GridWalk(const PrintLayout& layout, RowLayout rowLayout, std::int64_t 
       pattern_(pattern),
       printer_(printer) {}
 
-GridWalk::End GridWalk::run(TextGraphicFile& file, const PrintCommand::Progress& progress) {
+GridWalk::End GridWalk::run(TextGraphicFile& file, const Progress& progress) {
     row_ = 0;
     col_ = 1;
     byteColumn_ = 1;

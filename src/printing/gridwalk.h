@@ -2,7 +2,8 @@
 
 #include "format/graphicrecord.h"
 #include "format/rowlayout.h"
-#include "printing/printcommand.h"
+#include "format/progress.h"
+#include "printing/printkind.h"
 
 #include <QString>
 
@@ -44,7 +45,7 @@ public:
     /// (row < E + 1) and the file has not ended. Between records it stops when the printer
     /// has failed, and every kProgressInterval records it reports progress; `progress` may be
     /// empty.
-    End run(TextGraphicFile& file, const PrintCommand::Progress& progress = {});
+    End run(TextGraphicFile& file, const Progress& progress = {});
 
     /// The row the next cell would go to; after the walk the captions are placed below it.
     std::int64_t row() const { return row_; }

@@ -44,11 +44,3 @@ const QString& PatternText::letter(std::int16_t textIndex) const {
     }
     return letters_[static_cast<std::size_t>(textIndex) - 1];
 }
-
-QString PatternText::tooLongMessage() const {
-    return QStringLiteral(
-               "Der Drucktext ist zu lang: Er ergibt %1 Druckzeichen (Leerzeichen als „#“ "
-               "mitgezählt), höchstens %2 sind möglich.")
-        .arg(length_)
-        .arg(kMaxLength);
-}

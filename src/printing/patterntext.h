@@ -30,9 +30,6 @@ public:
     /// which is what an empty pattern prints for an inked dot.
     const QString& letter(std::int16_t textIndex) const;
 
-    /// The German message for a pattern that does not fit.
-    QString tooLongMessage() const;
-
 private:
     QString patternText_;
     qsizetype length_ = 0;

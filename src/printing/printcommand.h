@@ -1,35 +1,38 @@
 #pragma once
 
+#include "format/picturefile.h"
+#include "format/progress.h"
+#include "format/result.h"
 #include "printing/printersurface.h"
+#include "printing/printkind.h"
+#include "printing/printproblem.h"
+
+#include <QString>
 
 #include <cstdint>
-#include <functional>
 
 struct PrintRequest;
-struct WindowState;
+
+/// The picture a print prints: the file the preview chose and the row estimate it found
+/// (0 while there is none).
+struct PrintPicture {
+    PictureFile file;
+    std::int64_t imageExtent = 0;
+};
 
 /// "Drucken" and "Drucken 4 Postkarten": print the selected picture as a grid of characters,
 /// once on a sheet or four times as four postcards, with the typed text as caption.
-class PrintCommand {
-public:
-    enum class Kind {
-        /// "Drucken": one grid on the whole sheet.
-        SingleSheet,
-        /// "Drucken 4 Postkarten": four grids, one in each quarter of the sheet.
-        FourPostcards,
-    };
+namespace PrintCommand {
 
-    /// Told now and then how far the walk has got, `done` out of `total` data records (the
-    /// total is an estimate: the file may be longer than the page takes). Returning false
-    /// cancels the print: the document is discarded and nothing is printed.
-    using Progress = std::function<bool(std::int64_t done, std::int64_t total)>;
+/// Runs one print of `picture` on `printer` with the panel's values; with `askForPrinter`
+/// (printerChoice 1) the printer dialog comes first. The file is opened read-only and closed
+/// on every way out. What the printer made of the document comes back as its Outcome (a
+/// cancelled print as Discarded); a failure before that discards the document and comes back
+/// as the problem. `progress` is told how far the walk has got, out of an estimate of the data
+/// records (the file may be longer than the page takes); returning false cancels the print.
+Result<PrinterSurface::Outcome, PrintProblem> run(PrintKind kind, const PrintRequest& request,
+                                                  const PrintPicture& picture, bool askForPrinter,
+                                                  PrinterSurface& printer,
+                                                  const Progress& progress = {});
 
-    /// Runs one print on `printer` with the panel's values and the window's state. The file is
-    /// opened read-only and closed on every way out. A failure (the file cannot be opened or
-    /// read, a size that reads as 0 or less, a text too long, a printer that cannot be used)
-    /// discards the document and comes back as Failed with a German message naming the file or
-    /// the printer; a cancelled print comes back as Discarded.
-    static PrinterSurface::Outcome run(Kind kind, const PrintRequest& request,
-                                       const WindowState& state, PrinterSurface& printer,
-                                       const Progress& progress = {});
-};
+}  // namespace PrintCommand

@@ -31,6 +31,10 @@ public:
 
     virtual ~PrinterSurface() = default;
 
+    /// Names the document begun next after the picture it prints, `pictureFile` being its
+    /// full path: the job's title, and where the document is saved as a file, its name.
+    virtual void DocumentName(const QString& pictureFile) = 0;
+
     /// The number of font families the current printer offers.
     virtual int FontCount() = 0;
     /// The name of font family i, 0 ≤ i < FontCount().

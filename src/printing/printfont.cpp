@@ -7,7 +7,6 @@
 PrintFont PrintFont::fromRequest(const PrintRequest& request) {
     PrintFont font;
     font.name_ = request.fontName;
-    font.sizeText_ = request.sizeText;
     font.size_ = NumericValue::read(request.sizeText);
     font.italic_ = isItalic(request.styleText);
     font.bold_ = isBold(request.styleText);
@@ -22,18 +21,13 @@ bool PrintFont::isBold(const QString& styleText) {
     return styleText == u"fett" || styleText == u"fett+kursiv";
 }
 
-std::optional<QString> PrintFont::sizeProblem() const {
+std::optional<PrintProblem::Kind> PrintFont::sizeProblem() const {
     if (size_ <= 0.0) {
-        return QStringLiteral(
-                   "Die Schriftgröße „%1“ ist keine Zahl über 0. Bitte eine Größe in Punkt "
-                   "wählen, zum Beispiel 10.")
-            .arg(sizeText_);
+        return PrintProblem::Kind::SizeNotPositive;
     }
     // Also true for infinity, which is what a number too large for a double reads as.
     if (!(size_ <= kMaxSize)) {
-        return QStringLiteral("Die Schriftgröße „%1“ ist zu groß: höchstens %2 Punkt sind möglich.")
-            .arg(sizeText_)
-            .arg(kMaxSize);
+        return PrintProblem::Kind::SizeTooLarge;
     }
     return std::nullopt;
 }

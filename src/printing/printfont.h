@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printing/printproblem.h"
+
 #include <QString>
 
 #include <optional>
@@ -28,16 +30,15 @@ public:
     bool italic() const { return italic_; }
     bool bold() const { return bold_; }
 
-    /// Why the size cannot be printed (0 or less, not finite, or above kMaxSize), in German;
-    /// empty when it can.
-    std::optional<QString> sizeProblem() const;
+    /// Why the size cannot be printed (0 or less, not finite, or above kMaxSize); empty when
+    /// it can.
+    std::optional<PrintProblem::Kind> sizeProblem() const;
 
     /// FontName, FontSize, FontItalic, FontBold, in this order.
     void apply(PrinterSurface& printer) const;
 
 private:
     QString name_;
-    QString sizeText_;
     double size_ = 0.0;
     bool italic_ = false;
     bool bold_ = false;

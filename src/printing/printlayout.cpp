@@ -25,11 +25,11 @@ std::int64_t PrintLayout::gridWidth(std::int64_t imageExtent, std::int64_t rowPe
     return byHeader > imageExtent ? byHeader : imageExtent;
 }
 
-PrintLayout PrintLayout::forKind(Kind kind, std::int64_t imageExtent, std::int64_t rowPeriod) {
+PrintLayout PrintLayout::forKind(PrintKind kind, std::int64_t imageExtent, std::int64_t rowPeriod) {
     const std::int64_t w = gridWidth(imageExtent, rowPeriod);
     PrintLayout layout;
     layout.kind_ = kind;
-    if (kind == Kind::SingleSheet) {
+    if (kind == PrintKind::SingleSheet) {
         layout.pageExtent_ = w;
         layout.copyOffset_ = 0;
         layout.setsRowY_ = true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/printcommand.h"
+#include "printing/printkind.h"
 
 #include <QString>
 
@@ -13,9 +13,6 @@
 /// share every rule of the walk itself.
 class PrintLayout {
 public:
-    /// SingleSheet: one grid, E = W. FourPostcards: four grids H = W apart, E = 2W, captions
-    /// 3 points larger.
-    using Kind = PrintCommand::Kind;
 
     /// One move of the printer's pen. CurrentX and CurrentY steps add `offset` to the base
     /// point, a print step prints the text there (with a trailing ";").
@@ -27,9 +24,10 @@ public:
         bool operator==(const Step&) const = default;
     };
 
-    /// `imageExtent` from the preview (0 while empty) and `rowPeriod` (rowBytes + 1) from the
-    /// selected file's header.
-    static PrintLayout forKind(Kind kind, std::int64_t imageExtent, std::int64_t rowPeriod);
+    /// SingleSheet: one grid, E = W. FourPostcards: four grids H = W apart, E = 2W, captions
+    /// 3 points larger. `imageExtent` from the preview (0 while empty) and `rowPeriod`
+    /// (rowBytes + 1) from the selected file's header.
+    static PrintLayout forKind(PrintKind kind, std::int64_t imageExtent, std::int64_t rowPeriod);
 
     /// Plays `steps` on the printer from the base point (baseX, baseY), printing `text` at each
     /// print step.
@@ -39,7 +37,7 @@ public:
     /// W: the larger of imageExtent and 8 × rowPeriod; the width of one grid.
     static std::int64_t gridWidth(std::int64_t imageExtent, std::int64_t rowPeriod);
 
-    Kind kind() const { return kind_; }
+    PrintKind kind() const { return kind_; }
     /// E: the page's width in user units; its height is E + 2.
     std::int64_t pageExtent() const { return pageExtent_; }
     /// H: how far the right-hand and the lower copies lie from the first one (0 for one copy).
@@ -56,7 +54,7 @@ public:
     std::optional<double> captionSizeIncrease() const { return captionSizeIncrease_; }
 
 private:
-    Kind kind_ = Kind::SingleSheet;
+    PrintKind kind_ = PrintKind::SingleSheet;
     std::int64_t pageExtent_ = 0;
     std::int64_t copyOffset_ = 0;
     bool setsRowY_ = true;

@@ -16,6 +16,8 @@ public:
     explicit RecordingPrinterSurface(QStringList fonts = {QStringLiteral("Arial"),
                                                           QStringLiteral("Courier New")});
 
+    /// Kept, not recorded as a call: the name is the document's, not a drawing step.
+    void DocumentName(const QString& pictureFile) override { documentName_ = pictureFile; }
     int FontCount() override;
     QString Fonts(int i) override;
     void FontName(const QString& name) override;
@@ -35,6 +37,8 @@ public:
     void failFromNextPrint(const QString& message) { pendingFailure_ = message; }
 
     const std::vector<QString>& calls() const { return calls_; }
+    /// The name the last print gave its document.
+    const QString& documentName() const { return documentName_; }
     /// The calls without the font look-ups (FontCount, Fonts) that the print panel makes.
     std::vector<QString> drawingCalls() const;
 
@@ -44,5 +48,6 @@ private:
     QStringList fonts_;
     std::vector<QString> calls_;
     std::optional<QString> failure_;
+    QString documentName_;
     std::optional<QString> pendingFailure_;
 };

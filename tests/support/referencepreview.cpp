@@ -5,8 +5,6 @@
 #include "support/referencewalk.h"
 #include "preview/picturesurface.h"
 #include "preview/preview.h"
-#include "format/selectedpath.h"
-#include "desktop/windowstate.h"
 
 #include <QFile>
 
@@ -14,33 +12,34 @@
 
 namespace {
 
-QByteArray nativeOrEncoded(const QByteArray& native, const QString& text) {
-    return native.isEmpty() ? QFile::encodeName(text) : native;
-}
-
 QString character(int code) {
     return QString(QChar(code));
 }
 
 }  // namespace
 
-std::optional<QString> ReferencePreview::run(const PreviewRequest& request, WindowState& state,
-                                             PictureSurface& ausgabe, PictureSurface& bild1,
-                                             std::int64_t* bitCounter) {
-    state.selectedPath = SelectedPath::join(request.folder, request.fileName);
-    state.selectedNativePath =
-        SelectedPath::join(nativeOrEncoded(request.nativeFolder, request.folder),
-                           nativeOrEncoded(request.nativeFileName, request.fileName));
-    const QString kindTag = state.selectedPath.right(3);
+namespace ReferencePreview {
+
+PreviewResult run(const PreviewRequest& request, std::int64_t lastInkBit,
+                  PictureSurface& ausgabe, PictureSurface& bild1) {
+    PreviewResult result;
+    result.picture = PictureFile::join(request.folder, request.fileName, request.nativeFolder,
+                                       request.nativeFileName);
+    result.lastInkBit = lastInkBit;
+    const auto fail = [&result](PreviewProblem::Kind kind, FileError error = {}) {
+        result.problem = PreviewProblem{kind, error};
+        return result;
+    };
+    const QString kindTag = result.picture.selectedPath.right(3);
     const bool flowing = kindTag == QLatin1String("sty") || kindTag == QLatin1String("kif");
 
     TextGraphicFile file;
-    if (const auto error = file.open(state.selectedNativePath)) {
-        return error->message(state.selectedPath);
+    if (auto opened = file.open(result.picture.nativePath); !opened) {
+        return fail(PreviewProblem::Kind::File, opened.error());
     }
     const GraphicRecord header = file.get(1);
     if (file.readError()) {
-        return file.readError()->message(state.selectedPath);
+        return fail(PreviewProblem::Kind::File, *file.readError());
     }
     const std::uint8_t rowBytes = header.bytes[0];
     const std::uint8_t orientation = header.bytes[2];
@@ -59,36 +58,33 @@ std::optional<QString> ReferencePreview::run(const PreviewRequest& request, Wind
     bild1.Print();
 
     ausgabe.Cls();
-    ReferenceWalk walk(flowing, rowBytes, orientation, ausgabe, state.lastInkBit);
+    ReferenceWalk walk(flowing, rowBytes, orientation, ausgabe, result.lastInkBit);
     std::int64_t recordNo = 2;
     while (!file.eof()) {
         const GraphicRecord record = file.get(recordNo);
         walk.visit(recordNo, record);
         recordNo += 1;
     }
-    if (bitCounter) {
-        *bitCounter = walk.bitCounter();
-    }
+    result.bitCounter = walk.bitCounter();
     if (file.readError()) {
-        return file.readError()->message(state.selectedPath);
+        return fail(PreviewProblem::Kind::File, *file.readError());
     }
 
-    const double inkedBytes = static_cast<double>(state.lastInkBit) / 8 + 1;
+    const double inkedBytes = static_cast<double>(result.lastInkBit) / 8 + 1;
     double extent = 0;
     if (flowing) {
         extent = std::floor(inkedBytes / (rowBytes + 1)) + 2;
     } else {
         if (rowBytes == 0) {
-            return QStringLiteral(
-                       "Die Zeilenzahl des Bildes „%1“ lässt sich nicht berechnen: Der Kopfsatz "
-                       "gibt 0 Bytes je Zeile an, und durch 0 kann nicht geteilt werden.")
-                .arg(state.selectedPath);
+            return fail(PreviewProblem::Kind::NoRowBytes);
         }
         extent = std::floor(inkedBytes / rowBytes);
         if (kindTag == QLatin1String("kle")) {
-            extent = std::floor(static_cast<double>(state.lastInkBit) / 128);
+            extent = std::floor(static_cast<double>(result.lastInkBit) / 128);
         }
     }
-    state.imageExtent = static_cast<std::int64_t>(extent);
-    return std::nullopt;
+    result.imageExtent = static_cast<std::int64_t>(extent);
+    return result;
 }
+
+}  // namespace ReferencePreview

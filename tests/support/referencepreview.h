@@ -1,21 +1,17 @@
 #pragma once
 
-#include <QString>
+#include "preview/preview.h"
 
 #include <cstdint>
-#include <optional>
 
-struct PreviewRequest;
-struct WindowState;
 class PictureSurface;
 
 /// A whole preview done the plain way: every record through TextGraphicFile::get, every bit
-/// through ReferenceWalk, the row estimate in real arithmetic. Same interface and messages as
+/// through ReferenceWalk, the row estimate in real arithmetic. Same interface and result as
 /// Preview::run, so that the tests can compare the two on any file.
-class ReferencePreview {
-public:
-    /// `bitCounter`, when given, receives the number of data bits the walk handled.
-    static std::optional<QString> run(const PreviewRequest& request, WindowState& state,
-                                      PictureSurface& ausgabe, PictureSurface& bild1,
-                                      std::int64_t* bitCounter = nullptr);
-};
+namespace ReferencePreview {
+
+PreviewResult run(const PreviewRequest& request, std::int64_t lastInkBit,
+                  PictureSurface& ausgabe, PictureSurface& bild1);
+
+}  // namespace ReferencePreview

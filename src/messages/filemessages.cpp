@@ -1,9 +1,37 @@
-#include "format/systemreason.h"
+#include "messages/filemessages.h"
+
+#include "format/fileerror.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
 
-QString SystemReason::sentence(int errnoValue, Access access) {
+namespace {
+
+QString reasonForMode(unsigned int mode) {
+    if (S_ISDIR(mode)) {
+        return QStringLiteral("Das ist ein Ordner, keine Datei.");
+    }
+    if (S_ISFIFO(mode)) {
+        return QStringLiteral("Das ist eine benannte Pipe (FIFO), keine gewöhnliche Datei.");
+    }
+    if (S_ISSOCK(mode)) {
+        return QStringLiteral("Das ist ein Socket, keine gewöhnliche Datei.");
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return QStringLiteral("Das ist eine Gerätedatei, keine gewöhnliche Datei.");
+    }
+    return QStringLiteral("Das ist keine gewöhnliche Datei.");
+}
+
+}  // namespace
+
+namespace FileMessages {
+
+QString systemReason(int errnoValue, Access access) {
     switch (errnoValue) {
         case ENOENT:
             return access == Access::ReadFile ? QStringLiteral("Die Datei ist nicht vorhanden.")
@@ -54,3 +82,44 @@ QString SystemReason::sentence(int errnoValue, Access access) {
         .arg(errnoValue)
         .arg(QString::fromLocal8Bit(std::strerror(errnoValue)));
 }
+
+QString reason(const FileError& error) {
+    switch (error.kind) {
+        case FileError::Kind::NotRegularFile:
+            return reasonForMode(error.mode);
+        case FileError::Kind::FolderUnreadable:
+            return systemReason(error.systemError, Access::ReadFolder);
+        case FileError::Kind::WriteFailed:
+            return systemReason(error.systemError, Access::Write);
+        case FileError::Kind::OpenFailed:
+        case FileError::Kind::ReadFailed:
+            break;
+    }
+    return systemReason(error.systemError, Access::ReadFile);
+}
+
+QString message(const FileError& error, const QString& path) {
+    QString what;
+    switch (error.kind) {
+        case FileError::Kind::ReadFailed:
+            what = QStringLiteral("Die Datei „%1“ kann nicht gelesen werden. %2");
+            break;
+        case FileError::Kind::FolderUnreadable:
+            what = QStringLiteral("Der Ordner „%1“ kann nicht gelesen werden. %2");
+            break;
+        case FileError::Kind::WriteFailed:
+            what = QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden. %2");
+            break;
+        case FileError::Kind::OpenFailed:
+        case FileError::Kind::NotRegularFile:
+            what = QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden. %2");
+            break;
+    }
+    return what.arg(path, reason(error));
+}
+
+QString message(const FileError& error, const QByteArray& nativePath) {
+    return message(error, QFile::decodeName(nativePath));
+}
+
+}  // namespace FileMessages

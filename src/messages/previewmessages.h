@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+struct PreviewProblem;
+
+/// The German message for a preview that stopped, naming the file.
+namespace PreviewMessages {
+
+QString message(const PreviewProblem& problem, const QString& selectedPath);
+
+}  // namespace PreviewMessages

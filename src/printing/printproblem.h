@@ -1,0 +1,29 @@
+#pragma once
+
+#include "format/fileerror.h"
+
+#include <QString>
+
+/// Why a print stopped before its document reached the printer. Nothing of it was printed.
+struct PrintProblem {
+    enum class Kind {
+        /// No file has been clicked yet.
+        NoPicture,
+        /// The print text gives more letters than the 16-bit cycleLength counts; `count` says
+        /// how many.
+        TextTooLong,
+        /// The size reads as 0 or less; `sizeText` is what was typed.
+        SizeNotPositive,
+        /// The size is not finite or above PrintFont::kMaxSize.
+        SizeTooLarge,
+        /// The picture file could not be opened or read; `file` says why.
+        File,
+        /// The printer failed while the page was drawn; `printerMessage` is its own report.
+        Printer,
+    };
+    Kind kind = Kind::NoPicture;
+    FileError file;
+    QString sizeText;
+    qsizetype count = 0;
+    QString printerMessage;
+};
