@@ -1,5 +1,6 @@
 #include "desktop/mainwindow.h"
 
+#include "desktop/controltable.h"
 #include "desktop/filelistbox.h"
 #include "desktop/picturebox.h"
 #include "desktop/printpanel.h"
@@ -35,29 +36,21 @@ constexpr int kNativeNameRole = Qt::UserRole;
 
 const QString kDesignFamily = QStringLiteral("MS Sans Serif");
 
-QRect fromTwips(int left, int top, int width, int height) {
-    constexpr int k = MainWindow::kTwipsPerPixel;
-    return QRect(left / k, top / k, width / k, height / k);
-}
+using Kind = ControlSpec::Kind;
+using Look = ControlSpec::Look;
 
-// A label paints its back colour itself.
-void setBackColour(QLabel* label, QColor colour) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, colour);
-    palette.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(palette);
-    label->setAutoFillBackground(true);
-}
-
-// Styles tint or shade a button's palette colour; a style sheet shows it as it is.
-void setBackColour(QPushButton* button, QColor colour) {
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: %1; color: black; text-align: center;"
-                       " border: 1px solid #404040; border-radius: 2px; }"
-                       "QPushButton:focus { border: 2px solid black; }"
-                       "QPushButton:pressed { background-color: %2; }")
-            .arg(colour.name(), colour.darker(125).name()));
-}
+// The window's own controls besides the file list and the two picture surfaces; the print
+// panel makes its own.
+// clang-format off
+const ControlSpec kWindowControls[] = {
+    // name, kind, left/top/width/height in twips, shown at start, look, back colour, font,
+    // list, caption or text
+    {"Label1",   Kind::Label,   {8400, 3720, 3495, 255},  false, Look::Border,  {},                {}, {}, {}},
+    {"Command2", Kind::Button,  {6840, 240, 6735, 375},   true,  Look::Plain,   QColor(0, 255, 0), {}, {}, QStringLiteral("Druckdatei vorbereiten")},
+    {"Text2",    Kind::TextBox, {240, 4800, 9735, 375},   true,  Look::Centred, {},                {}, {}, QStringLiteral("Bildbetrachter zeigt Textgrafiken als Punktbild und druckt sie als Buchstabengitter")},
+    {"Command1", Kind::Button,  {10680, 4680, 2895, 375}, true,  Look::Plain,   QColor(255, 0, 0), {}, {}, QStringLiteral("&Beenden")},
+};
+// clang-format on
 
 }  // namespace
 
@@ -98,7 +91,7 @@ MainWindow::MainWindow(PrinterSurface& printer, QByteArray nativeFolder, QWidget
     palette.setColor(QPalette::WindowText, palette.color(QPalette::Text));
     setPalette(palette);
     setAutoFillBackground(true);
-    setFixedSize(fromTwips(0, 0, 13740, 5085).size());
+    setFixedSize(ControlTable::fromTwips({0, 0, 13740, 5085}).size());
 
     buildControls();
     fillFileList();
@@ -119,116 +112,44 @@ std::int16_t MainWindow::printerChoice() const {
 void MainWindow::buildControls() {
     const QColor background = palette().color(QPalette::Base);
     const QColor foreground = palette().color(QPalette::Text);
-
-    auto place = [this](QWidget* widget, const char* name, QRect geometry) {
-        widget->setObjectName(QLatin1String(name));
-        widget->setGeometry(geometry);
-    };
-    auto makeButton = [&](const char* name, const QString& caption, QRect geometry, QColor colour) {
-        auto* button = new QPushButton(caption, this);
-        place(button, name, geometry);
-        setBackColour(button, colour);
-        return button;
-    };
-    auto makeLabel = [&](const char* name, const QString& caption, QRect geometry) {
-        auto* label = new QLabel(caption, this);
-        place(label, name, geometry);
-        label->setFrameShape(QFrame::Box);
-        label->setFocusPolicy(Qt::NoFocus);
-        return label;
-    };
-    auto makeCombo = [&](const char* name, QRect geometry) {
-        auto* combo = new QComboBox(this);
-        place(combo, name, geometry);
-        combo->setEditable(true);
-        // Typing a text picks it for the print; it never joins the list.
-        combo->setInsertPolicy(QComboBox::NoInsert);
-        return combo;
+    auto picture = [&](const char* name, QRect twips) {
+        const QRect geometry = ControlTable::fromTwips(twips);
+        auto* box = new PictureBox(geometry.size(), font(), background, foreground, this);
+        box->setObjectName(QLatin1String(name));
+        box->setGeometry(geometry);
+        return box;
     };
 
     file1_ = new FileListBox(this);
-    place(file1_, "File1", fromTwips(240, 120, 2895, 4320));
+    file1_->setObjectName(QStringLiteral("File1"));
+    file1_->setGeometry(ControlTable::fromTwips({240, 120, 2895, 4320}));
+    ausgabe_ = picture("Ausgabe", {3240, 120, 3495, 3375});
+    bild1_ = picture("Bild1", {3240, 3960, 3495, 255});
 
-    ausgabe_ =
-        new PictureBox(fromTwips(0, 0, 3495, 3375).size(), font(), background, foreground, this);
-    place(ausgabe_, "Ausgabe", fromTwips(3240, 120, 3495, 3375));
-    bild1_ =
-        new PictureBox(fromTwips(0, 0, 3495, 255).size(), font(), background, foreground, this);
-    place(bild1_, "Bild1", fromTwips(3240, 3960, 3495, 255));
-
-    label1_ = makeLabel("Label1", QString(), fromTwips(8400, 3720, 3495, 255));
-
-    command2_ = makeButton("Command2", QStringLiteral("Druckdatei vorbereiten"),
-                           fromTwips(6840, 240, 6735, 375), QColor(0, 255, 0));
-
-    label2_ = makeLabel("Label2", QStringLiteral("Text:"), fromTwips(6960, 840, 615, 375));
-    label2_->setAlignment(Qt::AlignCenter);
-    setBackColour(label2_, QColor(0, 255, 0));
-
-    text1_ = new QLineEdit(QStringLiteral("Text1"), this);
-    place(text1_, "Text1", fromTwips(7560, 840, 6015, 375));
-
-    combo1_ = makeCombo("Combo1", fromTwips(6960, 1440, 3255, 315));
-    combo1_->setEditText(QStringLiteral("Times New Roman"));
-
-    combo3_ = makeCombo("Combo3", fromTwips(10320, 1440, 2295, 315));
-    combo3_->addItems({QStringLiteral("normal"), QStringLiteral("kursiv"), QStringLiteral("fett"),
-                       QStringLiteral("fett+kursiv")});
-    combo3_->setCurrentIndex(0);
-
-    combo2_ = makeCombo("Combo2", fromTwips(12720, 1440, 855, 315));
-    combo2_->addItems(
-        {"6,0", "6,5", "7,0", "7,5", "8,0", "9,0", "10", "11", "12", "14", "16", "18", "20", "25"});
-    combo2_->setCurrentIndex(combo2_->findText(QStringLiteral("10")));
-
-    label3_ =
-        makeLabel("Label3", PrintPanel::printerChoiceCaption(0), fromTwips(6960, 2040, 6615, 375));
-    label3_->setAlignment(Qt::AlignCenter);
-    label3_->setFont(designFont(9.75));
-    setBackColour(label3_, QColor(192, 255, 255));
-    label3_->installEventFilter(this);
-
-    command3_ = makeButton("Command3", QStringLiteral("Drucken"), fromTwips(6960, 2640, 2775, 375),
-                           QColor(0, 255, 0));
-    command4_ = makeButton("Command4", QStringLiteral("Drucken 4 Postkarten"),
-                           fromTwips(9960, 2640, 3615, 375), QColor(0, 192, 0));
-
-    text2_ = new QLineEdit(
-        QStringLiteral("Bildbetrachter zeigt Textgrafiken als Punktbild und druckt sie als "
-                       "Buchstabengitter"),
-        this);
-    place(text2_, "Text2", fromTwips(240, 4800, 9735, 375));
-    text2_->setFrame(false);
-    text2_->setAlignment(Qt::AlignCenter);
-
-    command1_ = makeButton("Command1", QStringLiteral("&Beenden"),
-                           fromTwips(10680, 4680, 2895, 375), QColor(255, 0, 0));
-
-    for (QWidget* hidden : std::initializer_list<QWidget*>{
-             label1_, label2_, text1_, combo1_, combo3_, combo2_, label3_, command3_, command4_}) {
-        hidden->setVisible(false);
-    }
+    const QList<QWidget*> controls = ControlTable::make(kWindowControls, this);
+    label1_ = static_cast<QLabel*>(controls[0]);
+    auto* command2 = static_cast<QPushButton*>(controls[1]);
+    auto* text2 = controls[2];
+    auto* command1 = static_cast<QPushButton*>(controls[3]);
+    panel_ = new PrintPanel(this, printer_);
+    const PrintPanel::Controls& panel = panel_->controls();
 
     // Labels take no focus, and Qt skips hidden controls on its own.
-    const QList<QWidget*> tabOrder = {file1_,    command1_, ausgabe_,  bild1_,
-                                      command2_, text1_,    command3_, text2_,
-                                      combo1_,   combo2_,   combo3_,   command4_};
+    const QList<QWidget*> tabOrder = {file1_,       command1,     ausgabe_,       bild1_,
+                                      command2,     panel.text1,  panel.command3, text2,
+                                      panel.combo1, panel.combo2, panel.combo3,   panel.command4};
     for (qsizetype i = 1; i < tabOrder.size(); ++i) {
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }
 
     connect(file1_, &QListWidget::itemClicked, this, &MainWindow::runPreview);
     connect(file1_, &FileListBox::keyboardMoved, this, &MainWindow::runPreview);
-    panel_ =
-        std::make_unique<PrintPanel>(PrintPanel::Controls{text1_, label2_, combo1_, combo3_,
-                                                          combo2_, label3_, command3_, command4_},
-                                     printer_);
-    connect(command2_, &QPushButton::clicked, this, [this] { panel_->prepare(); });
-    connect(command3_, &QPushButton::clicked, this,
+    connect(command2, &QPushButton::clicked, this, [this] { panel_->prepare(); });
+    connect(panel.command3, &QPushButton::clicked, this,
             [this] { runPrint(PrintKind::SingleSheet); });
-    connect(command4_, &QPushButton::clicked, this,
+    connect(panel.command4, &QPushButton::clicked, this,
             [this] { runPrint(PrintKind::FourPostcards); });
-    connect(command1_, &QPushButton::clicked, this, [this] {
+    connect(command1, &QPushButton::clicked, this, [this] {
         close();
         QCoreApplication::quit();
     });
@@ -287,9 +208,9 @@ void MainWindow::runPrint(PrintKind kind) {
     const auto result = [&] {
         // Gone before the outcome is shown: a message never sits on top of a progress dialog
         // of a print that is over.
-        ProgressGate gate(
-            this, QStringLiteral("„%1“ wird gedruckt …").arg(state_.picture.selectedPath),
-            progressDelay_);
+        ProgressGate gate(this,
+                          QStringLiteral("„%1“ wird gedruckt …").arg(state_.picture.selectedPath),
+                          progressDelay_);
         return PrintCommand::run(
             kind, request, picture, panel_->printerChoice() == 1, printer_,
             [&gate](std::int64_t done, std::int64_t total) { return gate.step(done, total); });
@@ -319,18 +240,6 @@ void MainWindow::showMessage(int icon, const QString& text) {
     box.setWindowModality(Qt::WindowModal);
     emit messageShown(&box);
     box.exec();
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == label3_ && event->type() == QEvent::MouseButtonRelease) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton &&
-            label3_->rect().contains(mouse->position().toPoint())) {
-            panel_->togglePrinterChoice();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -9,30 +9,24 @@
 
 #include <chrono>
 #include <cstdint>
-#include <memory>
 
 class FileListBox;
 class PictureBox;
 class PrintPanel;
 class PrinterSurface;
-class QComboBox;
 class QLabel;
-class QLineEdit;
 class QListWidgetItem;
 class QMessageBox;
-class QPushButton;
 
 /// Form1, the program's one window: the file list, the two picture surfaces, the print panel
 /// and the exit button, and the state that the preview and the print commands share.
 ///
 /// Every control carries its name (File1, Ausgabe, ...) as object name. Positions and sizes
-/// are kept in twips, 15 to a logical pixel.
+/// are kept in twips, 15 to a logical pixel, in tables that read like the window's design.
 class MainWindow : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kTwipsPerPixel = 15;
-
     /// The file list shows `nativeFolder` (in the system's encoding). Fonts and prints go to
     /// `printer`, which must outlive the window.
     MainWindow(PrinterSurface& printer, QByteArray nativeFolder, QWidget* parent = nullptr);
@@ -54,7 +48,6 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
@@ -65,7 +58,8 @@ private:
 
     PrinterSurface& printer_;
     WindowState state_;
-    std::unique_ptr<PrintPanel> panel_;
+    /// A child of the window, as are its controls.
+    PrintPanel* panel_ = nullptr;
     QByteArray nativeFolder_;
     std::chrono::milliseconds progressDelay_;
 
@@ -73,15 +67,4 @@ private:
     PictureBox* ausgabe_ = nullptr;
     PictureBox* bild1_ = nullptr;
     QLabel* label1_ = nullptr;
-    QPushButton* command2_ = nullptr;
-    QLabel* label2_ = nullptr;
-    QLineEdit* text1_ = nullptr;
-    QComboBox* combo1_ = nullptr;
-    QComboBox* combo3_ = nullptr;
-    QComboBox* combo2_ = nullptr;
-    QLabel* label3_ = nullptr;
-    QPushButton* command3_ = nullptr;
-    QPushButton* command4_ = nullptr;
-    QLineEdit* text2_ = nullptr;
-    QPushButton* command1_ = nullptr;
 };

@@ -1,14 +1,63 @@
 #include "desktop/printpanel.h"
 
+#include "desktop/controltable.h"
 #include "printing/printersurface.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 
-PrintPanel::PrintPanel(const Controls& controls, PrinterSurface& printer)
-    : controls_(controls), printer_(printer) {}
+namespace {
+
+using Kind = ControlSpec::Kind;
+using Look = ControlSpec::Look;
+
+const QStringList kStyles = {QStringLiteral("normal"), QStringLiteral("kursiv"),
+                             QStringLiteral("fett"), QStringLiteral("fett+kursiv")};
+const QStringList kSizes = {"6,0", "6,5", "7,0", "7,5", "8,0", "9,0", "10",
+                            "11",  "12",  "14",  "16",  "18",  "20",  "25"};
+
+// The panel's controls, all hidden until "Druckdatei vorbereiten" shows them.
+// clang-format off
+const ControlSpec kPanelControls[] = {
+    // name, kind, left/top/width/height in twips, shown at start, look, back colour, font,
+    // list, text at start
+    {"Label2",   Kind::Label,    {6960, 840, 615, 375},    false, Look::BorderCentred, QColor(0, 255, 0),     {},   {},      QStringLiteral("Text:")},
+    {"Text1",    Kind::TextBox,  {7560, 840, 6015, 375},   false, Look::Plain,         {},                    {},   {},      QStringLiteral("Text1")},
+    {"Combo1",   Kind::ComboBox, {6960, 1440, 3255, 315},  false, Look::Plain,         {},                    {},   {},      QStringLiteral("Times New Roman")},
+    {"Combo3",   Kind::ComboBox, {10320, 1440, 2295, 315}, false, Look::Plain,         {},                    {},   kStyles, QStringLiteral("normal")},
+    {"Combo2",   Kind::ComboBox, {12720, 1440, 855, 315},  false, Look::Plain,         {},                    {},   kSizes,  QStringLiteral("10")},
+    {"Label3",   Kind::Label,    {6960, 2040, 6615, 375},  false, Look::BorderCentred, QColor(192, 255, 255), 9.75, {},      PrintPanel::printerChoiceCaption(0)},
+    {"Command3", Kind::Button,   {6960, 2640, 2775, 375},  false, Look::Plain,         QColor(0, 255, 0),     {},   {},      QStringLiteral("Drucken")},
+    {"Command4", Kind::Button,   {9960, 2640, 3615, 375},  false, Look::Plain,         QColor(0, 192, 0),     {},   {},      QStringLiteral("Drucken 4 Postkarten")},
+};
+// clang-format on
+
+}  // namespace
+
+PrintPanel::PrintPanel(QWidget* window, PrinterSurface& printer)
+    : QObject(window), printer_(printer) {
+    const QList<QWidget*> made = ControlTable::make(kPanelControls, window);
+    controls_ = {static_cast<QLineEdit*>(made[1]),   static_cast<QLabel*>(made[0]),
+                 static_cast<QComboBox*>(made[2]),   static_cast<QComboBox*>(made[3]),
+                 static_cast<QComboBox*>(made[4]),   static_cast<QLabel*>(made[5]),
+                 static_cast<QPushButton*>(made[6]), static_cast<QPushButton*>(made[7])};
+    controls_.label3->installEventFilter(this);
+}
+
+bool PrintPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == controls_.label3 && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton &&
+            controls_.label3->rect().contains(mouse->position().toPoint())) {
+            togglePrinterChoice();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 QString PrintPanel::printerChoiceCaption(std::int16_t printerChoice) {
     return printerChoice == 1

@@ -2,6 +2,7 @@
 
 #include "printing/printrequest.h"
 
+#include <QObject>
 #include <QString>
 
 #include <cstdint>
@@ -11,13 +12,16 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QWidget;
 
 /// The right-hand part of the window that a print reads: the text, font, style and size, the
 /// printer choice and the two print buttons. Hidden at start; "Druckdatei vorbereiten" fills
 /// the font list and shows it, a click on the printer-choice label switches the choice.
-class PrintPanel {
+class PrintPanel : public QObject {
+    Q_OBJECT
+
 public:
-    /// The panel's controls on the window; they outlive the panel.
+    /// The panel's controls on the window, children of the window.
     struct Controls {
         QLineEdit* text1 = nullptr;
         QLabel* label2 = nullptr;
@@ -29,7 +33,11 @@ public:
         QPushButton* command4 = nullptr;
     };
 
-    PrintPanel(const Controls& controls, PrinterSurface& printer);
+    /// Makes the panel's controls on `window`, hidden. Fonts come from `printer`, which must
+    /// outlive the panel.
+    PrintPanel(QWidget* window, PrinterSurface& printer);
+
+    const Controls& controls() const { return controls_; }
 
     /// Whether a file has been clicked, which "Druckdatei vorbereiten" needs to show the text
     /// entry and the print buttons.
@@ -50,6 +58,10 @@ public:
 
     /// Label3's caption for a printer choice.
     static QString printerChoiceCaption(std::int16_t printerChoice);
+
+protected:
+    /// A click on Label3 toggles the printer choice.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     /// Files `name` into the font list in order regardless of case, after any equal entries.
