@@ -1,5 +1,7 @@
 #include "format/filelisting.h"
 
+#include "format/kindtag.h"
+
 #include <QFile>
 
 #include <dirent.h>
@@ -14,8 +16,6 @@
 #include <memory>
 
 namespace {
-
-constexpr std::array<const char*, 5> kExtensions = {".dov", ".arb", ".sty", ".kle", ".kif"};
 
 FileError folderError(int errnoValue) {
     return FileError::fromErrno(FileError::Kind::FolderUnreadable, errnoValue);
@@ -55,11 +55,12 @@ bool matchesPattern(const QByteArray& nativeName) {
     if (nativeName.isEmpty() || nativeName.startsWith('.')) {
         return false;
     }
-    return std::any_of(kExtensions.begin(), kExtensions.end(), [&](const char* extension) {
+    const auto& extensions = KindTag::kListedExtensions;
+    return std::any_of(extensions.begin(), extensions.end(), [&](const char* extension) {
         const qsizetype length = static_cast<qsizetype>(std::strlen(extension));
-        return nativeName.size() >= length &&
-               qstrnicmp(nativeName.constData() + nativeName.size() - length, extension, length) ==
-                   0;
+        const qsizetype dot = nativeName.size() - length - 1;
+        return dot >= 0 && nativeName.at(dot) == '.' &&
+               qstrnicmp(nativeName.constData() + dot + 1, extension, length) == 0;
     });
 }
 

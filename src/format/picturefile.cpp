@@ -23,8 +23,8 @@ QByteArray nativeOrEncoded(const QByteArray& native, const QString& text) {
 PictureFile PictureFile::join(const QString& folder, const QString& fileName,
                               const QByteArray& nativeFolder, const QByteArray& nativeFileName) {
     return {joined(folder, fileName, QLatin1Char('/')),
-            joined(nativeOrEncoded(nativeFolder, folder),
-                   nativeOrEncoded(nativeFileName, fileName), '/')};
+            joined(nativeOrEncoded(nativeFolder, folder), nativeOrEncoded(nativeFileName, fileName),
+                   '/')};
 }
 
 PictureFile PictureFile::fromPath(const QString& path) {

@@ -10,8 +10,8 @@
 
 namespace Preview {
 
-PreviewResult run(const PreviewRequest& request, std::int64_t lastInkBit,
-                  PictureSurface& ausgabe, PictureSurface& bild1, const Progress& progress) {
+PreviewResult run(const PreviewRequest& request, std::int64_t lastInkBit, PictureSurface& ausgabe,
+                  PictureSurface& bild1, const Progress& progress) {
     PreviewResult result;
     result.picture = PictureFile::join(request.folder, request.fileName, request.nativeFolder,
                                        request.nativeFileName);

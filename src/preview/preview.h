@@ -62,7 +62,7 @@ inline constexpr std::int64_t kProgressRecords = std::int64_t{1} << 18;
 /// preview left (never reset between files). `progress` is told every few MiB how far the
 /// walk has got, out of the data records the file held when it was opened; returning false
 /// cancels the preview, which ends as a failure does. The file is closed on every way out.
-PreviewResult run(const PreviewRequest& request, std::int64_t lastInkBit,
-                  PictureSurface& ausgabe, PictureSurface& bild1, const Progress& progress = {});
+PreviewResult run(const PreviewRequest& request, std::int64_t lastInkBit, PictureSurface& ausgabe,
+                  PictureSurface& bild1, const Progress& progress = {});
 
 }  // namespace Preview

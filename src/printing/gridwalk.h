@@ -1,8 +1,8 @@
 #pragma once
 
 #include "format/graphicrecord.h"
-#include "format/rowlayout.h"
 #include "format/progress.h"
+#include "format/rowlayout.h"
 #include "printing/printkind.h"
 
 #include <QString>

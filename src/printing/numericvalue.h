@@ -9,7 +9,8 @@
 ///
 /// So "6,5" reads as 6 (the comma ends the number), " 1 2" as 12 and "abc" as 0. A number too
 /// large for a double reads as infinity, so the caller can refuse it.
-class NumericValue {
-public:
-    static double read(QStringView text);
-};
+namespace NumericValue {
+
+double read(QStringView text);
+
+}  // namespace NumericValue

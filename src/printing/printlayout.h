@@ -13,7 +13,6 @@
 /// share every rule of the walk itself.
 class PrintLayout {
 public:
-
     /// One move of the printer's pen. CurrentX and CurrentY steps add `offset` to the base
     /// point, a print step prints the text there (with a trailing ";").
     struct Step {
