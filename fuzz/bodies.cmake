@@ -7,5 +7,5 @@ file(GLOB fuzz_bodies CONFIGURE_DEPENDS
 list(FILTER fuzz_bodies EXCLUDE REGEX "fuzzentry\\.cpp$")
 add_library(bildbetrachter_fuzzbodies STATIC ${fuzz_bodies})
 target_include_directories(bildbetrachter_fuzzbodies PUBLIC ${PROJECT_SOURCE_DIR})
-target_compile_options(bildbetrachter_fuzzbodies PRIVATE -Wall -Wextra)
+bb_set_warnings(bildbetrachter_fuzzbodies)
 target_link_libraries(bildbetrachter_fuzzbodies PUBLIC bildbetrachter_core)
