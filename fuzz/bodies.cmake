@@ -2,10 +2,19 @@
 # the test that replays kept inputs link.
 include_guard(GLOBAL)
 
-file(GLOB fuzz_bodies CONFIGURE_DEPENDS
-    ${CMAKE_CURRENT_LIST_DIR}/*.cpp ${CMAKE_CURRENT_LIST_DIR}/*.h)
-list(FILTER fuzz_bodies EXCLUDE REGEX "fuzzentry\\.cpp$")
-add_library(bildbetrachter_fuzzbodies STATIC ${fuzz_bodies})
+# fuzzentry.cpp is not among them: it is each libFuzzer program's own entry point.
+add_library(bildbetrachter_fuzzbodies STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/fuzztargets.h
+    ${CMAKE_CURRENT_LIST_DIR}/reader.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/preview.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/print.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fuzzcheck.cpp ${CMAKE_CURRENT_LIST_DIR}/fuzzcheck.h
+    ${CMAKE_CURRENT_LIST_DIR}/filemodel.cpp ${CMAKE_CURRENT_LIST_DIR}/filemodel.h
+    ${CMAKE_CURRENT_LIST_DIR}/scratchfolder.cpp ${CMAKE_CURRENT_LIST_DIR}/scratchfolder.h
+    ${CMAKE_CURRENT_LIST_DIR}/countingpicturesurface.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/countingpicturesurface.h
+    ${CMAKE_CURRENT_LIST_DIR}/countingprintersurface.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/countingprintersurface.h)
 target_include_directories(bildbetrachter_fuzzbodies PUBLIC ${PROJECT_SOURCE_DIR})
-target_compile_options(bildbetrachter_fuzzbodies PRIVATE -Wall -Wextra)
+bb_set_warnings(bildbetrachter_fuzzbodies)
 target_link_libraries(bildbetrachter_fuzzbodies PUBLIC bb_messages)
