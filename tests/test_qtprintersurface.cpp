@@ -1,12 +1,11 @@
-#include "printing/printcommand.h"
 #include "output/printerchoice.h"
 #include "output/printerfonts.h"
 #include "output/printerstatus.h"
-#include "printing/printrequest.h"
 #include "output/qtprintersurface.h"
+#include "printing/printcommand.h"
+#include "printing/printrequest.h"
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
-#include "desktop/windowstate.h"
 
 #include "support/printers.h"
 
@@ -67,6 +66,11 @@ std::vector<Letter> lettersOf(const QString& pdf) {
             letters.push_back({text.at(i), box->charBoundingBox(i)});
     }
     return letters;
+}
+
+QString pdfTitle(const QString& pdf) {
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdf);
+    return document ? document->info(QStringLiteral("Title")) : QStringLiteral("<unreadable>");
 }
 
 QString pdfFonts(const QString& pdf) {
@@ -600,7 +604,7 @@ TEST(QtPrinterSurface, withoutPrinterSavesAPdfNamedAfterThePictureAndSaysWhere) 
     folder.write("Bild.dov.pdf", "alt");
     QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter(folder.path()));
     surface.printer().setPageLayout(testLayout());
-    surface.setPictureFile(QStringLiteral("/daten/bilder/Bild.dov"));
+    surface.DocumentName(QStringLiteral("/daten/bilder/Bild.dov"));
     printWord(surface, QStringLiteral("Neu"));
     EXPECT_EQ(entriesOf(folder.path()), QStringList{"Bild.dov.pdf"}) << "nothing before EndDoc";
 
@@ -629,7 +633,7 @@ TEST(QtPrinterSurface, withoutPrinterWritesIntoTheCurrentFolder) {
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(folder.path()));
     QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter());
-    surface.setPictureFile(QStringLiteral("/anderswo/Karte.kif"));
+    surface.DocumentName(QStringLiteral("/anderswo/Karte.kif"));
     printWord(surface, QStringLiteral("Hier"));
     const auto outcome = surface.EndDoc();
     QDir::setCurrent(before);
@@ -640,7 +644,7 @@ TEST(QtPrinterSurface, withoutPrinterWritesIntoTheCurrentFolder) {
 TEST(QtPrinterSurface, killDocWithoutPrinterLeavesTheFolderAsItWas) {
     FixtureFolder folder;
     QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter(folder.path()));
-    surface.setPictureFile(QStringLiteral("Bild.dov"));
+    surface.DocumentName(QStringLiteral("Bild.dov"));
     printWord(surface, QStringLiteral("Weg"));
     surface.KillDoc();
     EXPECT_EQ(entriesOf(folder.path()), QStringList());
@@ -653,7 +657,7 @@ TEST(QtPrinterSurface, withoutPrinterAnUnwritableFolderFailsWithAMessageAndLeave
     fixture.write("datei", "inhalt");
     const QString folder = fixture.filePath("datei/ordner");
     QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter(folder));
-    surface.setPictureFile(QStringLiteral("Bild.dov"));
+    surface.DocumentName(QStringLiteral("Bild.dov"));
     printWord(surface, QStringLiteral("Nie"));
 
     const auto outcome = surface.EndDoc();
@@ -893,7 +897,7 @@ TEST(QtPrinterSurface, withoutPrinterTheDialogOffersThePicturesNameAndKeepsTheRu
         folder.write("Bild.dov.pdf", "alt");
         QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter(folder.path()));
         surface.printer().setPageLayout(testLayout());
-        surface.setPictureFile(QStringLiteral("Bild.dov"));
+        surface.DocumentName(QStringLiteral("Bild.dov"));
         QString offered;
         whenTheDialogOpens([&](QWidget* dialog) {
             if (auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
@@ -928,7 +932,7 @@ TEST(PrinterStatus, aPrinterWithoutANameIsNeverTakenForTheDefaultQueue) {
 
 struct CommandCase {
     const char* name;
-    PrintCommand::Kind kind;
+    PrintKind kind;
     double extent;                  // E of the page: (0, 0)-(E, E + 2)
     std::vector<QPointF> corners;   // where the grid's first letter stands, in user units
     std::vector<QPointF> captions;  // where the captions begin
@@ -942,16 +946,18 @@ class QtPrinterSurfaceCommand : public testing::TestWithParam<CommandCase> {};
 TEST_P(QtPrinterSurfaceCommand, putsTheGridAndTheCaptionsWhereTheCommandSays) {
     const CommandCase& c = GetParam();
     FixtureFolder folder;
-    WindowState state;
-    state.selectedPath = folder.write(
-        QStringLiteral("bild.dov"), GraphicBytes::header(16) + GraphicBytes::data(32, {{0, 0x81}}));
-    state.selectedNativePath = QFile::encodeName(state.selectedPath);
-    state.imageExtent = 6;
+    const PrintPicture picture{PictureFile::fromPath(folder.write(
+                                   QStringLiteral("bild.dov"),
+                                   GraphicBytes::header(16) + GraphicBytes::data(32, {{0, 0x81}}))),
+                               6};
     PdfPrint print;
     const PrintRequest request{QStringLiteral("AB"), QStringLiteral("DejaVu Sans Mono"),
                                QStringLiteral("6"), QStringLiteral("normal")};
-    const auto outcome = PrintCommand::run(c.kind, request, state, print.surface());
-    ASSERT_EQ(outcome.status, Status::SavedAsPdf) << outcome.message.toStdString();
+    const auto result = PrintCommand::run(c.kind, request, picture, false, print.surface());
+    ASSERT_TRUE(result) << static_cast<int>(result.error().kind);
+    ASSERT_EQ(result.value().status, Status::SavedAsPdf) << result.value().message.toStdString();
+    // The command named the document after the picture.
+    EXPECT_EQ(pdfTitle(print.path()), QStringLiteral("bild.dov"));
 
     const auto letters = lettersOf(print.path());
     // Two grid letters and a two-letter caption per copy.
@@ -987,9 +993,9 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, QtPrinterSurfaceCommand,
     testing::Values(
         // Rows 0 and 1 from the records, row 2 from the read past the end: caption at row 4.
-        CommandCase{"singleSheet", PrintCommand::Kind::SingleSheet, 136, {{1, 0}}, {{0, 4}}, 6},
+        CommandCase{"singleSheet", PrintKind::SingleSheet, 136, {{1, 0}}, {{0, 4}}, 6},
         CommandCase{"fourPostcards",
-                    PrintCommand::Kind::FourPostcards,
+                    PrintKind::FourPostcards,
                     272,
                     {{1, 0}, {137, 0}, {1, 136}, {137, 136}},
                     {{1, 4}, {136, 4}, {0, 140}, {136, 140}},
