@@ -19,6 +19,8 @@
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -334,28 +336,84 @@ INSTANTIATE_TEST_SUITE_P(Letters, QtPrinterSurfaceFallback,
 
 // A grid as the print commands send it: every cell's character on its own, blanks between,
 // rows set by CurrentY, a letter that needs a fallback font, and a caption under it.
-std::vector<Letter> printGrid(QtPrinterSurface::Drawing drawing, QString* fonts) {
+namespace grid {
+
+const QString kFamily = QStringLiteral("DejaVu Math TeX Gyre");
+constexpr double kPoints = 9;
+constexpr double kCaptionPoints = 12;
+constexpr double E = 48;
+constexpr int kRows = 12;
+constexpr int kColumns = 40;
+constexpr int kCaptionRow = 13;
+const QString kPattern = QStringLiteral("#Grüß#Жук€");
+const QString kCaption = QStringLiteral("Grüß Жук €");
+
+// The letter in cell (col, row), or a blank.
+QString cell(int col, int row) {
+    const bool set = (row * 7 + col * 3) % 5 < 3;
+    return set ? QString(kPattern.at((col - 1) % kPattern.size())) : QStringLiteral(" ");
+}
+
+}  // namespace grid
+
+std::vector<Letter> printGrid(QString* fonts) {
     PdfPrint print;
     auto& surface = print.surface();
-    surface.setDrawing(drawing);
-    setFont(surface, QStringLiteral("DejaVu Math TeX Gyre"), 9);
-    constexpr double E = 48;
-    surface.Scale(0, 0, E, E + 2);
-    const QString pattern = QStringLiteral("#Grüß#Жук€");
-    for (int row = 0; row < 12; ++row) {
+    setFont(surface, grid::kFamily, grid::kPoints);
+    surface.Scale(0, 0, grid::E, grid::E + 2);
+    for (int row = 0; row < grid::kRows; ++row) {
         surface.CurrentY(row);
-        for (int col = 1; col <= 40; ++col) {
+        for (int col = 1; col <= grid::kColumns; ++col) {
             surface.CurrentX(col);
-            const bool set = (row * 7 + col * 3) % 5 < 3;
-            surface.Print(set ? QString(pattern.at((col - 1) % pattern.size()))
-                              : QStringLiteral(" "));
+            surface.Print(grid::cell(col, row));
         }
     }
-    surface.FontSize(12);
-    print.printAt(0, 13, QStringLiteral("Grüß Жук €"));
+    surface.FontSize(grid::kCaptionPoints);
+    print.printAt(0, grid::kCaptionRow, grid::kCaption);
     const auto letters = print.finish();
     *fonts = pdfFonts(print.path());
     return letters;
+}
+
+// The same grid drawn the plain way, one QPainter::drawText per text into a PDF of the same
+// page and resolution, each at the place that the scale gives its cell: Qt's own layout of
+// every letter, fallback fonts included.
+std::vector<Letter> drawGridTextByText(QString* fonts) {
+    FixtureFolder folder;
+    const QString path = folder.filePath(QStringLiteral("bezug.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageLayout(testLayout());
+    const QSizeF area =
+        printer.pageLayout().paintRect(QPageLayout::Inch).size() * printer.resolution();
+    const double unitX = area.width() / grid::E;
+    const double unitY = area.height() / (grid::E + 2);
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(printer.resolution());
+        writer.setPageLayout(printer.pageLayout());
+        QPainter painter(&writer);
+        painter.setPen(Qt::black);
+        QFont font;
+        font.setFamily(PrinterFonts::resolve(grid::kFamily, PrinterFonts::families()));
+        font.setPointSizeF(grid::kPoints);
+        painter.setFont(font);
+        const double ascent = QFontMetricsF(font, &printer).ascent();
+        for (int row = 0; row < grid::kRows; ++row) {
+            for (int col = 1; col <= grid::kColumns; ++col) {
+                const QString text = grid::cell(col, row);
+                if (text != u" ")
+                    painter.drawText(QPointF(col * unitX, row * unitY + ascent), text);
+            }
+        }
+        font.setPointSizeF(grid::kCaptionPoints);
+        painter.setFont(font);
+        painter.drawText(
+            QPointF(0, grid::kCaptionRow * unitY + QFontMetricsF(font, &printer).ascent()),
+            grid::kCaption);
+    }
+    *fonts = pdfFonts(path);
+    return lettersOf(path);
 }
 
 // One-letter texts are looked up by their low byte first: "A" (U+0041) and "Ł" (U+0141) share
@@ -381,11 +439,11 @@ TEST(QtPrinterSurface, lettersSharingALowByteAreEachDrawnAsThemselvesWithTheirOw
     }
 }
 
-TEST(QtPrinterSurface, glyphRunsPutTheSameLettersInTheSameBoxesAsTextItems) {
+TEST(QtPrinterSurface, glyphRunsPutTheSameLettersInTheSameBoxesAsTextByText) {
     QString textItemFonts;
     QString glyphRunFonts;
-    const auto expected = printGrid(QtPrinterSurface::Drawing::TextItems, &textItemFonts);
-    const auto actual = printGrid(QtPrinterSurface::Drawing::GlyphRuns, &glyphRunFonts);
+    const auto expected = drawGridTextByText(&textItemFonts);
+    const auto actual = printGrid(&glyphRunFonts);
     ASSERT_GT(expected.size(), 250u);
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
