@@ -6,6 +6,7 @@
 #include "printing/printrequest.h"
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
+#include "support/jammingprintersurface.h"
 #include "support/recordingprintersurface.h"
 
 #include <QFile>
@@ -790,70 +791,66 @@ int lowestFreeDescriptor() {
     return fd;
 }
 
-TEST(PrintStops, printerFailureStopsAtTheNextRecordAndDiscards) {
-    Selection selection(QStringLiteral("a.dov"), graphic(16, GraphicBytes::data(10 * 16, {})));
-    RecordingPrinterSurface printer;
-    printer.failFromNextPrint(QStringLiteral("Der Drucker nimmt nichts mehr an."));
+/// The calls of a single-sheet print of 10 empty records that fails at its first Print: the
+/// first record is printed whole, then the walk stops before the second.
+Calls firstRecordThenKillDoc() {
+    Calls calls = setup(QStringLiteral("10"), false, false, 136);
+    append(calls, singleRow(0, {}));
+    calls.push_back(QStringLiteral("KillDoc"));
+    return calls;
+}
+
+struct JamCase {
+    const char* name;
+    Kind kind;
+    QByteArray bytes;
+    std::int64_t imageExtent;
+    /// The Print that fails, counted from 1, and the printer's own report.
+    int failingPrint;
+    QString printerMessage;
+    /// What the user is told.
+    QString shown;
+    /// The Print calls made before the walk stopped; the caption is never among them.
+    std::size_t prints;
+    /// The whole call list where it is short enough to state.
+    std::optional<Calls> calls;
+};
+
+class PrintJam : public testing::TestWithParam<JamCase> {};
+
+TEST_P(PrintJam, stopsAtTheNextRecordAndDiscardsTheDocument) {
+    const JamCase& c = GetParam();
+    Selection selection(QStringLiteral("a.dov"), c.bytes, c.imageExtent);
+    JammingPrinterSurface printer(c.failingPrint, c.printerMessage);
     const int freeBefore = lowestFreeDescriptor();
-    const auto result = print(Kind::SingleSheet, request(QStringLiteral("A")), selection, printer);
-    ASSERT_FALSE(result);
+    const auto result = print(c.kind, request(QStringLiteral("A")), selection, printer);
+    ASSERT_FALSE(result) << "status " << static_cast<int>(result.value().status);
     EXPECT_EQ(result.error().kind, ProblemKind::Printer);
-    EXPECT_EQ(PrintMessages::message(result.error(), selection.picture.file.selectedPath),
-              QStringLiteral("Der Drucker nimmt nichts mehr an."));
-    // The first record is printed whole, then the walk stops before the second.
-    Calls expected = setup(QStringLiteral("10"), false, false, 136);
-    append(expected, singleRow(0, {}));
-    expected.push_back(QStringLiteral("KillDoc"));
-    EXPECT_EQ(printer.calls(), expected);
+    EXPECT_EQ(PrintMessages::message(result.error(), selection.picture.file.selectedPath), c.shown);
+    EXPECT_EQ(printer.calls().back(), QStringLiteral("KillDoc"));
+    EXPECT_EQ(callsNamed(printer.calls(), QStringLiteral("Print ")).size(), c.prints);
+    EXPECT_EQ(callsNamed(printer.calls(), QStringLiteral("EndDoc")), Calls{});
+    if (c.calls) {
+        EXPECT_EQ(printer.calls(), *c.calls);
+    }
     EXPECT_EQ(lowestFreeDescriptor(), freeBefore);
 }
 
-/// Fails from the given Print on (counted from 1), as a printer that jams mid-page.
-class JammingPrinterSurface : public RecordingPrinterSurface {
-public:
-    explicit JammingPrinterSurface(int failingPrint,
-                                   QString message = QStringLiteral("Papierstau."))
-        : failingPrint_(failingPrint), message_(std::move(message)) {}
-
-    void Print(const QString& text) override {
-        if (++prints_ == failingPrint_) {
-            failFromNextPrint(message_);
-        }
-        RecordingPrinterSurface::Print(text);
-    }
-
-private:
-    int failingPrint_;
-    QString message_;
-    int prints_ = 0;
-};
-
-TEST(PrintStops, printerFailureInTheLastRecordOfThePageDiscardsToo) {
-    // E = 8 (rowBytes 0): the page ends after row 8, record 10; its last cell fails.
-    Selection selection(QStringLiteral("a.dov"), graphic(0, GraphicBytes::data(20 * 16, {})), 0);
-    JammingPrinterSurface printer(9 * 128);
-    const auto result = print(Kind::SingleSheet, request(QStringLiteral("A")), selection, printer);
-    ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().kind, ProblemKind::Printer);
-    EXPECT_EQ(PrintMessages::message(result.error(), selection.picture.file.selectedPath),
-              QStringLiteral("Papierstau."));
-    EXPECT_EQ(printer.calls().back(), QStringLiteral("KillDoc"));
-    // The grid's cells, but no caption.
-    EXPECT_EQ(callsNamed(printer.calls(), QStringLiteral("Print ")).size(), 9u * 128u);
-    EXPECT_EQ(callsNamed(printer.calls(), QStringLiteral("EndDoc")), Calls{});
-}
-
-TEST(PrintStops, printerFailureWithoutTextStillTellsTheUser) {
-    Selection selection(QStringLiteral("a.dov"), graphic(16, GraphicBytes::data(4 * 16, {})));
-    JammingPrinterSurface printer(1, QString());
-    const auto result =
-        print(Kind::FourPostcards, request(QStringLiteral("A")), selection, printer);
-    ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().kind, ProblemKind::Printer);
-    EXPECT_EQ(PrintMessages::message(result.error(), selection.picture.file.selectedPath),
-              QStringLiteral("Der Drucker hat einen Fehler gemeldet."));
-    EXPECT_EQ(printer.calls().back(), QStringLiteral("KillDoc"));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Stops, PrintJam,
+    testing::Values(
+        JamCase{"atTheFirstPrint", Kind::SingleSheet, graphic(16, GraphicBytes::data(10 * 16, {})),
+                6, 1, QStringLiteral("Der Drucker nimmt nichts mehr an."),
+                QStringLiteral("Der Drucker nimmt nichts mehr an."), 128, firstRecordThenKillDoc()},
+        // E = 8 (rowBytes 0): the page ends after row 8, record 10; its last cell fails.
+        JamCase{"inTheLastRecordOfThePage", Kind::SingleSheet,
+                graphic(0, GraphicBytes::data(20 * 16, {})), 0, 9 * 128,
+                QStringLiteral("Papierstau."), QStringLiteral("Papierstau."), 9 * 128,
+                std::nullopt},
+        // Each of the first record's cells is printed four times.
+        JamCase{"withoutTextStillTellsTheUser", Kind::FourPostcards,
+                graphic(16, GraphicBytes::data(4 * 16, {})), 6, 1, QString(),
+                QStringLiteral("Der Drucker hat einen Fehler gemeldet."), 4 * 128, std::nullopt}));
 
 struct ProgressCall {
     std::int64_t done;
@@ -865,43 +862,68 @@ void PrintTo(const ProgressCall& p, std::ostream* out) {
     *out << p.done << "/" << p.total;
 }
 
-TEST(PrintStops, cancelledProgressDiscardsTheDocument) {
-    // 600 data records and the one past the end; the page takes 1001 rows.
+struct ProgressCase {
+    const char* name;
+    std::int64_t imageExtent;
+    /// What the progress answers.
+    bool goOn;
+    std::vector<ProgressCall> reports;
+    Status status;
+    /// The number of CurrentY calls, the last of them, and the last call of all.
+    std::size_t currentYCount;
+    QString lastCurrentY;
+    QString lastCall;
+};
+
+class PrintProgress : public testing::TestWithParam<ProgressCase> {};
+
+// 600 data records and the one past the end.
+TEST_P(PrintProgress, isToldOfTheWalkAndMayCancelIt) {
+    const ProgressCase& c = GetParam();
     Selection selection(QStringLiteral("a.dov"), graphic(16, GraphicBytes::data(600 * 16, {})),
-                        1000);
+                        c.imageExtent);
     RecordingPrinterSurface printer;
     std::vector<ProgressCall> reports;
     const int freeBefore = lowestFreeDescriptor();
     const auto result = print(Kind::SingleSheet, request(QStringLiteral("A")), selection, printer,
                               [&](std::int64_t done, std::int64_t total) {
                                   reports.push_back({done, total});
-                                  return false;
+                                  return c.goOn;
                               });
-    EXPECT_TRUE(endedAs(result, Status::Discarded));
-    EXPECT_EQ(reports, (std::vector<ProgressCall>{{256, 601}}));
-    EXPECT_EQ(callsNamed(printer.calls(), QStringLiteral("CurrentY ")).size(), 256u);
-    EXPECT_EQ(printer.calls().back(), QStringLiteral("KillDoc"));
-    EXPECT_EQ(callsNamed(printer.calls(), QStringLiteral("EndDoc")), Calls{});
+    EXPECT_TRUE(endedAs(result, c.status));
+    EXPECT_EQ(reports, c.reports);
+    const Calls y = callsNamed(printer.calls(), QStringLiteral("CurrentY "));
+    EXPECT_EQ(y.size(), c.currentYCount);
+    ASSERT_FALSE(y.empty());
+    EXPECT_EQ(y.back(), c.lastCurrentY);
+    EXPECT_EQ(printer.calls().back(), c.lastCall);
+    EXPECT_EQ(callsNamed(printer.calls(), QStringLiteral("EndDoc")).size(),
+              c.status == Status::Printed ? 1u : 0u);
     EXPECT_EQ(lowestFreeDescriptor(), freeBefore);
 }
 
-TEST(PrintStops, progressGoesOnWhenAllowed) {
-    // The page (E = 400, 401 rows) ends the walk before the file does.
-    Selection selection(QStringLiteral("a.dov"), graphic(16, GraphicBytes::data(600 * 16, {})),
-                        400);
-    RecordingPrinterSurface printer;
-    std::vector<ProgressCall> reports;
-    const auto result = print(Kind::SingleSheet, request(QStringLiteral("A")), selection, printer,
-                              [&](std::int64_t done, std::int64_t total) {
-                                  reports.push_back({done, total});
-                                  return true;
-                              });
-    EXPECT_TRUE(endedAs(result, Status::Printed));
-    EXPECT_EQ(reports, (std::vector<ProgressCall>{{256, 401}}));
-    EXPECT_EQ(printer.calls().back(), QStringLiteral("EndDoc"));
-    EXPECT_EQ(callsNamed(printer.calls(), QStringLiteral("CurrentY ")).back(),
-              call("CurrentY", 402));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Stops, PrintProgress,
+    testing::Values(
+        // The page takes 1001 rows; the first report, after 256 records, cancels.
+        ProgressCase{"cancelledDiscardsTheDocument",
+                     1000,
+                     false,
+                     {{256, 601}},
+                     Status::Discarded,
+                     256,
+                     call("CurrentY", 255),
+                     QStringLiteral("KillDoc")},
+        // The page (E = 400, 401 rows) ends the walk before the file does; the caption is at
+        // row 402.
+        ProgressCase{"goesOnWhenAllowed",
+                     400,
+                     true,
+                     {{256, 401}},
+                     Status::Printed,
+                     402,
+                     call("CurrentY", 402),
+                     QStringLiteral("EndDoc")}));
 
 // ---------------------------------------------------------------------------------------------
 // The progress total: the records the walk will read, from the file's size and the page.

@@ -32,8 +32,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -212,18 +210,23 @@ TEST(QtPrinterSurface, blanksAndEmptyTextDrawNothingButBlanksTakeTheirWidth) {
     EXPECT_NEAR(letters[0].box.left(), corner.x() + 3 * letters[0].box.width(), kTolerance);
 }
 
+// The box of one "M" in DejaVu Sans at `points`, printed at (at, at) of the scale
+// (0, 0)-(extent, extent + 2); an empty box, and a failure, when the PDF holds more or less.
+QRectF boxOfM(double points, double extent, double at) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, QStringLiteral("DejaVu Sans"), points);
+    surface.Scale(0, 0, extent, extent + 2);
+    print.printAt(at, at, QStringLiteral("M"));
+    const auto letters = print.finish();
+    EXPECT_EQ(letters.size(), 1u) << points << " points";
+    return letters.size() == 1 ? letters[0].box : QRectF();
+}
+
 TEST(QtPrinterSurface, scaleNeverChangesTheLettersSize) {
     std::vector<QRectF> boxes;
-    for (double extent : {8.0, 136.0, 2000.0}) {
-        PdfPrint print;
-        auto& surface = print.surface();
-        setFont(surface, QStringLiteral("DejaVu Sans"), 20);
-        surface.Scale(0, 0, extent, extent + 2);
-        print.printAt(0, 0, QStringLiteral("M"));
-        const auto letters = print.finish();
-        ASSERT_EQ(letters.size(), 1u);
-        boxes.push_back(letters[0].box);
-    }
+    for (double extent : {8.0, 136.0, 2000.0})
+        boxes.push_back(boxOfM(20, extent, 0));
     for (const QRectF& box : boxes) {
         EXPECT_NEAR(box.width(), boxes[0].width(), 0.05);
         EXPECT_NEAR(box.height(), boxes[0].height(), 0.05);
@@ -232,16 +235,8 @@ TEST(QtPrinterSurface, scaleNeverChangesTheLettersSize) {
 
 TEST(QtPrinterSurface, letterSizeFollowsThePointSize) {
     std::vector<double> heights;
-    for (double points : {10.0, 20.0, 40.0}) {
-        PdfPrint print;
-        auto& surface = print.surface();
-        setFont(surface, QStringLiteral("DejaVu Sans"), points);
-        surface.Scale(0, 0, 10, 12);
-        print.printAt(1, 1, QStringLiteral("M"));
-        const auto letters = print.finish();
-        ASSERT_EQ(letters.size(), 1u);
-        heights.push_back(letters[0].box.height());
-    }
+    for (double points : {10.0, 20.0, 40.0})
+        heights.push_back(boxOfM(points, 10, 1).height());
     // The box is the font's line height: for DejaVu Sans about 1.16 times the point size.
     EXPECT_NEAR(heights[0], 10 * 1.164, 0.3);
     EXPECT_NEAR(heights[1] / heights[0], 2.0, 0.02);
@@ -519,16 +514,8 @@ class QtPrinterSurfaceSize : public testing::TestWithParam<SizeCase> {};
 // picture still shows rather than vanish without a word.
 TEST_P(QtPrinterSurfaceSize, drawsSizesOutOfRangeAtTheNearestSizeThatCanBeDrawn) {
     std::vector<double> heights;
-    for (double points : {GetParam().points, GetParam().drawnPoints}) {
-        PdfPrint print;
-        auto& surface = print.surface();
-        setFont(surface, QStringLiteral("DejaVu Sans"), points);
-        surface.Scale(0, 0, 10, 12);
-        print.printAt(1, 1, QStringLiteral("M"));
-        const auto letters = print.finish();
-        ASSERT_EQ(letters.size(), 1u);
-        heights.push_back(letters[0].box.height());
-    }
+    for (double points : {GetParam().points, GetParam().drawnPoints})
+        heights.push_back(boxOfM(points, 10, 1).height());
     EXPECT_NEAR(heights[0], heights[1], 0.01);
 }
 
@@ -708,44 +695,50 @@ TEST(QtPrinterSurface, killDocWithoutPrinterLeavesTheFolderAsItWas) {
     EXPECT_EQ(entriesOf(folder.path()), QStringList());
 }
 
-// Root may write anywhere file modes allow nothing, so the unwritable folder is one whose path
+struct UnwritableCase {
+    const char* name;
+    /// A PDF named after the picture in this folder, or the PDF file of this path; either
+    /// below the fixture's regular file "datei".
+    bool noPrinter;
+    const char* belowFixture;
+    /// How the message begins.
+    const char* opening;
+};
+
+class QtPrinterSurfaceUnwritable : public testing::TestWithParam<UnwritableCase> {};
+
+// Root may write anywhere file modes allow nothing, so the unwritable place is one whose path
 // runs through a regular file: no one can create a file there.
-TEST(QtPrinterSurface, withoutPrinterAnUnwritableFolderFailsWithAMessageAndLeavesNothing) {
+TEST_P(QtPrinterSurfaceUnwritable, failsNamingThePlaceAndLeavesNothing) {
+    const UnwritableCase& c = GetParam();
     FixtureFolder fixture;
     fixture.write("datei", "inhalt");
-    const QString folder = fixture.filePath("datei/ordner");
-    QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter(folder));
+    const QString place = fixture.filePath(QString::fromUtf8(c.belowFixture));
+    QtPrinterSurface surface(c.noPrinter ? QtPrinterSurface::Destination::noPrinter(place)
+                                         : QtPrinterSurface::Destination::pdfFile(place));
     surface.DocumentName(QStringLiteral("Bild.dov"));
     printWord(surface, QStringLiteral("Nie"));
 
     const auto outcome = surface.EndDoc();
     EXPECT_EQ(outcome.status, Status::Failed);
-    EXPECT_TRUE(outcome.message.startsWith(QStringLiteral("Es ist kein Drucker eingerichtet")))
+    EXPECT_TRUE(outcome.message.startsWith(QString::fromUtf8(c.opening)))
         << outcome.message.toStdString();
-    EXPECT_TRUE(outcome.message.contains(QStringLiteral("„%1“").arg(folder)))
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("„%1“").arg(place)))
         << outcome.message.toStdString();
     EXPECT_TRUE(outcome.message.contains(QStringLiteral("kein Ordner")))
+        << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.endsWith(QStringLiteral("Es wurde nichts gedruckt.")))
         << outcome.message.toStdString();
     EXPECT_EQ(entriesOf(fixture.path()), QStringList{"datei"});
     EXPECT_EQ(surface.failure(), std::nullopt) << "the next document starts afresh";
 }
 
-TEST(QtPrinterSurface, aPdfFileThatCannotBeWrittenFailsAndLeavesNothing) {
-    FixtureFolder fixture;
-    fixture.write("datei", "inhalt");
-    const QString target = fixture.filePath("datei/druck.pdf");
-    QtPrinterSurface surface(QtPrinterSurface::Destination::pdfFile(target));
-    printWord(surface, QStringLiteral("Nie"));
-
-    const auto outcome = surface.EndDoc();
-    EXPECT_EQ(outcome.status, Status::Failed);
-    EXPECT_TRUE(outcome.message.contains(QStringLiteral("„%1“").arg(target)))
-        << outcome.message.toStdString();
-    EXPECT_TRUE(outcome.message.contains(QStringLiteral("kein Ordner")))
-        << outcome.message.toStdString();
-    EXPECT_TRUE(outcome.message.endsWith(QStringLiteral("Es wurde nichts gedruckt.")));
-    EXPECT_EQ(entriesOf(fixture.path()), QStringList{"datei"});
-}
+INSTANTIATE_TEST_SUITE_P(
+    Places, QtPrinterSurfaceUnwritable,
+    testing::Values(UnwritableCase{"withoutPrinterAFolder", true, "datei/ordner",
+                                   "Es ist kein Drucker eingerichtet"},
+                    UnwritableCase{"aPdfFile", false, "datei/druck.pdf", "Die PDF-Datei „"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Answers the printer dialog once it is open: `answer` gets the dialog.
 template <typename Answer>
