@@ -2,10 +2,10 @@
 
 #include "pipetext.h"
 
-#include "printbenchmarks.h"
 #include "desktop/imagepicturesurface.h"
+#include "messages/previewmessages.h"
 #include "preview/preview.h"
-#include "desktop/windowstate.h"
+#include "printbenchmarks.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -93,12 +93,14 @@ int PeakMemory::measureChild(const char* childArgument) {
 int PeakMemory::previewOnce(const QString& path) {
     ImagePictureSurface ausgabe(QSize(233, 225), 1.0, QFont(), Qt::white, Qt::black);
     ImagePictureSurface bild1(QSize(233, 17), 1.0, QFont(), Qt::white, Qt::black);
-    WindowState state;
     const QFileInfo info(path);
-    const auto message =
-        Preview::run({info.path(), info.fileName(), {}, {}}, state, ausgabe, bild1);
-    if (message) {
-        std::fprintf(stderr, "%s\n", message->toLocal8Bit().constData());
+    const PreviewResult result =
+        Preview::run({info.path(), info.fileName(), {}, {}}, 0, ausgabe, bild1);
+    if (result.problem) {
+        std::fprintf(stderr, "%s\n",
+                     PreviewMessages::message(*result.problem, result.picture.selectedPath)
+                         .toLocal8Bit()
+                         .constData());
         return 1;
     }
     return 0;
@@ -117,7 +119,7 @@ int PeakMemory::printOnce(const QString& value) {
     const int rows = value.mid(modeEnd + 1, first - modeEnd - 1).toInt();
     const QString pdfPath = value.mid(first + 1, second - first - 1);
     const QString path = value.mid(second + 1);
-    const auto kind = PrintCommand::Kind::SingleSheet;
+    const auto kind = PrintKind::SingleSheet;
     const bool letters = mode == QLatin1String("drawText");
     const bool glyphRows = mode == QLatin1String("glyphRows");
     const bool done = letters || glyphRows ? PrintBenchmarks::drawLetterByLetter(path, rows, kind,

@@ -2,11 +2,12 @@
 
 #include "benchfiles.h"
 #include "figuretable.h"
-#include "peakmemory.h"
+#include "messages/printmessages.h"
 #include "output/glyphrowpainter.h"
-#include "printing/printrequest.h"
 #include "output/qtprintersurface.h"
-#include "desktop/windowstate.h"
+#include "peakmemory.h"
+#include "printing/printcommand.h"
+#include "printing/printrequest.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,7 +27,7 @@
 
 namespace {
 
-using Kind = PrintCommand::Kind;
+using Kind = PrintKind;
 
 const QString kPattern = QStringLiteral("Bildbetrachter");
 const QString kFamily = QStringLiteral("DejaVu Sans");
@@ -36,12 +37,21 @@ PrintRequest request() {
     return {kPattern, kFamily, QString::number(kPoints), QStringLiteral("normal")};
 }
 
-WindowState stateFor(const QString& path, std::int64_t rows) {
-    WindowState state;
-    state.selectedPath = path;
+PrintPicture pictureFor(const QString& path, std::int64_t rows) {
     // The preview's row estimate: E = imageExtent, so every row lies on the page.
-    state.imageExtent = rows;
-    return state;
+    return {PictureFile::fromPath(path), rows};
+}
+
+/// Why a print did not end as a saved PDF; empty when it did.
+std::optional<std::string> printFailure(const Result<PrinterSurface::Outcome, PrintProblem>& result,
+                                        const PrintPicture& picture) {
+    if (!result) {
+        return PrintMessages::message(result.error(), picture.file.selectedPath).toStdString();
+    }
+    if (result.value().status != PrinterSurface::Outcome::Status::SavedAsPdf) {
+        return result.value().message.toStdString();
+    }
+    return std::nullopt;
 }
 
 // The data bytes of a RecordRows file, 16 to a row.
@@ -57,11 +67,12 @@ std::vector<std::uint8_t> dataBytes(const QString& path) {
 void ours(benchmark::State& state, QString path, Kind kind, QString pdfPath, FigureTable* table,
           std::string name) {
     QtPrinterSurface printer(QtPrinterSurface::Destination::pdfFile(pdfPath));
-    const WindowState window = stateFor(path, PrintBenchmarks::kRows);
+    const PrintPicture picture = pictureFor(path, PrintBenchmarks::kRows);
     for (auto _ : state) {
-        const auto outcome = PrintCommand::run(kind, request(), window, printer);
-        if (outcome.status != PrinterSurface::Outcome::Status::SavedAsPdf) {
-            state.SkipWithError(outcome.message.toStdString().c_str());
+        const auto failure =
+            printFailure(PrintCommand::run(kind, request(), picture, false, printer), picture);
+        if (failure) {
+            state.SkipWithError(failure->c_str());
             break;
         }
     }
@@ -220,9 +231,11 @@ void PrintBenchmarks::addMemoryRows(const BenchFiles& files, FigureTable& table)
 bool PrintBenchmarks::printOnce(const QString& path, std::int64_t rows, Kind kind,
                                 const QString& pdfPath) {
     QtPrinterSurface printer(QtPrinterSurface::Destination::pdfFile(pdfPath));
-    const auto outcome = PrintCommand::run(kind, request(), stateFor(path, rows), printer);
-    if (outcome.status != PrinterSurface::Outcome::Status::SavedAsPdf) {
-        std::fprintf(stderr, "%s\n", outcome.message.toLocal8Bit().constData());
+    const PrintPicture picture = pictureFor(path, rows);
+    const auto failure =
+        printFailure(PrintCommand::run(kind, request(), picture, false, printer), picture);
+    if (failure) {
+        std::fprintf(stderr, "%s\n", failure->c_str());
         return false;
     }
     return true;

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "printing/printcommand.h"
+#include "printing/printkind.h"
 
 #include <QString>
+
+#include <cstdint>
 
 class BenchFiles;
 class FigureTable;
@@ -25,13 +27,13 @@ public:
     /// Prints the RecordRows file `path` once into the PDF file `pdfPath`, with imageExtent
     /// so that every row fits on the page. False (with a message on stderr) when the print
     /// fails.
-    static bool printOnce(const QString& path, std::int64_t rows, PrintCommand::Kind kind,
+    static bool printOnce(const QString& path, std::int64_t rows, PrintKind kind,
                           const QString& pdfPath);
 
     /// The baseline of the same print, one drawText per inked dot into the PDF `pdfPath`; or
     /// (`asGlyphRows`) the same letters drawn row by row as glyph runs as they are read, with
     /// nothing kept: what the PDF engine itself holds.
-    static bool drawLetterByLetter(const QString& path, std::int64_t rows, PrintCommand::Kind kind,
+    static bool drawLetterByLetter(const QString& path, std::int64_t rows, PrintKind kind,
                                    const QString& pdfPath, bool asGlyphRows = false);
 
     /// Adds the peak-memory rows of prints of 500 and 4000 rows, each in a process of its own:

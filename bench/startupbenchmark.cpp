@@ -2,9 +2,10 @@
 
 #include "pipetext.h"
 
-#include "figuretable.h"
-#include "output/qtprintersurface.h"
 #include "desktop/mainwindow.h"
+#include "figuretable.h"
+#include "format/filelisting.h"
+#include "output/qtprintersurface.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -83,7 +84,7 @@ int StartupBenchmark::showOnce(const char* which, int argc, char** argv) {
         }
     } else {
         printer = std::make_unique<QtPrinterSurface>();
-        window = std::make_unique<MainWindow>(*printer);
+        window = std::make_unique<MainWindow>(*printer, FileListing::currentFolder());
     }
     window->installEventFilter(&firstPaint);
     window->show();

@@ -50,6 +50,11 @@ void CountingPrinterSurface::call() {
     }
 }
 
+void CountingPrinterSurface::DocumentName(const QString& pictureFile) {
+    call();
+    documentName_ = pictureFile;
+}
+
 void CountingPrinterSurface::FontName(const QString& name) {
     call();
     font_.name = name;
@@ -89,7 +94,7 @@ void CountingPrinterSurface::CurrentY(double y) {
 
 void CountingPrinterSurface::Print(const QString& text) {
     call();
-    if (scaleCount_ == 0) {
+    if (scaleCount_ == 0 || documentName_.isEmpty()) {
         ++outputsBeforeSetup_;
     }
     if (failure_) {

@@ -33,7 +33,7 @@ public:
     void CurrentX(double x) override;
     void CurrentY(double y) override;
     void Print(const QString& text) override;
-    void DocumentName(const QString&) override {}
+    void DocumentName(const QString& pictureFile) override;
     Outcome EndDoc() override;
     void KillDoc() override;
     std::optional<QString> failure() const override { return failure_; }
@@ -60,8 +60,11 @@ public:
     std::int64_t misplacedOutputs() const { return misplacedOutputs_; }
     /// Outputs, scales and font changes after the document ended or was discarded.
     std::int64_t callsAfterEnd() const { return callsAfterEnd_; }
-    /// Outputs before the scale was set, and printer dialogs shown after output began.
+    /// Outputs before the document was named or the scale was set, and printer dialogs shown
+    /// after output began.
     std::int64_t outputsBeforeSetup() const { return outputsBeforeSetup_; }
+    /// The name the print gave its document; empty until it named one.
+    const QString& documentName() const { return documentName_; }
 
     int scaleCount() const { return scaleCount_; }
     double scaleX2() const { return scaleX2_; }
@@ -79,6 +82,7 @@ private:
     std::optional<std::int64_t> failAfter_;
     std::optional<QString> failure_;
     bool ended_ = false;
+    QString documentName_;
     Font font_;
     double x_ = std::numeric_limits<double>::quiet_NaN();
     double y_ = std::numeric_limits<double>::quiet_NaN();

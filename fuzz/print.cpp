@@ -8,10 +8,10 @@
 #include "fuzz/fuzzcheck.h"
 #include "fuzz/fuzztargets.h"
 #include "fuzz/scratchfolder.h"
+#include "messages/printmessages.h"
 #include "printing/printcommand.h"
 #include "printing/printfont.h"
 #include "printing/printrequest.h"
-#include "desktop/windowstate.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -56,7 +56,7 @@ struct Choices {
         std::memcpy(head.data(), data, std::min(size, kHeadLength));
         kind = &kKinds[head[0] & 7];
         fourPostcards = (head[0] & 0x08) != 0;
-        printerChoice = (head[0] & 0x10) != 0 ? 1 : 0;
+        askForPrinter = (head[0] & 0x10) != 0;
         cancel = (head[0] & 0x20) != 0;
         if ((head[0] & 0x40) != 0) {
             failAfter = 1 + head[6] + 256 * head[7];
@@ -82,7 +82,7 @@ struct Choices {
     static constexpr std::size_t kHeadLength = 8;
     const Kind* kind = nullptr;
     bool fourPostcards = false;
-    std::int16_t printerChoice = 0;
+    bool askForPrinter = false;
     bool cancel = false;
     std::optional<std::int64_t> failAfter;
     std::optional<std::int64_t> imageExtent;
@@ -209,9 +209,20 @@ struct Expected {
     std::int64_t invisibleOutputs = 0;
 };
 
-std::string outcomeText(const PrinterSurface::Outcome& outcome) {
-    return "status " + std::to_string(static_cast<int>(outcome.status)) + ": " +
-           outcome.message.toStdString();
+using PrintResult = Result<PrinterSurface::Outcome, PrintProblem>;
+
+std::string resultText(const PrintResult& result, const QString& selectedPath) {
+    if (!result) {
+        return "problem " + std::to_string(static_cast<int>(result.error().kind)) + ": " +
+               PrintMessages::message(result.error(), selectedPath).toStdString();
+    }
+    return "status " + std::to_string(static_cast<int>(result.value().status)) + ": " +
+           result.value().message.toStdString();
+}
+
+/// The print reached the printer and ended as `status`.
+bool endedAs(const PrintResult& result, PrinterSurface::Outcome::Status status) {
+    return result && result.value().status == status;
 }
 
 }  // namespace
@@ -228,13 +239,12 @@ void print(const std::uint8_t* data, std::size_t size) {
     const FileModel model(choices.fileData, choices.fileSize);
     const Expected expected(choices, model);
 
-    WindowState state;
-    state.selectedPath = folder.path() + QLatin1Char('/') + fileName;
-    state.imageExtent = choices.imageExtent;
-    state.printerChoice = choices.printerChoice;
+    // An empty row estimate reaches the print as 0, as the window hands it over.
+    const PrintPicture picture{PictureFile::join(folder.path(), fileName),
+                               choices.imageExtent.value_or(0)};
     const PrintRequest request{choices.rawText, kFontName, choices.sizeText, choices.style};
-    const PrintCommand::Kind kind =
-        choices.fourPostcards ? PrintCommand::Kind::FourPostcards : PrintCommand::Kind::SingleSheet;
+    const PrintKind kind =
+        choices.fourPostcards ? PrintKind::FourPostcards : PrintKind::SingleSheet;
 
     CountingPrinterSurface printer(choices.failAfter);
     int progressCalls = 0;
@@ -244,19 +254,24 @@ void print(const std::uint8_t* data, std::size_t size) {
                    "progress " + std::to_string(done) + " of " + std::to_string(total));
         return !choices.cancel;
     };
-    const PrinterSurface::Outcome outcome =
-        PrintCommand::run(kind, request, state, printer, progress);
-    const std::string result = outcomeText(outcome);
+    const PrintResult outcome =
+        PrintCommand::run(kind, request, picture, choices.askForPrinter, printer, progress);
+    const std::string result = resultText(outcome, picture.file.selectedPath);
 
     FUZZ_CHECK(printer.callsAfterEnd() == 0, "printer used after the document ended");
     FUZZ_CHECK(printer.endDocCount() + printer.killDocCount() <= 1, "ended twice: " + result);
-    FUZZ_CHECK(printer.outputsBeforeSetup() == 0, "output before the scale or the dialog");
+    FUZZ_CHECK(printer.outputsBeforeSetup() == 0,
+               "output before the name, the scale or the dialog");
     FUZZ_CHECK(FuzzCheck::lowestFreeDescriptor() == freeBefore, "a file was left open");
 
     if (!expected.sizeFits) {
         // Refused before anything reaches the printer.
-        FUZZ_CHECK(outcome.status == PrinterSurface::Outcome::Status::Failed &&
-                       outcome.message.contains(choices.sizeText),
+        FUZZ_CHECK(!outcome &&
+                       (outcome.error().kind == PrintProblem::Kind::SizeNotPositive ||
+                        outcome.error().kind == PrintProblem::Kind::SizeTooLarge) &&
+                       outcome.error().sizeText == choices.sizeText &&
+                       PrintMessages::message(outcome.error(), picture.file.selectedPath)
+                           .contains(choices.sizeText),
                    result);
         FUZZ_CHECK(printer.endDocCount() == 0 && printer.visibleOutputs() == 0 &&
                        printer.invisibleOutputs() == 0,
@@ -269,22 +284,28 @@ void print(const std::uint8_t* data, std::size_t size) {
                    printer.scaleY2() == static_cast<double>(expected.pageExtent + 2),
                "scale to " + std::to_string(printer.scaleX2()) + ", expected " +
                    std::to_string(expected.pageExtent));
-    FUZZ_CHECK(printer.showPrinterCount() == choices.printerChoice, "printer dialog");
+    FUZZ_CHECK(printer.showPrinterCount() == (choices.askForPrinter ? 1 : 0), "printer dialog");
+    FUZZ_CHECK(printer.documentName() == picture.file.selectedPath, "document name");
 
     if (printer.failure()) {
-        FUZZ_CHECK(outcome.status == PrinterSurface::Outcome::Status::Failed &&
-                       outcome.message == CountingPrinterSurface::failureText(),
-                   result);
+        // Stopped in the grid, the print discards the document; a failure in the caption is
+        // the printer's own at EndDoc.
+        const bool stopped = !outcome && outcome.error().kind == PrintProblem::Kind::Printer &&
+                             PrintMessages::message(outcome.error(), picture.file.selectedPath) ==
+                                 CountingPrinterSurface::failureText();
+        const bool failedAtEnd = endedAs(outcome, PrinterSurface::Outcome::Status::Failed) &&
+                                 outcome.value().message == CountingPrinterSurface::failureText();
+        FUZZ_CHECK(stopped || failedAtEnd, result);
         FUZZ_CHECK(printer.endDocCount() + printer.killDocCount() == 1, result);
         return;
     }
-    if (outcome.status == PrinterSurface::Outcome::Status::Discarded) {
+    if (endedAs(outcome, PrinterSurface::Outcome::Status::Discarded)) {
         FUZZ_CHECK(choices.cancel && progressCalls > 0, "discarded without a cancel");
         FUZZ_CHECK(printer.killDocCount() == 1 && printer.endDocCount() == 0, result);
         return;
     }
     FUZZ_CHECK(!(choices.cancel && progressCalls > 0), "a cancelled print went on: " + result);
-    FUZZ_CHECK(outcome.status == PrinterSurface::Outcome::Status::Printed, result);
+    FUZZ_CHECK(endedAs(outcome, PrinterSurface::Outcome::Status::Printed), result);
     FUZZ_CHECK(printer.endDocCount() == 1 && printer.killDocCount() == 0, result);
     FUZZ_CHECK(printer.misplacedOutputs() == 0,
                std::to_string(printer.misplacedOutputs()) + " outputs without a CurrentX");

@@ -1,3 +1,4 @@
+#include "messages/printmessages.h"
 #include "printing/gridwalk.h"
 #include "printing/patterntext.h"
 #include "printing/printcommand.h"
@@ -5,8 +6,8 @@
 #include "printing/printrequest.h"
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
+#include "support/jammingprintersurface.h"
 #include "support/recordingprintersurface.h"
-#include "desktop/windowstate.h"
 
 #include <QFile>
 
@@ -26,8 +27,10 @@ namespace {
 using testcases::PrintTo;
 
 using Calls = std::vector<QString>;
-using Kind = PrintCommand::Kind;
+using Kind = PrintKind;
 using Status = PrinterSurface::Outcome::Status;
+using ProblemKind = PrintProblem::Kind;
+using PrintResult = Result<PrinterSurface::Outcome, PrintProblem>;
 
 constexpr int kDotsPerRecord = 128;
 
@@ -85,18 +88,38 @@ std::vector<QString> letters(const QString& eight) {
     return list;
 }
 
-/// A selected file with its preview state, ready to print.
+/// A selected file with the row estimate of its preview, ready to print.
 struct Selection {
     FixtureFolder folder;
-    WindowState state;
+    PrintPicture picture;
 
+    /// An empty estimate (no preview got that far) is handed over as 0, as the window does.
     Selection(const QString& name, const QByteArray& bytes,
               std::optional<std::int64_t> imageExtent = 6) {
-        state.selectedPath = folder.write(name, bytes);
-        state.selectedNativePath = QFile::encodeName(state.selectedPath);
-        state.imageExtent = imageExtent;
+        picture.file = PictureFile::fromPath(folder.write(name, bytes));
+        picture.imageExtent = imageExtent.value_or(0);
     }
 };
+
+/// Prints `selection` without the printer dialog.
+PrintResult print(Kind kind, const PrintRequest& request, const Selection& selection,
+                  PrinterSurface& printer, const Progress& progress = {}) {
+    return PrintCommand::run(kind, request, selection.picture, false, printer, progress);
+}
+
+/// The document reached the printer and ended as `status`; a print stopped before that fails
+/// with its message.
+testing::AssertionResult endedAs(const PrintResult& result, Status status) {
+    if (!result) {
+        return testing::AssertionFailure()
+               << "stopped: " << PrintMessages::message(result.error(), QString()).toStdString();
+    }
+    if (result.value().status != status) {
+        return testing::AssertionFailure() << "status " << static_cast<int>(result.value().status)
+                                           << ": " << result.value().message.toStdString();
+    }
+    return testing::AssertionSuccess();
+}
 
 PrintRequest request(const QString& rawText, const QString& size = QStringLiteral("10"),
                      const QString& style = QStringLiteral("normal")) {
@@ -161,7 +184,7 @@ struct CallListCase {
     const char* fileName;
     QByteArray bytes;
     QString rawText;
-    std::int16_t printerChoice;
+    bool askForPrinter;
     Calls expected;
 };
 
@@ -170,11 +193,12 @@ class PrintCallList : public testing::TestWithParam<CallListCase> {};
 TEST_P(PrintCallList, printsExactlyTheseCalls) {
     const CallListCase& c = GetParam();
     Selection selection(QString::fromLatin1(c.fileName), c.bytes);
-    selection.state.printerChoice = c.printerChoice;
     RecordingPrinterSurface printer;
-    const auto outcome = PrintCommand::run(c.kind, request(c.rawText), selection.state, printer);
-    EXPECT_EQ(outcome.status, Status::Printed);
+    const auto result =
+        PrintCommand::run(c.kind, request(c.rawText), selection.picture, c.askForPrinter, printer);
+    EXPECT_TRUE(endedAs(result, Status::Printed));
     EXPECT_EQ(printer.calls(), c.expected);
+    EXPECT_EQ(printer.documentName(), selection.picture.file.selectedPath);
 }
 
 Calls singleSheetOneInkedRecord() {
@@ -241,16 +265,16 @@ INSTANTIATE_TEST_SUITE_P(
     Prints, PrintCallList,
     testing::Values(CallListCase{"singleSheet", Kind::SingleSheet, "a.dov",
                                  graphic(16, GraphicBytes::data(16, {{0, 0xFF}})),
-                                 QStringLiteral("A B"), 0, singleSheetOneInkedRecord()},
+                                 QStringLiteral("A B"), false, singleSheetOneInkedRecord()},
                     CallListCase{"fourPostcards", Kind::FourPostcards, "a.dov",
                                  graphic(16, GraphicBytes::data(16, {{0, 0xFF}})),
-                                 QStringLiteral("AB"), 0, fourPostcardsOneInkedRecord()},
+                                 QStringLiteral("AB"), false, fourPostcardsOneInkedRecord()},
                     CallListCase{"emptyTextWithPrinterDialog", Kind::SingleSheet, "a.arb",
-                                 graphic(16, GraphicBytes::data(16, {{0, 0xFF}})), QString(), 1,
+                                 graphic(16, GraphicBytes::data(16, {{0, 0xFF}})), QString(), true,
                                  emptyTextWithPrinterDialog()},
                     CallListCase{"flowingSingleSheet", Kind::SingleSheet, "a.sty",
                                  graphic(8, GraphicBytes::data(16, {{9, 0x80}})),
-                                 QStringLiteral("xyz"), 0, flowingSingleSheetRowBytes8()}));
+                                 QStringLiteral("xyz"), false, flowingSingleSheetRowBytes8()}));
 
 // ---------------------------------------------------------------------------------------------
 // Which letter stands where: the pattern, its cycle, and the grid positions.
@@ -271,8 +295,8 @@ TEST_P(PrintPlaces, printsTheseLettersAtThesePlaces) {
     const PlacedCase& c = GetParam();
     Selection selection(QString::fromLatin1(c.fileName), graphic(c.rowBytes, c.data));
     RecordingPrinterSurface printer;
-    const auto outcome = PrintCommand::run(c.kind, request(c.rawText), selection.state, printer);
-    EXPECT_EQ(outcome.status, Status::Printed);
+    const auto result = print(c.kind, request(c.rawText), selection, printer);
+    EXPECT_TRUE(endedAs(result, Status::Printed));
     EXPECT_EQ(visibleTexts(printer.calls()), c.expected);
 }
 
@@ -440,9 +464,8 @@ TEST_P(PrintExtent, scalesThePageAndWalksTheseRows) {
                                  : graphic(c.rowBytes, GraphicBytes::data(c.dataBytes, {}));
     Selection selection(QString::fromLatin1(c.fileName), bytes, c.imageExtent);
     RecordingPrinterSurface printer;
-    const auto outcome =
-        PrintCommand::run(c.kind, request(QStringLiteral("A")), selection.state, printer);
-    EXPECT_EQ(outcome.status, Status::Printed);
+    const auto result = print(c.kind, request(QStringLiteral("A")), selection, printer);
+    EXPECT_TRUE(endedAs(result, Status::Printed));
     EXPECT_EQ(callsNamed(printer.calls(), QStringLiteral("Scale ")), Calls{c.scale});
     if (c.kind == Kind::SingleSheet) {
         EXPECT_EQ(callsNamed(printer.calls(), QStringLiteral("CurrentY ")), c.currentY);
@@ -518,7 +541,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PrintFourPostcards, setsCurrentYInEveryCellAndNeverPerRow) {
     Selection selection(QStringLiteral("a.sty"), graphic(3, GraphicBytes::data(16, {})));
     RecordingPrinterSurface printer;
-    PrintCommand::run(Kind::FourPostcards, request(QStringLiteral("X")), selection.state, printer);
+    EXPECT_TRUE(
+        endedAs(print(Kind::FourPostcards, request(QStringLiteral("X")), selection, printer),
+                Status::Printed));
     // The flowing walk's start at row 0, two records of 128 cells that set CurrentY twice
     // each, then the two caption lines; nothing at the row changes.
     const Calls y = callsNamed(printer.calls(), QStringLiteral("CurrentY "));
@@ -552,8 +577,10 @@ TEST_P(PrintFontCalls, setsTheFontInOrderAndCaptionsThreePointsLarger) {
     const FontCase& c = GetParam();
     Selection selection(QStringLiteral("a.dov"), graphic(16, GraphicBytes::data(16, {})));
     RecordingPrinterSurface single;
-    PrintCommand::run(Kind::SingleSheet, request(QStringLiteral("A"), c.sizeText, c.styleText),
-                      selection.state, single);
+    EXPECT_TRUE(
+        endedAs(print(Kind::SingleSheet, request(QStringLiteral("A"), c.sizeText, c.styleText),
+                      selection, single),
+                Status::Printed));
     const Calls expected = setup(c.gridSize, c.italic, c.bold, 136);
     ASSERT_GE(single.calls().size(), expected.size());
     EXPECT_EQ(Calls(single.calls().begin(), single.calls().begin() + 5), expected);
@@ -561,8 +588,10 @@ TEST_P(PrintFontCalls, setsTheFontInOrderAndCaptionsThreePointsLarger) {
               Calls{QStringLiteral("FontSize ") + c.gridSize});
 
     RecordingPrinterSurface four;
-    PrintCommand::run(Kind::FourPostcards, request(QStringLiteral("A"), c.sizeText, c.styleText),
-                      selection.state, four);
+    EXPECT_TRUE(
+        endedAs(print(Kind::FourPostcards, request(QStringLiteral("A"), c.sizeText, c.styleText),
+                      selection, four),
+                Status::Printed));
     EXPECT_EQ(callsNamed(four.calls(), QStringLiteral("FontSize ")),
               (Calls{QStringLiteral("FontSize ") + c.gridSize,
                      QStringLiteral("FontSize ") + c.captionSize}));
@@ -587,16 +616,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 enum class Target { File, MissingFile, Folder, NoSelection, UnreadableFile };
 
+/// A print that reaches the printer and ends as Printed.
+constexpr std::optional<ProblemKind> kPrinted = std::nullopt;
+
 struct OutcomeCase {
     const char* name;
     Target target;
     QString rawText;
     QString sizeText;
-    Status status;
+    /// Why the print stops before its document ends; kPrinted where it does not.
+    std::optional<ProblemKind> problem;
     /// The whole call list where it is short enough to state.
     std::optional<Calls> calls;
-    /// Texts the message must contain; "%path" stands for the selected path.
+    /// Texts the problem's message must contain; "%path" stands for the selected path.
     std::vector<QString> messageParts;
+    /// For a problem with the file: what failed.
+    std::optional<FileError::Kind> fileError = std::nullopt;
 };
 
 class PrintOutcome : public testing::TestWithParam<OutcomeCase> {};
@@ -604,44 +639,47 @@ class PrintOutcome : public testing::TestWithParam<OutcomeCase> {};
 TEST_P(PrintOutcome, endsAsExpected) {
     const OutcomeCase& c = GetParam();
     Selection selection(QStringLiteral("a.dov"), graphic(16, GraphicBytes::data(16, {{0, 0xFF}})));
-    WindowState& state = selection.state;
+    PictureFile& file = selection.picture.file;
     switch (c.target) {
         case Target::File:
             break;
         case Target::MissingFile:
-            state.selectedPath = selection.folder.filePath(QStringLiteral("fehlt.dov"));
-            state.selectedNativePath = QFile::encodeName(state.selectedPath);
+            file = PictureFile::fromPath(selection.folder.filePath(QStringLiteral("fehlt.dov")));
             break;
         case Target::Folder:
-            state.selectedPath = selection.folder.path();
-            state.selectedNativePath = QFile::encodeName(state.selectedPath);
+            file = PictureFile::fromPath(selection.folder.path());
             break;
         case Target::NoSelection:
-            state.selectedPath.clear();
-            state.selectedNativePath.clear();
+            file = PictureFile{};
             break;
         case Target::UnreadableFile:
             // A regular file whose first read fails: nothing is mapped at address 0.
             if (!QFile::exists(QStringLiteral("/proc/self/mem"))) {
                 GTEST_SKIP() << "no /proc";
             }
-            state.selectedPath = QStringLiteral("/proc/self/mem");
-            state.selectedNativePath = "/proc/self/mem";
+            file = PictureFile::fromPath(QStringLiteral("/proc/self/mem"));
             break;
     }
     RecordingPrinterSurface printer;
-    const auto outcome =
-        PrintCommand::run(Kind::SingleSheet, request(c.rawText, c.sizeText), state, printer);
-    EXPECT_EQ(outcome.status, c.status);
+    const auto result =
+        print(Kind::SingleSheet, request(c.rawText, c.sizeText), selection, printer);
     if (c.calls) {
         EXPECT_EQ(printer.calls(), *c.calls);
     }
-    for (QString part : c.messageParts) {
-        part.replace(QStringLiteral("%path"), state.selectedPath);
-        EXPECT_TRUE(outcome.message.contains(part)) << outcome.message.toStdString();
-    }
-    if (c.status == Status::Printed) {
+    if (!c.problem) {
+        EXPECT_TRUE(endedAs(result, Status::Printed));
         EXPECT_EQ(printer.calls().back(), QStringLiteral("EndDoc"));
+        return;
+    }
+    ASSERT_FALSE(result) << "status " << static_cast<int>(result.value().status);
+    EXPECT_EQ(result.error().kind, *c.problem);
+    if (c.fileError) {
+        EXPECT_EQ(result.error().file.kind, *c.fileError);
+    }
+    const QString message = PrintMessages::message(result.error(), file.selectedPath);
+    for (QString part : c.messageParts) {
+        part.replace(QStringLiteral("%path"), file.selectedPath);
+        EXPECT_TRUE(message.contains(part)) << message.toStdString();
     }
 }
 
@@ -656,14 +694,14 @@ INSTANTIATE_TEST_SUITE_P(
                     Target::File,
                     repeated("x", 32767),
                     "10",
-                    Status::Printed,
+                    kPrinted,
                     std::nullopt,
                     {}},
         OutcomeCase{"textTooLong",
                     Target::File,
                     repeated("x", 32768),
                     "10",
-                    Status::Failed,
+                    ProblemKind::TextTooLong,
                     Calls{},
                     {"32768", "32767"}},
         // 32766 letters and a blank make "#", 32766 letters and "#": 32768.
@@ -671,51 +709,77 @@ INSTANTIATE_TEST_SUITE_P(
                     Target::File,
                     repeated("x", 32766) + " ",
                     "10",
-                    Status::Failed,
+                    ProblemKind::TextTooLong,
                     Calls{},
                     {"32768"}},
         OutcomeCase{"lettersOutsideTheBmpCountOnce",
                     Target::File,
                     repeated(kGrinning, 32767),
                     "10",
-                    Status::Printed,
+                    kPrinted,
                     std::nullopt,
                     {}},
-        OutcomeCase{"sizeZero", Target::File, "A", "0", Status::Failed, Calls{}, {"„0“"}},
         OutcomeCase{
-            "sizeWithoutNumber", Target::File, "A", "abc", Status::Failed, Calls{}, {"„abc“"}},
-        OutcomeCase{"sizeNegative", Target::File, "A", "-3", Status::Failed, Calls{}, {"„-3“"}},
-        OutcomeCase{
-            "sizeBeyondDouble", Target::File, "A", "1e999", Status::Failed, Calls{}, {"„1e999“"}},
-        OutcomeCase{"sizeTooLarge", Target::File, "A", "5000", Status::Failed, Calls{}, {"„5000“"}},
+            "sizeZero", Target::File, "A", "0", ProblemKind::SizeNotPositive, Calls{}, {"„0“"}},
+        OutcomeCase{"sizeWithoutNumber",
+                    Target::File,
+                    "A",
+                    "abc",
+                    ProblemKind::SizeNotPositive,
+                    Calls{},
+                    {"„abc“"}},
+        OutcomeCase{"sizeNegative",
+                    Target::File,
+                    "A",
+                    "-3",
+                    ProblemKind::SizeNotPositive,
+                    Calls{},
+                    {"„-3“"}},
+        OutcomeCase{"sizeBeyondDouble",
+                    Target::File,
+                    "A",
+                    "1e999",
+                    ProblemKind::SizeTooLarge,
+                    Calls{},
+                    {"„1e999“"}},
+        OutcomeCase{"sizeTooLarge",
+                    Target::File,
+                    "A",
+                    "5000",
+                    ProblemKind::SizeTooLarge,
+                    Calls{},
+                    {"„5000“"}},
         OutcomeCase{"missingFile",
                     Target::MissingFile,
                     "A",
                     "10",
-                    Status::Failed,
+                    ProblemKind::File,
                     Calls{"KillDoc"},
-                    {"„%path“", "nicht vorhanden"}},
+                    {"„%path“", "nicht vorhanden"},
+                    FileError::Kind::OpenFailed},
         OutcomeCase{"folder",
                     Target::Folder,
                     "A",
                     "10",
-                    Status::Failed,
+                    ProblemKind::File,
                     Calls{"KillDoc"},
-                    {"„%path“", "Ordner"}},
+                    {"„%path“", "Ordner"},
+                    FileError::Kind::NotRegularFile},
         OutcomeCase{"noSelection",
                     Target::NoSelection,
                     "A",
                     "10",
-                    Status::Failed,
+                    ProblemKind::NoPicture,
                     Calls{"KillDoc"},
                     {"keine Bilddatei"}},
         OutcomeCase{"unreadableFile",
                     Target::UnreadableFile,
                     "A",
                     "10",
-                    Status::Failed,
+                    ProblemKind::File,
                     Calls{"KillDoc"},
-                    {"„%path“", "gelesen"}}));
+                    {"„%path“", "gelesen"},
+                    FileError::Kind::ReadFailed}));
 
 // ---------------------------------------------------------------------------------------------
 // Stopping early: a failing printer and a cancelled print.
@@ -727,66 +791,66 @@ int lowestFreeDescriptor() {
     return fd;
 }
 
-TEST(PrintStops, printerFailureStopsAtTheNextRecordAndDiscards) {
-    Selection selection(QStringLiteral("a.dov"), graphic(16, GraphicBytes::data(10 * 16, {})));
-    RecordingPrinterSurface printer;
-    printer.failFromNextPrint(QStringLiteral("Der Drucker nimmt nichts mehr an."));
+/// The calls of a single-sheet print of 10 empty records that fails at its first Print: the
+/// first record is printed whole, then the walk stops before the second.
+Calls firstRecordThenKillDoc() {
+    Calls calls = setup(QStringLiteral("10"), false, false, 136);
+    append(calls, singleRow(0, {}));
+    calls.push_back(QStringLiteral("KillDoc"));
+    return calls;
+}
+
+struct JamCase {
+    const char* name;
+    Kind kind;
+    QByteArray bytes;
+    std::int64_t imageExtent;
+    /// The Print that fails, counted from 1, and the printer's own report.
+    int failingPrint;
+    QString printerMessage;
+    /// What the user is told.
+    QString shown;
+    /// The Print calls made before the walk stopped; the caption is never among them.
+    std::size_t prints;
+    /// The whole call list where it is short enough to state.
+    std::optional<Calls> calls;
+};
+
+class PrintJam : public testing::TestWithParam<JamCase> {};
+
+TEST_P(PrintJam, stopsAtTheNextRecordAndDiscardsTheDocument) {
+    const JamCase& c = GetParam();
+    Selection selection(QStringLiteral("a.dov"), c.bytes, c.imageExtent);
+    JammingPrinterSurface printer(c.failingPrint, c.printerMessage);
     const int freeBefore = lowestFreeDescriptor();
-    const auto outcome = PrintCommand::run(Kind::SingleSheet, request(QStringLiteral("A")),
-                                           selection.state, printer);
-    EXPECT_EQ(outcome.status, Status::Failed);
-    EXPECT_EQ(outcome.message, QStringLiteral("Der Drucker nimmt nichts mehr an."));
-    // The first record is printed whole, then the walk stops before the second.
-    Calls expected = setup(QStringLiteral("10"), false, false, 136);
-    append(expected, singleRow(0, {}));
-    expected.push_back(QStringLiteral("KillDoc"));
-    EXPECT_EQ(printer.calls(), expected);
+    const auto result = print(c.kind, request(QStringLiteral("A")), selection, printer);
+    ASSERT_FALSE(result) << "status " << static_cast<int>(result.value().status);
+    EXPECT_EQ(result.error().kind, ProblemKind::Printer);
+    EXPECT_EQ(PrintMessages::message(result.error(), selection.picture.file.selectedPath), c.shown);
+    EXPECT_EQ(printer.calls().back(), QStringLiteral("KillDoc"));
+    EXPECT_EQ(callsNamed(printer.calls(), QStringLiteral("Print ")).size(), c.prints);
+    EXPECT_EQ(callsNamed(printer.calls(), QStringLiteral("EndDoc")), Calls{});
+    if (c.calls) {
+        EXPECT_EQ(printer.calls(), *c.calls);
+    }
     EXPECT_EQ(lowestFreeDescriptor(), freeBefore);
 }
 
-/// Fails from the given Print on (counted from 1), as a printer that jams mid-page.
-class JammingPrinterSurface : public RecordingPrinterSurface {
-public:
-    explicit JammingPrinterSurface(int failingPrint,
-                                   QString message = QStringLiteral("Papierstau."))
-        : failingPrint_(failingPrint), message_(std::move(message)) {}
-
-    void Print(const QString& text) override {
-        if (++prints_ == failingPrint_) {
-            failFromNextPrint(message_);
-        }
-        RecordingPrinterSurface::Print(text);
-    }
-
-private:
-    int failingPrint_;
-    QString message_;
-    int prints_ = 0;
-};
-
-TEST(PrintStops, printerFailureInTheLastRecordOfThePageDiscardsToo) {
-    // E = 8 (rowBytes 0): the page ends after row 8, record 10; its last cell fails.
-    Selection selection(QStringLiteral("a.dov"), graphic(0, GraphicBytes::data(20 * 16, {})), 0);
-    JammingPrinterSurface printer(9 * 128);
-    const auto outcome = PrintCommand::run(Kind::SingleSheet, request(QStringLiteral("A")),
-                                           selection.state, printer);
-    EXPECT_EQ(outcome.status, Status::Failed);
-    EXPECT_EQ(outcome.message, QStringLiteral("Papierstau."));
-    EXPECT_EQ(printer.calls().back(), QStringLiteral("KillDoc"));
-    // The grid's cells, but no caption.
-    EXPECT_EQ(callsNamed(printer.calls(), QStringLiteral("Print ")).size(), 9u * 128u);
-    EXPECT_EQ(callsNamed(printer.calls(), QStringLiteral("EndDoc")), Calls{});
-}
-
-TEST(PrintStops, printerFailureWithoutTextStillTellsTheUser) {
-    Selection selection(QStringLiteral("a.dov"), graphic(16, GraphicBytes::data(4 * 16, {})));
-    JammingPrinterSurface printer(1, QString());
-    const auto outcome = PrintCommand::run(Kind::FourPostcards, request(QStringLiteral("A")),
-                                           selection.state, printer);
-    EXPECT_EQ(outcome.status, Status::Failed);
-    EXPECT_EQ(outcome.message, QStringLiteral("Der Drucker hat einen Fehler gemeldet."));
-    EXPECT_EQ(printer.calls().back(), QStringLiteral("KillDoc"));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Stops, PrintJam,
+    testing::Values(
+        JamCase{"atTheFirstPrint", Kind::SingleSheet, graphic(16, GraphicBytes::data(10 * 16, {})),
+                6, 1, QStringLiteral("Der Drucker nimmt nichts mehr an."),
+                QStringLiteral("Der Drucker nimmt nichts mehr an."), 128, firstRecordThenKillDoc()},
+        // E = 8 (rowBytes 0): the page ends after row 8, record 10; its last cell fails.
+        JamCase{"inTheLastRecordOfThePage", Kind::SingleSheet,
+                graphic(0, GraphicBytes::data(20 * 16, {})), 0, 9 * 128,
+                QStringLiteral("Papierstau."), QStringLiteral("Papierstau."), 9 * 128,
+                std::nullopt},
+        // Each of the first record's cells is printed four times.
+        JamCase{"withoutTextStillTellsTheUser", Kind::FourPostcards,
+                graphic(16, GraphicBytes::data(4 * 16, {})), 6, 1, QString(),
+                QStringLiteral("Der Drucker hat einen Fehler gemeldet."), 4 * 128, std::nullopt}));
 
 struct ProgressCall {
     std::int64_t done;
@@ -798,45 +862,68 @@ void PrintTo(const ProgressCall& p, std::ostream* out) {
     *out << p.done << "/" << p.total;
 }
 
-TEST(PrintStops, cancelledProgressDiscardsTheDocument) {
-    // 600 data records and the one past the end; the page takes 1001 rows.
+struct ProgressCase {
+    const char* name;
+    std::int64_t imageExtent;
+    /// What the progress answers.
+    bool goOn;
+    std::vector<ProgressCall> reports;
+    Status status;
+    /// The number of CurrentY calls, the last of them, and the last call of all.
+    std::size_t currentYCount;
+    QString lastCurrentY;
+    QString lastCall;
+};
+
+class PrintProgress : public testing::TestWithParam<ProgressCase> {};
+
+// 600 data records and the one past the end.
+TEST_P(PrintProgress, isToldOfTheWalkAndMayCancelIt) {
+    const ProgressCase& c = GetParam();
     Selection selection(QStringLiteral("a.dov"), graphic(16, GraphicBytes::data(600 * 16, {})),
-                        1000);
+                        c.imageExtent);
     RecordingPrinterSurface printer;
     std::vector<ProgressCall> reports;
     const int freeBefore = lowestFreeDescriptor();
-    const auto outcome =
-        PrintCommand::run(Kind::SingleSheet, request(QStringLiteral("A")), selection.state, printer,
-                          [&](std::int64_t done, std::int64_t total) {
-                              reports.push_back({done, total});
-                              return false;
-                          });
-    EXPECT_EQ(outcome.status, Status::Discarded);
-    EXPECT_EQ(reports, (std::vector<ProgressCall>{{256, 601}}));
-    EXPECT_EQ(callsNamed(printer.calls(), QStringLiteral("CurrentY ")).size(), 256u);
-    EXPECT_EQ(printer.calls().back(), QStringLiteral("KillDoc"));
-    EXPECT_EQ(callsNamed(printer.calls(), QStringLiteral("EndDoc")), Calls{});
+    const auto result = print(Kind::SingleSheet, request(QStringLiteral("A")), selection, printer,
+                              [&](std::int64_t done, std::int64_t total) {
+                                  reports.push_back({done, total});
+                                  return c.goOn;
+                              });
+    EXPECT_TRUE(endedAs(result, c.status));
+    EXPECT_EQ(reports, c.reports);
+    const Calls y = callsNamed(printer.calls(), QStringLiteral("CurrentY "));
+    EXPECT_EQ(y.size(), c.currentYCount);
+    ASSERT_FALSE(y.empty());
+    EXPECT_EQ(y.back(), c.lastCurrentY);
+    EXPECT_EQ(printer.calls().back(), c.lastCall);
+    EXPECT_EQ(callsNamed(printer.calls(), QStringLiteral("EndDoc")).size(),
+              c.status == Status::Printed ? 1u : 0u);
     EXPECT_EQ(lowestFreeDescriptor(), freeBefore);
 }
 
-TEST(PrintStops, progressGoesOnWhenAllowed) {
-    // The page (E = 400, 401 rows) ends the walk before the file does.
-    Selection selection(QStringLiteral("a.dov"), graphic(16, GraphicBytes::data(600 * 16, {})),
-                        400);
-    RecordingPrinterSurface printer;
-    std::vector<ProgressCall> reports;
-    const auto outcome =
-        PrintCommand::run(Kind::SingleSheet, request(QStringLiteral("A")), selection.state, printer,
-                          [&](std::int64_t done, std::int64_t total) {
-                              reports.push_back({done, total});
-                              return true;
-                          });
-    EXPECT_EQ(outcome.status, Status::Printed);
-    EXPECT_EQ(reports, (std::vector<ProgressCall>{{256, 401}}));
-    EXPECT_EQ(printer.calls().back(), QStringLiteral("EndDoc"));
-    EXPECT_EQ(callsNamed(printer.calls(), QStringLiteral("CurrentY ")).back(),
-              call("CurrentY", 402));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Stops, PrintProgress,
+    testing::Values(
+        // The page takes 1001 rows; the first report, after 256 records, cancels.
+        ProgressCase{"cancelledDiscardsTheDocument",
+                     1000,
+                     false,
+                     {{256, 601}},
+                     Status::Discarded,
+                     256,
+                     call("CurrentY", 255),
+                     QStringLiteral("KillDoc")},
+        // The page (E = 400, 401 rows) ends the walk before the file does; the caption is at
+        // row 402.
+        ProgressCase{"goesOnWhenAllowed",
+                     400,
+                     true,
+                     {{256, 401}},
+                     Status::Printed,
+                     402,
+                     call("CurrentY", 402),
+                     QStringLiteral("EndDoc")}));
 
 // ---------------------------------------------------------------------------------------------
 // The progress total: the records the walk will read, from the file's size and the page.

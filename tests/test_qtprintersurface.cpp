@@ -1,12 +1,11 @@
-#include "printing/printcommand.h"
 #include "output/printerchoice.h"
 #include "output/printerfonts.h"
 #include "output/printerstatus.h"
-#include "printing/printrequest.h"
 #include "output/qtprintersurface.h"
+#include "printing/printcommand.h"
+#include "printing/printrequest.h"
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
-#include "desktop/windowstate.h"
 
 #include "support/printers.h"
 
@@ -20,6 +19,8 @@
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -30,8 +31,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
-
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -67,6 +66,11 @@ std::vector<Letter> lettersOf(const QString& pdf) {
             letters.push_back({text.at(i), box->charBoundingBox(i)});
     }
     return letters;
+}
+
+QString pdfTitle(const QString& pdf) {
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdf);
+    return document ? document->info(QStringLiteral("Title")) : QStringLiteral("<unreadable>");
 }
 
 QString pdfFonts(const QString& pdf) {
@@ -206,18 +210,23 @@ TEST(QtPrinterSurface, blanksAndEmptyTextDrawNothingButBlanksTakeTheirWidth) {
     EXPECT_NEAR(letters[0].box.left(), corner.x() + 3 * letters[0].box.width(), kTolerance);
 }
 
+// The box of one "M" in DejaVu Sans at `points`, printed at (at, at) of the scale
+// (0, 0)-(extent, extent + 2); an empty box, and a failure, when the PDF holds more or less.
+QRectF boxOfM(double points, double extent, double at) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, QStringLiteral("DejaVu Sans"), points);
+    surface.Scale(0, 0, extent, extent + 2);
+    print.printAt(at, at, QStringLiteral("M"));
+    const auto letters = print.finish();
+    EXPECT_EQ(letters.size(), 1u) << points << " points";
+    return letters.size() == 1 ? letters[0].box : QRectF();
+}
+
 TEST(QtPrinterSurface, scaleNeverChangesTheLettersSize) {
     std::vector<QRectF> boxes;
-    for (double extent : {8.0, 136.0, 2000.0}) {
-        PdfPrint print;
-        auto& surface = print.surface();
-        setFont(surface, QStringLiteral("DejaVu Sans"), 20);
-        surface.Scale(0, 0, extent, extent + 2);
-        print.printAt(0, 0, QStringLiteral("M"));
-        const auto letters = print.finish();
-        ASSERT_EQ(letters.size(), 1u);
-        boxes.push_back(letters[0].box);
-    }
+    for (double extent : {8.0, 136.0, 2000.0})
+        boxes.push_back(boxOfM(20, extent, 0));
     for (const QRectF& box : boxes) {
         EXPECT_NEAR(box.width(), boxes[0].width(), 0.05);
         EXPECT_NEAR(box.height(), boxes[0].height(), 0.05);
@@ -226,16 +235,8 @@ TEST(QtPrinterSurface, scaleNeverChangesTheLettersSize) {
 
 TEST(QtPrinterSurface, letterSizeFollowsThePointSize) {
     std::vector<double> heights;
-    for (double points : {10.0, 20.0, 40.0}) {
-        PdfPrint print;
-        auto& surface = print.surface();
-        setFont(surface, QStringLiteral("DejaVu Sans"), points);
-        surface.Scale(0, 0, 10, 12);
-        print.printAt(1, 1, QStringLiteral("M"));
-        const auto letters = print.finish();
-        ASSERT_EQ(letters.size(), 1u);
-        heights.push_back(letters[0].box.height());
-    }
+    for (double points : {10.0, 20.0, 40.0})
+        heights.push_back(boxOfM(points, 10, 1).height());
     // The box is the font's line height: for DejaVu Sans about 1.16 times the point size.
     EXPECT_NEAR(heights[0], 10 * 1.164, 0.3);
     EXPECT_NEAR(heights[1] / heights[0], 2.0, 0.02);
@@ -330,28 +331,84 @@ INSTANTIATE_TEST_SUITE_P(Letters, QtPrinterSurfaceFallback,
 
 // A grid as the print commands send it: every cell's character on its own, blanks between,
 // rows set by CurrentY, a letter that needs a fallback font, and a caption under it.
-std::vector<Letter> printGrid(QtPrinterSurface::Drawing drawing, QString* fonts) {
+namespace grid {
+
+const QString kFamily = QStringLiteral("DejaVu Math TeX Gyre");
+constexpr double kPoints = 9;
+constexpr double kCaptionPoints = 12;
+constexpr double E = 48;
+constexpr int kRows = 12;
+constexpr int kColumns = 40;
+constexpr int kCaptionRow = 13;
+const QString kPattern = QStringLiteral("#Grüß#Жук€");
+const QString kCaption = QStringLiteral("Grüß Жук €");
+
+// The letter in cell (col, row), or a blank.
+QString cell(int col, int row) {
+    const bool set = (row * 7 + col * 3) % 5 < 3;
+    return set ? QString(kPattern.at((col - 1) % kPattern.size())) : QStringLiteral(" ");
+}
+
+}  // namespace grid
+
+std::vector<Letter> printGrid(QString* fonts) {
     PdfPrint print;
     auto& surface = print.surface();
-    surface.setDrawing(drawing);
-    setFont(surface, QStringLiteral("DejaVu Math TeX Gyre"), 9);
-    constexpr double E = 48;
-    surface.Scale(0, 0, E, E + 2);
-    const QString pattern = QStringLiteral("#Grüß#Жук€");
-    for (int row = 0; row < 12; ++row) {
+    setFont(surface, grid::kFamily, grid::kPoints);
+    surface.Scale(0, 0, grid::E, grid::E + 2);
+    for (int row = 0; row < grid::kRows; ++row) {
         surface.CurrentY(row);
-        for (int col = 1; col <= 40; ++col) {
+        for (int col = 1; col <= grid::kColumns; ++col) {
             surface.CurrentX(col);
-            const bool set = (row * 7 + col * 3) % 5 < 3;
-            surface.Print(set ? QString(pattern.at((col - 1) % pattern.size()))
-                              : QStringLiteral(" "));
+            surface.Print(grid::cell(col, row));
         }
     }
-    surface.FontSize(12);
-    print.printAt(0, 13, QStringLiteral("Grüß Жук €"));
+    surface.FontSize(grid::kCaptionPoints);
+    print.printAt(0, grid::kCaptionRow, grid::kCaption);
     const auto letters = print.finish();
     *fonts = pdfFonts(print.path());
     return letters;
+}
+
+// The same grid drawn the plain way, one QPainter::drawText per text into a PDF of the same
+// page and resolution, each at the place that the scale gives its cell: Qt's own layout of
+// every letter, fallback fonts included.
+std::vector<Letter> drawGridTextByText(QString* fonts) {
+    FixtureFolder folder;
+    const QString path = folder.filePath(QStringLiteral("bezug.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageLayout(testLayout());
+    const QSizeF area =
+        printer.pageLayout().paintRect(QPageLayout::Inch).size() * printer.resolution();
+    const double unitX = area.width() / grid::E;
+    const double unitY = area.height() / (grid::E + 2);
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(printer.resolution());
+        writer.setPageLayout(printer.pageLayout());
+        QPainter painter(&writer);
+        painter.setPen(Qt::black);
+        QFont font;
+        font.setFamily(PrinterFonts::resolve(grid::kFamily, PrinterFonts::families()));
+        font.setPointSizeF(grid::kPoints);
+        painter.setFont(font);
+        const double ascent = QFontMetricsF(font, &printer).ascent();
+        for (int row = 0; row < grid::kRows; ++row) {
+            for (int col = 1; col <= grid::kColumns; ++col) {
+                const QString text = grid::cell(col, row);
+                if (text != u" ")
+                    painter.drawText(QPointF(col * unitX, row * unitY + ascent), text);
+            }
+        }
+        font.setPointSizeF(grid::kCaptionPoints);
+        painter.setFont(font);
+        painter.drawText(
+            QPointF(0, grid::kCaptionRow * unitY + QFontMetricsF(font, &printer).ascent()),
+            grid::kCaption);
+    }
+    *fonts = pdfFonts(path);
+    return lettersOf(path);
 }
 
 // One-letter texts are looked up by their low byte first: "A" (U+0041) and "Ł" (U+0141) share
@@ -377,11 +434,11 @@ TEST(QtPrinterSurface, lettersSharingALowByteAreEachDrawnAsThemselvesWithTheirOw
     }
 }
 
-TEST(QtPrinterSurface, glyphRunsPutTheSameLettersInTheSameBoxesAsTextItems) {
+TEST(QtPrinterSurface, glyphRunsPutTheSameLettersInTheSameBoxesAsTextByText) {
     QString textItemFonts;
     QString glyphRunFonts;
-    const auto expected = printGrid(QtPrinterSurface::Drawing::TextItems, &textItemFonts);
-    const auto actual = printGrid(QtPrinterSurface::Drawing::GlyphRuns, &glyphRunFonts);
+    const auto expected = drawGridTextByText(&textItemFonts);
+    const auto actual = printGrid(&glyphRunFonts);
     ASSERT_GT(expected.size(), 250u);
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -457,16 +514,8 @@ class QtPrinterSurfaceSize : public testing::TestWithParam<SizeCase> {};
 // picture still shows rather than vanish without a word.
 TEST_P(QtPrinterSurfaceSize, drawsSizesOutOfRangeAtTheNearestSizeThatCanBeDrawn) {
     std::vector<double> heights;
-    for (double points : {GetParam().points, GetParam().drawnPoints}) {
-        PdfPrint print;
-        auto& surface = print.surface();
-        setFont(surface, QStringLiteral("DejaVu Sans"), points);
-        surface.Scale(0, 0, 10, 12);
-        print.printAt(1, 1, QStringLiteral("M"));
-        const auto letters = print.finish();
-        ASSERT_EQ(letters.size(), 1u);
-        heights.push_back(letters[0].box.height());
-    }
+    for (double points : {GetParam().points, GetParam().drawnPoints})
+        heights.push_back(boxOfM(points, 10, 1).height());
     EXPECT_NEAR(heights[0], heights[1], 0.01);
 }
 
@@ -600,7 +649,7 @@ TEST(QtPrinterSurface, withoutPrinterSavesAPdfNamedAfterThePictureAndSaysWhere) 
     folder.write("Bild.dov.pdf", "alt");
     QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter(folder.path()));
     surface.printer().setPageLayout(testLayout());
-    surface.setPictureFile(QStringLiteral("/daten/bilder/Bild.dov"));
+    surface.DocumentName(QStringLiteral("/daten/bilder/Bild.dov"));
     printWord(surface, QStringLiteral("Neu"));
     EXPECT_EQ(entriesOf(folder.path()), QStringList{"Bild.dov.pdf"}) << "nothing before EndDoc";
 
@@ -629,7 +678,7 @@ TEST(QtPrinterSurface, withoutPrinterWritesIntoTheCurrentFolder) {
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(folder.path()));
     QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter());
-    surface.setPictureFile(QStringLiteral("/anderswo/Karte.kif"));
+    surface.DocumentName(QStringLiteral("/anderswo/Karte.kif"));
     printWord(surface, QStringLiteral("Hier"));
     const auto outcome = surface.EndDoc();
     QDir::setCurrent(before);
@@ -640,50 +689,56 @@ TEST(QtPrinterSurface, withoutPrinterWritesIntoTheCurrentFolder) {
 TEST(QtPrinterSurface, killDocWithoutPrinterLeavesTheFolderAsItWas) {
     FixtureFolder folder;
     QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter(folder.path()));
-    surface.setPictureFile(QStringLiteral("Bild.dov"));
+    surface.DocumentName(QStringLiteral("Bild.dov"));
     printWord(surface, QStringLiteral("Weg"));
     surface.KillDoc();
     EXPECT_EQ(entriesOf(folder.path()), QStringList());
 }
 
-// Root may write anywhere file modes allow nothing, so the unwritable folder is one whose path
+struct UnwritableCase {
+    const char* name;
+    /// A PDF named after the picture in this folder, or the PDF file of this path; either
+    /// below the fixture's regular file "datei".
+    bool noPrinter;
+    const char* belowFixture;
+    /// How the message begins.
+    const char* opening;
+};
+
+class QtPrinterSurfaceUnwritable : public testing::TestWithParam<UnwritableCase> {};
+
+// Root may write anywhere file modes allow nothing, so the unwritable place is one whose path
 // runs through a regular file: no one can create a file there.
-TEST(QtPrinterSurface, withoutPrinterAnUnwritableFolderFailsWithAMessageAndLeavesNothing) {
+TEST_P(QtPrinterSurfaceUnwritable, failsNamingThePlaceAndLeavesNothing) {
+    const UnwritableCase& c = GetParam();
     FixtureFolder fixture;
     fixture.write("datei", "inhalt");
-    const QString folder = fixture.filePath("datei/ordner");
-    QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter(folder));
-    surface.setPictureFile(QStringLiteral("Bild.dov"));
+    const QString place = fixture.filePath(QString::fromUtf8(c.belowFixture));
+    QtPrinterSurface surface(c.noPrinter ? QtPrinterSurface::Destination::noPrinter(place)
+                                         : QtPrinterSurface::Destination::pdfFile(place));
+    surface.DocumentName(QStringLiteral("Bild.dov"));
     printWord(surface, QStringLiteral("Nie"));
 
     const auto outcome = surface.EndDoc();
     EXPECT_EQ(outcome.status, Status::Failed);
-    EXPECT_TRUE(outcome.message.startsWith(QStringLiteral("Es ist kein Drucker eingerichtet")))
+    EXPECT_TRUE(outcome.message.startsWith(QString::fromUtf8(c.opening)))
         << outcome.message.toStdString();
-    EXPECT_TRUE(outcome.message.contains(QStringLiteral("„%1“").arg(folder)))
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("„%1“").arg(place)))
         << outcome.message.toStdString();
     EXPECT_TRUE(outcome.message.contains(QStringLiteral("kein Ordner")))
+        << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.endsWith(QStringLiteral("Es wurde nichts gedruckt.")))
         << outcome.message.toStdString();
     EXPECT_EQ(entriesOf(fixture.path()), QStringList{"datei"});
     EXPECT_EQ(surface.failure(), std::nullopt) << "the next document starts afresh";
 }
 
-TEST(QtPrinterSurface, aPdfFileThatCannotBeWrittenFailsAndLeavesNothing) {
-    FixtureFolder fixture;
-    fixture.write("datei", "inhalt");
-    const QString target = fixture.filePath("datei/druck.pdf");
-    QtPrinterSurface surface(QtPrinterSurface::Destination::pdfFile(target));
-    printWord(surface, QStringLiteral("Nie"));
-
-    const auto outcome = surface.EndDoc();
-    EXPECT_EQ(outcome.status, Status::Failed);
-    EXPECT_TRUE(outcome.message.contains(QStringLiteral("„%1“").arg(target)))
-        << outcome.message.toStdString();
-    EXPECT_TRUE(outcome.message.contains(QStringLiteral("kein Ordner")))
-        << outcome.message.toStdString();
-    EXPECT_TRUE(outcome.message.endsWith(QStringLiteral("Es wurde nichts gedruckt.")));
-    EXPECT_EQ(entriesOf(fixture.path()), QStringList{"datei"});
-}
+INSTANTIATE_TEST_SUITE_P(
+    Places, QtPrinterSurfaceUnwritable,
+    testing::Values(UnwritableCase{"withoutPrinterAFolder", true, "datei/ordner",
+                                   "Es ist kein Drucker eingerichtet"},
+                    UnwritableCase{"aPdfFile", false, "datei/druck.pdf", "Die PDF-Datei „"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Answers the printer dialog once it is open: `answer` gets the dialog.
 template <typename Answer>
@@ -893,7 +948,7 @@ TEST(QtPrinterSurface, withoutPrinterTheDialogOffersThePicturesNameAndKeepsTheRu
         folder.write("Bild.dov.pdf", "alt");
         QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter(folder.path()));
         surface.printer().setPageLayout(testLayout());
-        surface.setPictureFile(QStringLiteral("Bild.dov"));
+        surface.DocumentName(QStringLiteral("Bild.dov"));
         QString offered;
         whenTheDialogOpens([&](QWidget* dialog) {
             if (auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
@@ -928,7 +983,7 @@ TEST(PrinterStatus, aPrinterWithoutANameIsNeverTakenForTheDefaultQueue) {
 
 struct CommandCase {
     const char* name;
-    PrintCommand::Kind kind;
+    PrintKind kind;
     double extent;                  // E of the page: (0, 0)-(E, E + 2)
     std::vector<QPointF> corners;   // where the grid's first letter stands, in user units
     std::vector<QPointF> captions;  // where the captions begin
@@ -942,16 +997,18 @@ class QtPrinterSurfaceCommand : public testing::TestWithParam<CommandCase> {};
 TEST_P(QtPrinterSurfaceCommand, putsTheGridAndTheCaptionsWhereTheCommandSays) {
     const CommandCase& c = GetParam();
     FixtureFolder folder;
-    WindowState state;
-    state.selectedPath = folder.write(
-        QStringLiteral("bild.dov"), GraphicBytes::header(16) + GraphicBytes::data(32, {{0, 0x81}}));
-    state.selectedNativePath = QFile::encodeName(state.selectedPath);
-    state.imageExtent = 6;
+    const PrintPicture picture{PictureFile::fromPath(folder.write(
+                                   QStringLiteral("bild.dov"),
+                                   GraphicBytes::header(16) + GraphicBytes::data(32, {{0, 0x81}}))),
+                               6};
     PdfPrint print;
     const PrintRequest request{QStringLiteral("AB"), QStringLiteral("DejaVu Sans Mono"),
                                QStringLiteral("6"), QStringLiteral("normal")};
-    const auto outcome = PrintCommand::run(c.kind, request, state, print.surface());
-    ASSERT_EQ(outcome.status, Status::SavedAsPdf) << outcome.message.toStdString();
+    const auto result = PrintCommand::run(c.kind, request, picture, false, print.surface());
+    ASSERT_TRUE(result) << static_cast<int>(result.error().kind);
+    ASSERT_EQ(result.value().status, Status::SavedAsPdf) << result.value().message.toStdString();
+    // The command named the document after the picture.
+    EXPECT_EQ(pdfTitle(print.path()), QStringLiteral("bild.dov"));
 
     const auto letters = lettersOf(print.path());
     // Two grid letters and a two-letter caption per copy.
@@ -987,9 +1044,9 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, QtPrinterSurfaceCommand,
     testing::Values(
         // Rows 0 and 1 from the records, row 2 from the read past the end: caption at row 4.
-        CommandCase{"singleSheet", PrintCommand::Kind::SingleSheet, 136, {{1, 0}}, {{0, 4}}, 6},
+        CommandCase{"singleSheet", PrintKind::SingleSheet, 136, {{1, 0}}, {{0, 4}}, 6},
         CommandCase{"fourPostcards",
-                    PrintCommand::Kind::FourPostcards,
+                    PrintKind::FourPostcards,
                     272,
                     {{1, 0}, {137, 0}, {1, 136}, {137, 136}},
                     {{1, 4}, {136, 4}, {0, 140}, {136, 140}},

@@ -5,11 +5,12 @@
 
 /// Which printer a print goes to when the user has not chosen one: the system's default
 /// printer, or its first printer when none is the default.
-class PrinterChoice {
-public:
-    /// The printer among `available` to use; empty when there is none at all.
-    static QString pick(const QString& defaultPrinter, const QStringList& available);
+namespace PrinterChoice {
 
-    /// pick() over the printers the system offers now.
-    static QString systemPrinter();
-};
+/// The printer among `available` to use; empty when there is none at all.
+QString pick(const QString& defaultPrinter, const QStringList& available);
+
+/// pick() over the printers the system offers now.
+QString systemPrinter();
+
+}  // namespace PrinterChoice

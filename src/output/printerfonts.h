@@ -4,21 +4,22 @@
 #include <QStringList>
 
 /// The font families a print can use: the installed families, each named once.
-class PrinterFonts {
-public:
-    /// The installed families, sorted, without foundry duplicates.
-    static QStringList families();
+namespace PrinterFonts {
 
-    /// Drops a foundry suffix ("Name [foundry]" counts as "Name"), names each family once, and
-    /// sorts them without regard to case.
-    static QStringList tidy(const QStringList& databaseNames);
+/// The installed families, sorted, without foundry duplicates.
+QStringList families();
 
-    /// The family that text in the font `name` is drawn with: the installed family of that name
-    /// (matched without regard to case, as font names are typed by hand), or defaultFamily() for
-    /// an empty or unknown name.
-    static QString resolve(const QString& name, const QStringList& installed);
+/// Drops a foundry suffix ("Name [foundry]" counts as "Name"), names each family once, and
+/// sorts them without regard to case.
+QStringList tidy(const QStringList& databaseNames);
 
-    /// The family used when the chosen one is missing: DejaVu Sans where it is installed (the
-    /// program's packages bring it), else the system's general font.
-    static QString defaultFamily(const QStringList& installed);
-};
+/// The family that text in the font `name` is drawn with: the installed family of that name
+/// (matched without regard to case, as font names are typed by hand), or defaultFamily() for
+/// an empty or unknown name.
+QString resolve(const QString& name, const QStringList& installed);
+
+/// The family used when the chosen one is missing: DejaVu Sans where it is installed (the
+/// program's packages bring it), else the system's general font.
+QString defaultFamily(const QStringList& installed);
+
+}  // namespace PrinterFonts

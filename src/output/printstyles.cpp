@@ -1,0 +1,96 @@
+#include "output/printstyles.h"
+
+#include "output/printerfonts.h"
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Letters below one point cannot be seen and Qt refuses sizes of zero; very large ones only
+// burden the printer. A size outside these bounds is drawn at the nearest bound.
+constexpr double kSmallestPoints = 1.0;
+constexpr double kLargestPoints = 1638.0;
+
+bool drawsNothing(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
+}  // namespace
+
+PrintStyles::PrintStyles() {
+    font_.setFamily(PrinterFonts::resolve(QString(), PrinterFonts::families()));
+    font_.setPointSizeF(12);
+}
+
+PrintStyles::~PrintStyles() = default;
+
+const QStringList& PrintStyles::refreshFamilies() {
+    families_ = PrinterFonts::families();
+    return families_;
+}
+
+const QStringList& PrintStyles::families() {
+    return families_.isEmpty() ? refreshFamilies() : families_;
+}
+
+void PrintStyles::setName(const QString& name) {
+    font_.setFamily(PrinterFonts::resolve(name, families()));
+    changed();
+}
+
+void PrintStyles::setPoints(double points) {
+    font_.setPointSizeF(std::isfinite(points) ? std::clamp(points, kSmallestPoints, kLargestPoints)
+                                              : kSmallestPoints);
+    changed();
+}
+
+void PrintStyles::setItalic(bool italic) {
+    font_.setItalic(italic);
+    changed();
+}
+
+void PrintStyles::setBold(bool bold) {
+    font_.setBold(bold);
+    changed();
+}
+
+int PrintStyles::add(const QPaintDevice& device) {
+    for (std::size_t i = 0; i < styles_.size(); ++i) {
+        if (styles_[i].font == font_) {
+            current_ = static_cast<int>(i);
+            return current_;
+        }
+    }
+    Style style;
+    style.font = font_;
+    style.metrics = std::make_unique<QFontMetricsF>(font_, &device);
+    style.ascent = style.metrics->ascent();
+    style.height = style.metrics->height();
+    styles_.push_back(std::move(style));
+    current_ = static_cast<int>(styles_.size()) - 1;
+    return current_;
+}
+
+PrintStyles::Measured& PrintStyles::measureAnew(Style& style, const QString& text) {
+    auto found = style.measuredIndex.constFind(text);
+    if (found == style.measuredIndex.constEnd()) {
+        found = style.measuredIndex.insert(text, static_cast<std::uint32_t>(style.measured.size()));
+        style.measured.push_back(
+            {style.metrics->horizontalAdvance(text), drawsNothing(text), kNotKept});
+    }
+    // The first letter to come with a low byte keeps its slot; later ones go through the hash.
+    if (text.size() == 1) {
+        LetterSlot& slot = style.letters[text.front().unicode() & 0xFF];
+        if (slot.index == kNotKept)
+            slot = {text.front().unicode(), *found};
+    }
+    return style.measured[*found];
+}
+
+void PrintStyles::clear() {
+    styles_.clear();
+    current_ = -1;
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QFontMetricsF;
+class QPaintDevice;
+
+/// The fonts of a print: the installed families a font name is resolved against, the font set
+/// now, and the styles of the document (each distinct font it uses) with their metrics and the
+/// texts measured in them.
+///
+/// Print is called once per grid cell, and most cells repeat the same few letters: a text is
+/// measured once per style, and a one-letter text is found without hashing.
+class PrintStyles {
+public:
+    /// Marks a measured text that the document has not kept yet.
+    static constexpr std::uint32_t kNotKept = 0xFFFFFFFF;
+
+    /// What a text costs to place in one style.
+    struct Measured {
+        double advance;
+        bool drawsNothing;
+        /// The document's index of the text, kNotKept until the document keeps it.
+        std::uint32_t kept;
+    };
+
+    /// The default family at 12 points, upright and regular.
+    PrintStyles();
+    ~PrintStyles();
+
+    /// The installed families read again from the font database, sorted and each once.
+    const QStringList& refreshFamilies();
+    /// The installed families as last read, read now if they never were.
+    const QStringList& families();
+
+    /// The installed family of that name, matched without regard to case, or the default one.
+    void setName(const QString& name);
+    /// Sizes that cannot be drawn are drawn at the nearest size that can.
+    void setPoints(double points);
+    void setItalic(bool italic);
+    void setBold(bool bold);
+
+    /// The style of the font set now; its metrics are taken on `device` when it first appears.
+    int current(const QPaintDevice& device) { return current_ >= 0 ? current_ : add(device); }
+    const QFont& font(int style) const { return styles_[style].font; }
+    double ascent(int style) const { return styles_[style].ascent; }
+    double height(int style) const { return styles_[style].height; }
+
+    /// `text` measured in `style`, measuring it the first time.
+    Measured& measure(int style, const QString& text) {
+        Style& found = styles_[style];
+        if (text.size() == 1) {
+            const char16_t letter = text.front().unicode();
+            const LetterSlot& slot = found.letters[letter & 0xFF];
+            if (slot.index != kNotKept && slot.letter == letter)
+                return found.measured[slot.index];
+        }
+        return measureAnew(found, text);
+    }
+
+    /// Forgets the styles and what was measured in them; the font set now stays.
+    void clear();
+
+private:
+    /// A one-letter text's place in Style::measured, found by the letter's low byte.
+    struct LetterSlot {
+        char16_t letter = 0;
+        std::uint32_t index = kNotKept;
+    };
+    struct Style {
+        QFont font;
+        std::unique_ptr<QFontMetricsF> metrics;
+        double ascent = 0;
+        double height = 0;
+        std::vector<Measured> measured;
+        QHash<QString, std::uint32_t> measuredIndex;
+        std::array<LetterSlot, 256> letters;
+    };
+
+    /// The style of font_, found among the styles or made for `device`.
+    int add(const QPaintDevice& device);
+    Measured& measureAnew(Style& style, const QString& text);
+    void changed() { current_ = -1; }
+
+    QStringList families_;
+    QFont font_;
+    std::vector<Style> styles_;
+    /// The style of font_, or -1 when font_ changed since it was looked up.
+    int current_ = -1;
+};
