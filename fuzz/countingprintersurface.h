@@ -33,6 +33,11 @@ public:
     void CurrentX(double x) override;
     void CurrentY(double y) override;
     void Print(const QString& text) override;
+    /// Lines are counted; they ink no letter.
+    void Line(double, double, double, double, double) override {
+        call();
+        ++lines_;
+    }
     void DocumentName(const QString& pictureFile) override;
     Outcome EndDoc() override;
     void KillDoc() override;
@@ -63,6 +68,7 @@ public:
     /// Outputs before the document was named or the scale was set, and printer dialogs shown
     /// after output began.
     std::int64_t outputsBeforeSetup() const { return outputsBeforeSetup_; }
+    std::int64_t lineCount() const { return lines_; }
     /// The name the print gave its document; empty until it named one.
     const QString& documentName() const { return documentName_; }
 
@@ -93,6 +99,7 @@ private:
     std::int64_t misplacedOutputs_ = 0;
     std::int64_t callsAfterEnd_ = 0;
     std::int64_t outputsBeforeSetup_ = 0;
+    std::int64_t lines_ = 0;
     int scaleCount_ = 0;
     double scaleX2_ = 0;
     double scaleY2_ = 0;

@@ -4,6 +4,7 @@
 #include "output/printstyles.h"
 
 #include <QPainter>
+#include <QPen>
 #include <QRectF>
 
 #include <cmath>
@@ -24,6 +25,7 @@ void PrintDocument::clear() {
     open_ = false;
     texts_.clear();
     lines_.clear();
+    strokes_.clear();
     lineOf_.clear();
     lastLine_ = 0;
 }
@@ -63,9 +65,22 @@ void PrintDocument::print(const QString& text, int style, PrintStyles& styles) {
     line.texts.push_back(found.kept);
 }
 
+QPointF PrintDocument::toDevice(QPointF user) const {
+    return {(user.x() - scale_.x1) * area_.width() / (scale_.x2 - scale_.x1),
+            (user.y() - scale_.y1) * area_.height() / (scale_.y2 - scale_.y1)};
+}
+
+void PrintDocument::line(QPointF from, QPointF to, double widthPixels) {
+    strokes_.push_back({toDevice(from), toDevice(to), widthPixels});
+}
+
 void PrintDocument::paint(QPainter& painter, const QPaintDevice* device, const PrintStyles& styles,
                           QSizeF clip) const {
     painter.setClipRect(QRectF(QPointF(0, 0), clip));
+    for (const Stroke& stroke : strokes_) {
+        painter.setPen(QPen(Qt::black, stroke.width, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(stroke.from, stroke.to);
+    }
     painter.setPen(Qt::black);
     GlyphRowPainter rows(painter, device);
     for (const Line& line : lines_) {

@@ -38,14 +38,18 @@ public:
     /// The printable area from here on, when the page or the resolution changed.
     void setArea(QSizeF area) { area_ = area; }
     bool isOpen() const { return open_; }
-    /// True while no text is kept.
-    bool isEmpty() const { return lines_.empty(); }
+    /// True while no text or line is kept.
+    bool isEmpty() const { return lines_.empty() && strokes_.empty(); }
     /// Drops what was kept and closes the document; the scale and the pen stay.
     void clear();
 
     /// Places `text` in `style` with its top-left corner at the pen and moves the pen behind it.
     /// The scale must have an area.
     void print(const QString& text, int style, PrintStyles& styles);
+
+    /// Keeps a line between two points in user coordinates, `widthPixels` device pixels wide.
+    /// The scale must have an area.
+    void line(QPointF from, QPointF to, double widthPixels);
 
     /// Paints the kept texts onto a painter that has begun, clipped to `clip` device pixels from
     /// the printable area's corner; `device` is the one the styles were measured on.
@@ -73,6 +77,16 @@ private:
         }
     };
 
+    /// A drawn line, in device pixels from the printable area's corner.
+    struct Stroke {
+        QPointF from;
+        QPointF to;
+        double width;
+    };
+
+    /// A point in user coordinates in device pixels from the printable area's corner.
+    QPointF toDevice(QPointF user) const;
+
     Scale scale_;
     double x_ = 0, y_ = 0;
     bool open_ = false;
@@ -81,6 +95,7 @@ private:
     /// Each distinct text of the document once.
     std::vector<QString> texts_;
     std::vector<Line> lines_;
+    std::vector<Stroke> strokes_;
     QHash<LineKey, std::size_t> lineOf_;
     /// The line printed into last; most texts go on the line of the one before.
     std::size_t lastLine_ = 0;

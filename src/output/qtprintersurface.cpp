@@ -6,10 +6,24 @@ QtPrinterSurface::QtPrinterSurface(Destination destination, QWidget* dialogParen
     : destination_(std::move(destination), dialogParent) {}
 
 void QtPrinterSurface::Print(const QString& text) {
+    if (!readyToPlace())
+        return;
+    document_.print(text, styles_.current(destination_.device()), styles_);
+}
+
+void QtPrinterSurface::Line(double x1, double y1, double x2, double y2, double widthPoints) {
+    if (!readyToPlace())
+        return;
+    constexpr double kPointsPerInch = 72.0;
+    document_.line({x1, y1}, {x2, y2},
+                   widthPoints * destination_.device().resolution() / kPointsPerInch);
+}
+
+bool QtPrinterSurface::readyToPlace() {
     if (!document_.isOpen())
         beginDocument();
     if (failure_)
-        return;
+        return false;
     if (!document_.scaleHasArea()) {
         const PrintDocument::Scale& scale = document_.scale();
         failure_ = QStringLiteral(
@@ -21,9 +35,9 @@ void QtPrinterSurface::Print(const QString& text) {
                        .arg(scale.y2)
                        .arg(destination_.label()) +
                    PrintDestination::nothingPrinted();
-        return;
+        return false;
     }
-    document_.print(text, styles_.current(destination_.device()), styles_);
+    return true;
 }
 
 PrinterSurface::Outcome QtPrinterSurface::EndDoc() {

@@ -50,12 +50,15 @@ public:
     void CurrentX(double x) override { document_.setX(x); }
     void CurrentY(double y) override { document_.setY(y); }
     void Print(const QString& text) override;
+    void Line(double x1, double y1, double x2, double y2, double widthPoints) override;
     Outcome EndDoc() override;
     void KillDoc() override { resetDocument(); }
     std::optional<QString> failure() const override { return failure_; }
     void ShowPrinter() override;
 
 private:
+    /// Begins the document if need be; false where nothing can be placed on it.
+    bool readyToPlace();
     void beginDocument();
     void resetDocument();
 

@@ -59,6 +59,10 @@ public:
     /// strings draw nothing visible. Output outside the page is clipped.
     virtual void Print(const QString& text) = 0;
 
+    /// Draws a straight line from (x1, y1) to (x2, y2) in user coordinates, `widthPoints` wide,
+    /// in black; part of the document like text, and clipped like it.
+    virtual void Line(double x1, double y1, double x2, double y2, double widthPoints) = 0;
+
     /// Ends the page and the document and hands it to the printer.
     virtual Outcome EndDoc() = 0;
     /// Discards the document begun since the last EndDoc; nothing of it is printed.

@@ -51,6 +51,12 @@ void RecordingPrinterSurface::Print(const QString& text) {
     record(QStringLiteral("Print \"%1\"").arg(text));
 }
 
+void RecordingPrinterSurface::Line(double x1, double y1, double x2, double y2, double widthPoints) {
+    record(QStringLiteral("Line %1 %2 %3 %4 %5")
+               .arg(QString::number(x1), QString::number(y1), QString::number(x2),
+                    QString::number(y2), QString::number(widthPoints)));
+}
+
 PrinterSurface::Outcome RecordingPrinterSurface::EndDoc() {
     record(QStringLiteral("EndDoc"));
     if (failure_) {

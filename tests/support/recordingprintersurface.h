@@ -9,8 +9,8 @@
 #include <vector>
 
 /// A printer surface that keeps every call in order as text, for the tests to compare, e.g.
-/// "FontName Arial", "FontSize 10", "Scale 0 0 136 138", "CurrentX 1", "Print \"A\"", "EndDoc".
-/// Numbers are written with QString::number, so 1.5 is "1.5" and 2 is "2".
+/// "FontName Arial", "FontSize 10", "Scale 0 0 136 138", "CurrentX 1", "Print \"A\"", "Line 0 1 2 3
+/// 0.25", "EndDoc". Numbers are written with QString::number, so 1.5 is "1.5" and 2 is "2".
 class RecordingPrinterSurface : public PrinterSurface {
 public:
     explicit RecordingPrinterSurface(QStringList fonts = {QStringLiteral("Arial"),
@@ -28,6 +28,7 @@ public:
     void CurrentX(double x) override;
     void CurrentY(double y) override;
     void Print(const QString& text) override;
+    void Line(double x1, double y1, double x2, double y2, double widthPoints) override;
     Outcome EndDoc() override;
     void KillDoc() override;
     std::optional<QString> failure() const override { return failure_; }
