@@ -1,12 +1,12 @@
-#include "printing/printrequest.h"
-#include "support/fixturefolder.h"
-#include "support/graphicbytes.h"
-#include "support/inkedpixels.h"
-#include "support/recordingprintersurface.h"
 #include "desktop/imagepicturesurface.h"
 #include "desktop/mainwindow.h"
 #include "desktop/picturebox.h"
 #include "desktop/progressgate.h"
+#include "printing/printersurface.h"
+#include "support/fixturefolder.h"
+#include "support/graphicbytes.h"
+#include "support/inkedpixels.h"
+#include "support/recordingprintersurface.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,7 +29,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
@@ -42,17 +44,8 @@ using testcases::PrintTo;
 
 using Pixel = std::pair<int, int>;
 
-/// The process's folder is what the file list shows: each test window starts in a fixture.
-class CurrentFolder {
-public:
-    explicit CurrentFolder(const QString& path) : before_(QDir::currentPath()) {
-        QDir::setCurrent(path);
-    }
-    ~CurrentFolder() { QDir::setCurrent(before_); }
-
-private:
-    QString before_;
-};
+const QStringList kFonts = {QStringLiteral("courier"), QStringLiteral("Arial"),
+                            QStringLiteral("bodoni")};
 
 struct Message {
     QMessageBox::Icon icon;
@@ -63,14 +56,17 @@ struct Message {
 /// A window over a fixture folder, with its messages caught and closed.
 class WindowFixture {
 public:
-    WindowFixture() : current_(folder_.path()) {}
-
+    /// The window prints to `printer` where one is given, otherwise to a recording printer of
+    /// its own.
     void open(std::vector<std::pair<QString, QByteArray>> files,
-              MainWindow::PrintFunction print = &PrintCommand::run) {
+              RecordingPrinterSurface* printer = nullptr) {
         for (const auto& [name, bytes] : files) {
             folder_.write(name, bytes);
         }
-        window_ = std::make_unique<MainWindow>(printer_, std::move(print));
+        if (printer != nullptr) {
+            activePrinter_ = printer;
+        }
+        window_ = std::make_unique<MainWindow>(*activePrinter_, QFile::encodeName(folder_.path()));
         QObject::connect(window_.get(), &MainWindow::messageShown, window_.get(),
                          [this](QMessageBox* box) {
                              messages_.push_back({box->icon(), box->windowTitle(), box->text()});
@@ -80,7 +76,7 @@ public:
 
     MainWindow& window() { return *window_; }
     const FixtureFolder& folder() const { return folder_; }
-    RecordingPrinterSurface& printer() { return printer_; }
+    RecordingPrinterSurface& printer() { return *activePrinter_; }
     const std::vector<Message>& messages() const { return messages_; }
 
     template <typename T = QWidget>
@@ -113,9 +109,8 @@ public:
 
 private:
     FixtureFolder folder_;
-    CurrentFolder current_;
-    RecordingPrinterSurface printer_{
-        {QStringLiteral("courier"), QStringLiteral("Arial"), QStringLiteral("bodoni")}};
+    RecordingPrinterSurface printer_{kFonts};
+    RecordingPrinterSurface* activePrinter_ = &printer_;
     std::unique_ptr<MainWindow> window_;
     std::vector<Message> messages_;
 };
@@ -372,7 +367,7 @@ TEST(MainWindow, aClickPreviewsTheFileAndKeepsLabel1Hidden) {
     fixture.clickEntry("a.dov");
 
     const QString expectedPath = fixture.folder().path() + "/a.dov";
-    EXPECT_EQ(fixture.window().state().selectedPath, expectedPath);
+    EXPECT_EQ(fixture.window().state().picture.selectedPath, expectedPath);
     EXPECT_EQ(fixture.control<QLabel>("Label1")->text(), expectedPath);
     EXPECT_FALSE(fixture.control("Label1")->isVisible());
     EXPECT_EQ(fixture.inkedPixels("Ausgabe"), kUprightPixels);
@@ -408,7 +403,7 @@ TEST(MainWindow, aKeyboardMovePreviewsTheNewEntry) {
     fixture.clickEntry("a.dov");
     ASSERT_EQ(fixture.inkedPixels("Ausgabe"), kUprightPixels);
     QTest::keyClick(fixture.control("File1"), Qt::Key_Down);
-    EXPECT_EQ(fixture.window().state().selectedPath, fixture.folder().path() + "/b.dov");
+    EXPECT_EQ(fixture.window().state().picture.selectedPath, fixture.folder().path() + "/b.dov");
     EXPECT_EQ(fixture.inkedPixels("Ausgabe"), kTurnedPixels);
     // Down on the last entry moves nowhere and previews nothing.
     fixture.folder().write("b.dov", uprightFile());
@@ -422,7 +417,7 @@ TEST(MainWindow, focusAloneRunsNoPreview) {
     fixture.show();
     fixture.control("File1")->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(fixture.window().state().selectedPath.isEmpty());
+    EXPECT_TRUE(fixture.window().state().picture.selectedPath.isEmpty());
     EXPECT_TRUE(fixture.inkedPixels("Ausgabe").empty());
 }
 
@@ -444,7 +439,7 @@ TEST(MainWindow, opensAFileWhoseNameIsNotUtf8) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->item(0)).center());
     EXPECT_TRUE(fixture.messages().empty());
-    EXPECT_EQ(fixture.window().state().selectedNativePath, path);
+    EXPECT_EQ(fixture.window().state().picture.nativePath, path);
     EXPECT_EQ(fixture.inkedPixels("Ausgabe"), kUprightPixels);
     // The folder's own clean-up cannot name a file that is not valid UTF-8.
     ::unlink(path.constData());
@@ -525,10 +520,10 @@ TEST(MainWindow, label3ClicksToggleThePrinterChoice) {
     auto* label3 = fixture.control<QLabel>("Label3");
 
     fixture.click("Label3");
-    EXPECT_EQ(fixture.window().state().printerChoice, 1);
+    EXPECT_EQ(fixture.window().printerChoice(), 1);
     EXPECT_EQ(label3->text(), "Der Drucker und seine Eigenschaften sind einstellbar");
     fixture.click("Label3");
-    EXPECT_EQ(fixture.window().state().printerChoice, 0);
+    EXPECT_EQ(fixture.window().printerChoice(), 0);
     EXPECT_EQ(label3->text(), "Es wird der Standarddrucker genutzt");
 }
 
@@ -536,7 +531,6 @@ TEST(MainWindow, druckenDrawsThroughThePrinterAndEndsTheDocument) {
     WindowFixture fixture;
     fixture.open({{"a.dov", uprightFile()}});
     fixture.show();
-    QSignalSpy starting(&fixture.window(), &MainWindow::printStarting);
     fixture.clickEntry("a.dov");
     fixture.click("Command2");
     QTest::keyClicks(fixture.control("Text1"), "AB");
@@ -549,8 +543,7 @@ TEST(MainWindow, druckenDrawsThroughThePrinterAndEndsTheDocument) {
     EXPECT_EQ(calls[4], "FontName Times New Roman");
     EXPECT_EQ(calls.back(), "EndDoc");
     EXPECT_NE(std::find(calls.begin(), calls.end(), "Print \"A\""), calls.end());
-    ASSERT_EQ(starting.count(), 1);
-    EXPECT_EQ(starting.front().front().toString(), fixture.folder().path() + "/a.dov");
+    EXPECT_EQ(fixture.printer().documentName(), fixture.folder().path() + "/a.dov");
     EXPECT_TRUE(fixture.messages().empty());
 
     fixture.click("Command4");
@@ -558,10 +551,31 @@ TEST(MainWindow, druckenDrawsThroughThePrinterAndEndsTheDocument) {
     EXPECT_TRUE(fixture.messages().empty());
 }
 
+/// A recording printer whose documents end as `outcome` says, as a real printer's might.
+class OutcomePrinterSurface : public RecordingPrinterSurface {
+public:
+    explicit OutcomePrinterSurface(Outcome outcome)
+        : RecordingPrinterSurface(kFonts), outcome_(std::move(outcome)) {}
+
+    Outcome EndDoc() override {
+        RecordingPrinterSurface::EndDoc();
+        return outcome_;
+    }
+
+private:
+    Outcome outcome_;
+};
+
 struct OutcomeCase {
     const char* name;
     const char* button;
-    PrintCommand::Kind kind;
+    /// What tells the kinds apart on the printer: the page's user scale (W = 8 · 17 = 136 for
+    /// rowBytes 16 and an imageExtent of 0; the postcards' page is 2W), how many copies of the
+    /// grid and its caption are printed and the captions' size (the postcards' 3 points larger
+    /// than the grid's 12).
+    const char* scale;
+    int copies;
+    const char* captionSize;
     PrinterSurface::Outcome outcome;
     std::optional<QMessageBox::Icon> icon;
 };
@@ -570,15 +584,9 @@ class PrintOutcome : public testing::TestWithParam<OutcomeCase> {};
 
 TEST_P(PrintOutcome, isShownAsItsKindAsks) {
     const OutcomeCase& c = GetParam();
-    std::vector<std::pair<PrintCommand::Kind, PrintRequest>> runs;
+    OutcomePrinterSurface printer(c.outcome);
     WindowFixture fixture;
-    fixture.open({{"a.dov", uprightFile()}},
-                 [&](PrintCommand::Kind kind, const PrintRequest& request, const WindowState&,
-                     PrinterSurface&, const PrintCommand::Progress& progress) {
-                     runs.emplace_back(kind, request);
-                     EXPECT_TRUE(progress(1, 2));
-                     return c.outcome;
-                 });
+    fixture.open({{"a.dov", uprightFile()}}, &printer);
     fixture.show();
     fixture.clickEntry("a.dov");
     fixture.click("Command2");
@@ -589,12 +597,30 @@ TEST_P(PrintOutcome, isShownAsItsKindAsks) {
     fixture.control<QComboBox>("Combo1")->setEditText("Arial");
     fixture.click(c.button);
 
-    ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0].first, c.kind);
-    EXPECT_EQ(runs[0].second.rawText, "Hallo Welt");
-    EXPECT_EQ(runs[0].second.fontName, "Arial");
-    EXPECT_EQ(runs[0].second.sizeText, "12");
-    EXPECT_EQ(runs[0].second.styleText, "fett");
+    // One document of the panel's values reached the printer: font, size, style, the kind's
+    // page, the grid's letters from the text, and the text as caption.
+    const std::vector<QString> calls = printer.drawingCalls();
+    ASSERT_GE(calls.size(), 5u);
+    EXPECT_EQ(std::vector<QString>(calls.begin(), calls.begin() + 5),
+              (std::vector<QString>{"FontName Arial", "FontSize 12", "FontItalic false",
+                                    "FontBold true", c.scale}));
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "EndDoc"), 1);
+    EXPECT_EQ(calls.back(), "EndDoc");
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), QString::fromLatin1(c.scale)), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "KillDoc"), 0);
+    // Byte 0x81 inks cells 1 and 8 of the first row: letters 1 and 8 of "#Hallo#Welt", once
+    // on each copy.
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Print \"#\""), c.copies);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Print \"W\""), c.copies);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Print \"Hallo Welt\""), c.copies);
+    // The size the captions are printed in: the last one set before the first caption.
+    const auto firstCaption = std::find(calls.begin(), calls.end(), "Print \"Hallo Welt\"");
+    const auto captionSize =
+        std::find_if(std::make_reverse_iterator(firstCaption), calls.rend(),
+                     [](const QString& call) { return call.startsWith("FontSize "); });
+    ASSERT_NE(captionSize, calls.rend());
+    EXPECT_EQ(*captionSize, QString::fromLatin1(c.captionSize));
+    EXPECT_EQ(printer.documentName(), fixture.folder().path() + "/a.dov");
     if (c.icon) {
         ASSERT_EQ(fixture.messages().size(), 1u);
         EXPECT_EQ(fixture.messages()[0].icon, *c.icon);
@@ -606,26 +632,37 @@ TEST_P(PrintOutcome, isShownAsItsKindAsks) {
 
 using Status = PrinterSurface::Outcome::Status;
 
+constexpr char kSheetScale[] = "Scale 0 0 136 138";
+constexpr char kPostcardScale[] = "Scale 0 0 272 274";
+
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, PrintOutcome,
     testing::Values(OutcomeCase{"printed",
                                 "Command3",
-                                PrintCommand::Kind::SingleSheet,
+                                kSheetScale,
+                                1,
+                                "FontSize 12",
                                 {Status::Printed, {}},
                                 std::nullopt},
                     OutcomeCase{"discarded",
                                 "Command4",
-                                PrintCommand::Kind::FourPostcards,
+                                kPostcardScale,
+                                4,
+                                "FontSize 15",
                                 {Status::Discarded, {}},
                                 std::nullopt},
                     OutcomeCase{"failed",
                                 "Command3",
-                                PrintCommand::Kind::SingleSheet,
+                                kSheetScale,
+                                1,
+                                "FontSize 12",
                                 {Status::Failed, "Der Drucker „X“ nimmt nichts an."},
                                 QMessageBox::Warning},
                     OutcomeCase{"savedAsPdf",
                                 "Command4",
-                                PrintCommand::Kind::FourPostcards,
+                                kPostcardScale,
+                                4,
+                                "FontSize 15",
                                 {Status::SavedAsPdf, "Gespeichert als „/tmp/a.pdf“."},
                                 QMessageBox::Information}));
 

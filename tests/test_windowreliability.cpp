@@ -2,7 +2,11 @@
 // print ends in a sound picture, a German message or a documented outcome, nothing is written
 // that the user did not ask for, no descriptor stays open, and the window goes on working.
 
+#include "desktop/imagepicturesurface.h"
+#include "desktop/mainwindow.h"
+#include "desktop/picturebox.h"
 #include "output/qtprintersurface.h"
+#include "preview/preview.h"
 #include "support/fixturefolder.h"
 #include "support/foldersnapshot.h"
 #include "support/graphicbytes.h"
@@ -13,10 +17,6 @@
 #include "support/recordingprintersurface.h"
 #include "support/specialfiles.h"
 #include "support/testtexts.h"
-#include "desktop/imagepicturesurface.h"
-#include "desktop/mainwindow.h"
-#include "desktop/picturebox.h"
-#include "preview/preview.h"
 
 #include <poppler-qt6.h>
 
@@ -84,21 +84,6 @@ const QStringList kNoRowBytes = words({"0 Bytes je Zeile"});
 
 /// A name that is not valid UTF-8: Latin-1 "ä" and a lone continuation byte.
 const QByteArray kNonUtf8Name("b\xE4ld\x80.dov");
-
-/// The process's folder is what the file list shows.
-class CurrentFolder {
-public:
-    explicit CurrentFolder(const QString& path) : before_(QDir::currentPath()) {
-        EXPECT_TRUE(QDir::setCurrent(path)) << path.toStdString();
-    }
-    ~CurrentFolder() { QDir::setCurrent(before_); }
-
-    CurrentFolder(const CurrentFolder&) = delete;
-    CurrentFolder& operator=(const CurrentFolder&) = delete;
-
-private:
-    QString before_;
-};
 
 // ---------------------------------------------------------------------------------------------
 // A folder with every kind of entry the tests click or expect left out.
@@ -270,21 +255,16 @@ bool progressDialogShown(const QWidget& window) {
                        [](const QProgressDialog* dialog) { return dialog->isVisible(); });
 }
 
-/// A shown window over the current folder, printing to `printer`; its message boxes are read
-/// and closed as they appear.
+/// A shown window over `folder`, printing to `printer`; its message boxes are read and closed
+/// as they appear.
 class WindowDriver {
 public:
-    explicit WindowDriver(PrinterSurface& printer, QtPrinterSurface* qtPrinter = nullptr)
-        : window_(printer) {
+    WindowDriver(PrinterSurface& printer, const QString& folder)
+        : window_(printer, QFile::encodeName(folder)) {
         QObject::connect(&window_, &MainWindow::messageShown, &window_, [this](QMessageBox* box) {
             messages_.push_back({box->icon(), box->text(), progressDialogShown(window_)});
             QTimer::singleShot(0, box, &QMessageBox::accept);
         });
-        if (qtPrinter != nullptr) {
-            // As the program does: without a printer the PDF is named after the picture.
-            QObject::connect(&window_, &MainWindow::printStarting, &window_,
-                             [qtPrinter](const QString& path) { qtPrinter->setPictureFile(path); });
-        }
         window_.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window_));
         window_.activateWindow();
@@ -347,7 +327,7 @@ public:
         const std::size_t before = messages_.size();
         clickEntry(QString::fromLatin1(kNormalName));
         EXPECT_EQ(messages_.size(), before);
-        EXPECT_EQ(window_.state().selectedPath, normalPath);
+        EXPECT_EQ(window_.state().picture.selectedPath, normalPath);
         EXPECT_EQ(inkedPixels("Ausgabe"), kNormalPixels);
         EXPECT_EQ(bild1Lines(), QStringList{kNormalLine});
     }
@@ -400,9 +380,8 @@ TEST_P(WindowEntry, isListedAsItsKindAndAClickEndsSoundly) {
     const EntryCase& c = GetParam();
     HostileFolder folder;
     ASSERT_TRUE(folder.made());
-    const CurrentFolder current(folder.path());
     RecordingPrinterSurface printer;
-    WindowDriver driver(printer);
+    WindowDriver driver(printer, folder.path());
     const QString shownName = QFile::decodeName(c.fileName);
     const QString path = folder.filePath(c.fileName);
 
@@ -421,7 +400,7 @@ TEST_P(WindowEntry, isListedAsItsKindAndAClickEndsSoundly) {
             const HangGuard guard;
             driver.clickEntry(shownName);
         }
-        EXPECT_EQ(driver.window().state().selectedPath, path);
+        EXPECT_EQ(driver.window().state().picture.selectedPath, path);
         if (c.message.isEmpty()) {
             EXPECT_TRUE(driver.messages().empty()) << driver.messages().front().text.toStdString();
         } else {
@@ -577,11 +556,10 @@ TEST_P(WindowRound, writesNothingIntoTheDataFolderAndLeavesNoDescriptorOpen) {
     ASSERT_TRUE(folder.made());
     FixtureFolder output;
     const QString pdfFile = output.filePath(QStringLiteral("druck.pdf"));
-    const CurrentFolder current(folder.path());
     QtPrinterSurface printer(c.output == Output::NoPrinter
                                  ? QtPrinterSurface::Destination::noPrinter(output.path())
                                  : QtPrinterSurface::Destination::pdfFile(pdfFile));
-    WindowDriver driver(printer, &printer);
+    WindowDriver driver(printer, folder.path());
     folder.applyAll();
     const QByteArray nativeFolder = QFile::encodeName(folder.path());
     const FolderSnapshot data = FolderSnapshot::take(nativeFolder);
@@ -744,11 +722,9 @@ TEST_P(WindowPrintFault, givesItsMessageLeavesNothingBehindAndTheNextPrintWorks)
     data.write(QString::fromLatin1(kNormalName), normalFile());
     data.write(QString::fromLatin1(kBigName), bigFile());
     FixtureFolder output;
-    const CurrentFolder current(data.path());
 
     const QString blocker = output.filePath(QStringLiteral("datei"));
     std::unique_ptr<PrinterSurface> printer;
-    QtPrinterSurface* qtPrinter = nullptr;
     JammingPrinterSurface* jamming = nullptr;
     switch (c.fault) {
         case Fault::NoPrinter:
@@ -774,10 +750,7 @@ TEST_P(WindowPrintFault, givesItsMessageLeavesNothingBehindAndTheNextPrintWorks)
             jamming = static_cast<JammingPrinterSurface*>(printer.get());
             break;
     }
-    if (c.fault != Fault::PrinterJams) {
-        qtPrinter = static_cast<QtPrinterSurface*>(printer.get());
-    }
-    WindowDriver driver(*printer, qtPrinter);
+    WindowDriver driver(*printer, data.path());
     const bool big = c.fault == Fault::ProgressCancelled || c.fault == Fault::PrinterJams;
     const QString file = big ? QString::fromLatin1(kBigName) : QString::fromLatin1(kNormalName);
     // The progress dialog comes up with the first progress report.
@@ -930,9 +903,8 @@ TEST(WindowPreviewProgress, cancellingALongPreviewEndsItAsAFailureAndTheWindowGo
     ASSERT_EQ(
         ::truncate(QFile::encodeName(huge).constData(), (4 * Preview::kProgressRecords + 1) * 16),
         0);
-    const CurrentFolder current(data.path());
     RecordingPrinterSurface printer;
-    WindowDriver driver(printer);
+    WindowDriver driver(printer, data.path());
     driver.window().setProgressDelay(std::chrono::milliseconds(0));
 
     driver.clickEntry(QString::fromLatin1(kNormalName));
@@ -947,7 +919,7 @@ TEST(WindowPreviewProgress, cancellingALongPreviewEndsItAsAFailureAndTheWindowGo
     ASSERT_EQ(driver.messages().size(), 1u);
     EXPECT_EQ(driver.messages().back().text,
               QStringLiteral("Die Vorschau von „%1“ wurde abgebrochen.").arg(huge));
-    EXPECT_EQ(driver.window().state().selectedPath, huge);
+    EXPECT_EQ(driver.window().state().picture.selectedPath, huge);
     EXPECT_EQ(driver.window().state().imageExtent, extentBefore);
     driver.expectStillUsable(data.filePath(QString::fromLatin1(kNormalName)));
 }

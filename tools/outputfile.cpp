@@ -1,6 +1,6 @@
 #include "outputfile.h"
 
-#include "format/systemreason.h"
+#include "messages/filemessages.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +18,7 @@ namespace {
 
 QString failedMessage(const QString& path, int errnoValue) {
     return QStringLiteral("Die Datei „%1“ lässt sich nicht schreiben. %2")
-        .arg(path, SystemReason::sentence(errnoValue, SystemReason::Access::Write));
+        .arg(path, FileMessages::systemReason(errnoValue, FileMessages::Access::Write));
 }
 
 QString existsMessage(const QString& path) {

@@ -1,6 +1,7 @@
 // bb-pbm2tg: turns a netpbm bitmap into a text graphic that the viewer shows and prints.
 
 #include "format/fileerror.h"
+#include "messages/filemessages.h"
 #include "outputfile.h"
 #include "pbmimage.h"
 #include "textgraphicwriter.h"
@@ -62,12 +63,13 @@ std::optional<QByteArray> readInput(const QString& path, QString* error) {
     const QByteArray nativePath = QFile::encodeName(path);
     const int fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        *error = FileError::fromErrno(FileError::Kind::OpenFailed, errno).message(path);
+        *error =
+            FileMessages::message(FileError::fromErrno(FileError::Kind::OpenFailed, errno), path);
         return std::nullopt;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        *error = FileError::notRegular(info.st_mode).message(path);
+        *error = FileMessages::message(FileError::notRegular(info.st_mode), path);
         ::close(fd);
         return std::nullopt;
     }
@@ -87,7 +89,8 @@ std::optional<QByteArray> readInput(const QString& path, QString* error) {
             continue;
         }
         if (n < 0) {
-            *error = FileError::fromErrno(FileError::Kind::ReadFailed, errno).message(path);
+            *error = FileMessages::message(FileError::fromErrno(FileError::Kind::ReadFailed, errno),
+                                           path);
             ::close(fd);
             return std::nullopt;
         }

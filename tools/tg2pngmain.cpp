@@ -1,10 +1,10 @@
 // bb-tg2png: draws the viewer's preview of a text graphic into a PNG file, for looking at
 // pictures (the bundled samples, say) without the window.
 
+#include "messages/previewmessages.h"
 #include "outputfile.h"
-#include "snapshotsurface.h"
 #include "preview/preview.h"
-#include "desktop/windowstate.h"
+#include "snapshotsurface.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -68,10 +68,10 @@ int main(int argc, char* argv[]) {
     const QFileInfo input(files[0]);
     SnapshotSurface ausgabe({3495, 3375}, twipsPerPixel);
     SnapshotSurface bild1({3495, 255}, twipsPerPixel);
-    WindowState state;
-    if (const auto message =
-            Preview::run({input.absolutePath(), input.fileName(), {}, {}}, state, ausgabe, bild1)) {
-        return fail(*message, 1);
+    const PreviewResult preview =
+        Preview::run({input.absolutePath(), input.fileName(), {}, {}}, 0, ausgabe, bild1);
+    if (preview.problem) {
+        return fail(PreviewMessages::message(*preview.problem, preview.picture.selectedPath), 1);
     }
 
     QImage sheet(ausgabe.image().width(), bild1.image().height() + ausgabe.image().height(),
@@ -90,7 +90,7 @@ int main(int argc, char* argv[]) {
         return fail(*error, 1);
     }
     std::printf("imageExtent %lld, lastInkBit %lld\n",
-                static_cast<long long>(state.imageExtentOrZero()),
-                static_cast<long long>(state.lastInkBit));
+                static_cast<long long>(preview.imageExtent.value_or(0)),
+                static_cast<long long>(preview.lastInkBit));
     return 0;
 }

@@ -4,16 +4,17 @@
 // the PDF that cups-pdf writes is compared with the page the same print writes without a
 // printer.
 
+#include "desktop/mainwindow.h"
 #include "output/qtprintersurface.h"
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
 #include "support/printers.h"
-#include "desktop/mainwindow.h"
 
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
@@ -134,11 +135,7 @@ double differingShare(const QImage& fineA, const QImage& fineB) {
 class Session {
 public:
     Session(const QString& folder, QtPrinterSurface& printer) {
-        QDir::setCurrent(folder);
-        window_.emplace(printer);
-        // As the program does: a print without a printer is saved under the picture's name.
-        QObject::connect(&*window_, &MainWindow::printStarting, &*window_,
-                         [&printer](const QString& path) { printer.setPictureFile(path); });
+        window_.emplace(printer, QFile::encodeName(folder));
         QObject::connect(&*window_, &MainWindow::messageShown, &*window_, [this](QMessageBox* box) {
             messages_ << box->text();
             QTimer::singleShot(0, box, [box] { box->done(QMessageBox::Ok); });
