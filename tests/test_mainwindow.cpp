@@ -5,12 +5,11 @@
 #include "printing/printersurface.h"
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
-#include "support/inkedpixels.h"
 #include "support/recordingprintersurface.h"
+#include "support/windowdriver.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -32,7 +31,6 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <set>
 #include <utility>
@@ -47,72 +45,36 @@ using Pixel = std::pair<int, int>;
 const QStringList kFonts = {QStringLiteral("courier"), QStringLiteral("Arial"),
                             QStringLiteral("bodoni")};
 
-struct Message {
-    QMessageBox::Icon icon;
-    QString title;
-    QString text;
-};
+using Files = std::vector<std::pair<QString, QByteArray>>;
 
-/// A window over a fixture folder, with its messages caught and closed.
-class WindowFixture {
-public:
-    /// The window prints to `printer` where one is given, otherwise to a recording printer of
-    /// its own.
-    void open(std::vector<std::pair<QString, QByteArray>> files,
-              RecordingPrinterSurface* printer = nullptr) {
+/// The test's files in a fixture folder of their own, and a recording printer with three fonts;
+/// a base of WindowFixture, so both are there before its window lists the folder.
+class FilesAndPrinter {
+protected:
+    explicit FilesAndPrinter(const Files& files) {
         for (const auto& [name, bytes] : files) {
             folder_.write(name, bytes);
         }
-        if (printer != nullptr) {
-            activePrinter_ = printer;
-        }
-        window_ = std::make_unique<MainWindow>(*activePrinter_, QFile::encodeName(folder_.path()));
-        QObject::connect(window_.get(), &MainWindow::messageShown, window_.get(),
-                         [this](QMessageBox* box) {
-                             messages_.push_back({box->icon(), box->windowTitle(), box->text()});
-                             QTimer::singleShot(0, box, &QMessageBox::accept);
-                         });
     }
 
-    MainWindow& window() { return *window_; }
+    FixtureFolder folder_;
+    RecordingPrinterSurface ownPrinter_{kFonts};
+};
+
+/// The window over the test's files, printing to `printer` where one is given and to the
+/// recording printer of its own otherwise.
+class WindowFixture : private FilesAndPrinter, public WindowDriver {
+public:
+    explicit WindowFixture(const Files& files = {}, RecordingPrinterSurface* printer = nullptr)
+        : FilesAndPrinter(files),
+          WindowDriver(printer != nullptr ? *printer : ownPrinter_, folder_.path()),
+          printer_(printer != nullptr ? *printer : ownPrinter_) {}
+
     const FixtureFolder& folder() const { return folder_; }
-    RecordingPrinterSurface& printer() { return *activePrinter_; }
-    const std::vector<Message>& messages() const { return messages_; }
-
-    template <typename T = QWidget>
-    T* control(const char* name) {
-        T* widget = window_->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-
-    void show() {
-        window_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-        window_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-    }
-
-    void clickEntry(const QString& name) {
-        auto* list = control<QListWidget>("File1");
-        const auto items = list->findItems(name, Qt::MatchExactly);
-        ASSERT_EQ(items.size(), 1) << name.toStdString();
-        const QRect rect = list->visualItemRect(items.front());
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-    }
-
-    void click(const char* name) { QTest::mouseClick(control(name), Qt::LeftButton); }
-
-    std::set<Pixel> inkedPixels(const char* surfaceName) {
-        return ::inkedPixels(control<PictureBox>(surfaceName)->surface());
-    }
+    RecordingPrinterSurface& printer() { return printer_; }
 
 private:
-    FixtureFolder folder_;
-    RecordingPrinterSurface printer_{kFonts};
-    RecordingPrinterSurface* activePrinter_ = &printer_;
-    std::unique_ptr<MainWindow> window_;
-    std::vector<Message> messages_;
+    RecordingPrinterSurface& printer_;
 };
 
 QByteArray uprightFile() {
@@ -155,7 +117,6 @@ std::vector<QString> comboItems(QComboBox* combo) {
 
 TEST(MainWindow, showsOnlyTheListSurfacesAndButtonsAtStart) {
     WindowFixture fixture;
-    fixture.open({});
     fixture.show();
     EXPECT_EQ(visibleControls(fixture.window()),
               sorted({"File1", "Ausgabe", "Bild1", "Command2", "Text2", "Command1"}));
@@ -176,7 +137,6 @@ class ControlGeometry : public testing::TestWithParam<GeometryCase> {};
 // Twips divided by 15, worked out by hand.
 TEST_P(ControlGeometry, comesFromTheTwipsOfTheDesign) {
     WindowFixture fixture;
-    fixture.open({});
     EXPECT_EQ(fixture.control(GetParam().control)->geometry(), GetParam().pixels);
 }
 
@@ -193,7 +153,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MainWindow, controlsCarryTheirCaptionsAndLists) {
     WindowFixture fixture;
-    fixture.open({});
     EXPECT_EQ(fixture.control<QPushButton>("Command2")->text(), "Druckdatei vorbereiten");
     EXPECT_EQ(fixture.control<QPushButton>("Command3")->text(), "Drucken");
     EXPECT_EQ(fixture.control<QPushButton>("Command4")->text(), "Drucken 4 Postkarten");
@@ -225,8 +184,7 @@ TEST(MainWindow, controlsCarryTheirCaptionsAndLists) {
 }
 
 TEST(MainWindow, buttonsAndLabelsShowTheirBackColours) {
-    WindowFixture fixture;
-    fixture.open({{"a.dov", uprightFile()}});
+    WindowFixture fixture({{"a.dov", uprightFile()}});
     fixture.show();
     fixture.clickEntry("a.dov");
     fixture.click("Command2");
@@ -246,7 +204,6 @@ TEST(MainWindow, buttonsAndLabelsShowTheirBackColours) {
 
 TEST(MainWindow, usesTheDesignFontOrTheSystemsSansSerif) {
     WindowFixture fixture;
-    fixture.open({});
     const QFont font = fixture.window().font();
     EXPECT_DOUBLE_EQ(font.pointSizeF(), 8.25);
     EXPECT_TRUE(font.bold());
@@ -266,7 +223,6 @@ TEST(MainWindow, usesTheDesignFontOrTheSystemsSansSerif) {
 
 TEST(MainWindow, carriesItsIconOf32PixelsAndAtMost16Colours) {
     WindowFixture fixture;
-    fixture.open({});
     const QIcon icon = fixture.window().windowIcon();
     ASSERT_FALSE(icon.isNull());
     EXPECT_TRUE(icon.availableSizes().contains(QSize(32, 32)));
@@ -304,8 +260,7 @@ std::vector<QString> tabRound(MainWindow& window, const char* start, int steps) 
 }
 
 TEST(MainWindow, tabsThroughTheVisibleControlsInTheirOrder) {
-    WindowFixture fixture;
-    fixture.open({{"a.dov", uprightFile()}});
+    WindowFixture fixture({{"a.dov", uprightFile()}});
     fixture.show();
     EXPECT_EQ(tabRound(fixture.window(), "File1", 6),
               (std::vector<QString>{"File1", "Command1", "Ausgabe", "Bild1", "Command2", "Text2",
@@ -321,7 +276,6 @@ TEST(MainWindow, tabsThroughTheVisibleControlsInTheirOrder) {
 
 TEST(MainWindow, altBEndsTheProgram) {
     WindowFixture fixture;
-    fixture.open({});
     fixture.show();
     QSignalSpy clicked(fixture.control<QPushButton>("Command1"), &QPushButton::clicked);
     QTest::keyClick(&fixture.window(), Qt::Key_B, Qt::AltModifier);
@@ -341,7 +295,6 @@ class ProgramExit : public testing::TestWithParam<ExitCase> {};
 // Another window stays open, so only an explicit end stops the event loop.
 TEST_P(ProgramExit, endsTheEventLoopAtOnce) {
     WindowFixture fixture;
-    fixture.open({});
     fixture.show();
     QWidget other;
     other.show();
@@ -361,8 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ExitCase{"frame", [](WindowFixture& f) { f.window().close(); }}));
 
 TEST(MainWindow, aClickPreviewsTheFileAndKeepsLabel1Hidden) {
-    WindowFixture fixture;
-    fixture.open({{"a.dov", uprightFile()}});
+    WindowFixture fixture({{"a.dov", uprightFile()}});
     fixture.show();
     fixture.clickEntry("a.dov");
 
@@ -386,8 +338,7 @@ TEST(MainWindow, aClickPreviewsTheFileAndKeepsLabel1Hidden) {
 }
 
 TEST(MainWindow, aClickOnTheSelectedEntryPreviewsAgain) {
-    WindowFixture fixture;
-    fixture.open({{"a.dov", uprightFile()}});
+    WindowFixture fixture({{"a.dov", uprightFile()}});
     fixture.show();
     fixture.clickEntry("a.dov");
     ASSERT_EQ(fixture.inkedPixels("Ausgabe"), kUprightPixels);
@@ -397,8 +348,7 @@ TEST(MainWindow, aClickOnTheSelectedEntryPreviewsAgain) {
 }
 
 TEST(MainWindow, aKeyboardMovePreviewsTheNewEntry) {
-    WindowFixture fixture;
-    fixture.open({{"a.dov", uprightFile()}, {"b.dov", turnedFile()}});
+    WindowFixture fixture({{"a.dov", uprightFile()}, {"b.dov", turnedFile()}});
     fixture.show();
     fixture.clickEntry("a.dov");
     ASSERT_EQ(fixture.inkedPixels("Ausgabe"), kUprightPixels);
@@ -412,8 +362,7 @@ TEST(MainWindow, aKeyboardMovePreviewsTheNewEntry) {
 }
 
 TEST(MainWindow, focusAloneRunsNoPreview) {
-    WindowFixture fixture;
-    fixture.open({{"a.dov", uprightFile()}});
+    WindowFixture fixture({{"a.dov", uprightFile()}});
     fixture.show();
     fixture.control("File1")->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
@@ -422,9 +371,9 @@ TEST(MainWindow, focusAloneRunsNoPreview) {
 }
 
 TEST(MainWindow, opensAFileWhoseNameIsNotUtf8) {
-    WindowFixture fixture;
+    FixtureFolder folder;
     const QByteArray native = "\xe4rger.dov";
-    const QByteArray path = QFile::encodeName(fixture.folder().path()) + '/' + native;
+    const QByteArray path = QFile::encodeName(folder.path()) + '/' + native;
     {
         FILE* file = std::fopen(path.constData(), "wb");
         ASSERT_NE(file, nullptr);
@@ -432,28 +381,26 @@ TEST(MainWindow, opensAFileWhoseNameIsNotUtf8) {
         std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), file);
         std::fclose(file);
     }
-    fixture.open({});
-    fixture.show();
-    auto* list = fixture.control<QListWidget>("File1");
-    ASSERT_EQ(list->count(), 1);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->item(0)).center());
-    EXPECT_TRUE(fixture.messages().empty());
-    EXPECT_EQ(fixture.window().state().picture.nativePath, path);
-    EXPECT_EQ(fixture.inkedPixels("Ausgabe"), kUprightPixels);
+    RecordingPrinterSurface printer(kFonts);
+    WindowDriver driver(printer, folder.path());
+    driver.show();
+    ASSERT_EQ(driver.listed().size(), 1);
+    driver.clickRow(0);
+    EXPECT_TRUE(driver.messages().empty());
+    EXPECT_EQ(driver.window().state().picture.nativePath, path);
+    EXPECT_EQ(driver.inkedPixels("Ausgabe"), kUprightPixels);
     // The folder's own clean-up cannot name a file that is not valid UTF-8.
     ::unlink(path.constData());
 }
 
 TEST(MainWindow, aFailedPreviewTellsTheUserAndTheWindowGoesOn) {
-    WindowFixture fixture;
-    fixture.open({{"a.dov", uprightFile()}, {"weg.dov", uprightFile()}});
+    WindowFixture fixture({{"a.dov", uprightFile()}, {"weg.dov", uprightFile()}});
     fixture.show();
     ASSERT_TRUE(QFile::remove(fixture.folder().filePath("weg.dov")));
     fixture.clickEntry("weg.dov");
 
     ASSERT_EQ(fixture.messages().size(), 1u);
-    const Message& message = fixture.messages().front();
+    const ShownMessage& message = fixture.messages().front();
     EXPECT_EQ(message.icon, QMessageBox::Warning);
     EXPECT_EQ(message.title, "Bildbetrachter");
     EXPECT_TRUE(message.text.contains(fixture.folder().path() + "/weg.dov"))
@@ -466,8 +413,7 @@ TEST(MainWindow, aFailedPreviewTellsTheUserAndTheWindowGoesOn) {
 }
 
 TEST(MainWindow, prepareBeforeAnyClickShowsOnlyTheLists) {
-    WindowFixture fixture;
-    fixture.open({{"a.dov", uprightFile()}});
+    WindowFixture fixture({{"a.dov", uprightFile()}});
     fixture.show();
     fixture.click("Command2");
     EXPECT_EQ(visibleControls(fixture.window()),
@@ -480,8 +426,7 @@ TEST(MainWindow, prepareBeforeAnyClickShowsOnlyTheLists) {
 }
 
 TEST(MainWindow, prepareAfterAClickShowsThePanelAndEmptiesText1) {
-    WindowFixture fixture;
-    fixture.open({{"a.dov", uprightFile()}});
+    WindowFixture fixture({{"a.dov", uprightFile()}});
     fixture.show();
     fixture.click("Command2");
     fixture.clickEntry("a.dov");
@@ -500,7 +445,6 @@ TEST(MainWindow, prepareAfterAClickShowsThePanelAndEmptiesText1) {
 
 TEST(MainWindow, everyPrepareListsEveryFontOnceMore) {
     WindowFixture fixture;
-    fixture.open({});
     fixture.show();
     auto* combo1 = fixture.control<QComboBox>("Combo1");
     combo1->setEditText("Eigene Schrift");
@@ -512,8 +456,7 @@ TEST(MainWindow, everyPrepareListsEveryFontOnceMore) {
 }
 
 TEST(MainWindow, label3ClicksToggleThePrinterChoice) {
-    WindowFixture fixture;
-    fixture.open({{"a.dov", uprightFile()}});
+    WindowFixture fixture({{"a.dov", uprightFile()}});
     fixture.show();
     fixture.clickEntry("a.dov");
     fixture.click("Command2");
@@ -528,8 +471,7 @@ TEST(MainWindow, label3ClicksToggleThePrinterChoice) {
 }
 
 TEST(MainWindow, druckenDrawsThroughThePrinterAndEndsTheDocument) {
-    WindowFixture fixture;
-    fixture.open({{"a.dov", uprightFile()}});
+    WindowFixture fixture({{"a.dov", uprightFile()}});
     fixture.show();
     fixture.clickEntry("a.dov");
     fixture.click("Command2");
@@ -585,8 +527,7 @@ class PrintOutcome : public testing::TestWithParam<OutcomeCase> {};
 TEST_P(PrintOutcome, isShownAsItsKindAsks) {
     const OutcomeCase& c = GetParam();
     OutcomePrinterSurface printer(c.outcome);
-    WindowFixture fixture;
-    fixture.open({{"a.dov", uprightFile()}}, &printer);
+    WindowFixture fixture({{"a.dov", uprightFile()}}, &printer);
     fixture.show();
     fixture.clickEntry("a.dov");
     fixture.click("Command2");

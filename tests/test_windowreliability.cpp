@@ -3,20 +3,18 @@
 // that the user did not ask for, no descriptor stays open, and the window goes on working.
 
 #include "desktop/imagepicturesurface.h"
-#include "desktop/mainwindow.h"
-#include "desktop/picturebox.h"
 #include "output/qtprintersurface.h"
 #include "preview/preview.h"
 #include "support/fixturefolder.h"
 #include "support/foldersnapshot.h"
 #include "support/graphicbytes.h"
 #include "support/hangguard.h"
-#include "support/inkedpixels.h"
 #include "support/jammingprintersurface.h"
 #include "support/processprobe.h"
 #include "support/recordingprintersurface.h"
 #include "support/specialfiles.h"
 #include "support/testtexts.h"
+#include "support/windowdriver.h"
 
 #include <poppler-qt6.h>
 
@@ -24,8 +22,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -43,7 +39,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -242,100 +237,21 @@ private:
 // ---------------------------------------------------------------------------------------------
 // The window, driven through its widgets.
 
-struct Message {
-    QMessageBox::Icon icon;
-    QString text;
-    /// Whether a print's progress dialog was still up behind the message.
-    bool progressShown;
-};
+/// The caption every print of these tests types.
+const QString kCaption = QStringLiteral("Ab");
 
-bool progressDialogShown(const QWidget& window) {
-    const auto dialogs = window.findChildren<QProgressDialog*>();
-    return std::any_of(dialogs.begin(), dialogs.end(),
-                       [](const QProgressDialog* dialog) { return dialog->isVisible(); });
+/// The window answers a click on the normal file with its correct preview and no message.
+void expectStillUsable(WindowDriver& driver, const QString& normalPath) {
+    SCOPED_TRACE("afterwards the normal file");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(driver.window().isVisible());
+    const std::size_t before = driver.messages().size();
+    driver.clickEntry(QString::fromLatin1(kNormalName));
+    EXPECT_EQ(driver.messages().size(), before);
+    EXPECT_EQ(driver.window().state().picture.selectedPath, normalPath);
+    EXPECT_EQ(driver.inkedPixels("Ausgabe"), kNormalPixels);
+    EXPECT_EQ(driver.printedLines("Bild1"), QStringList{kNormalLine});
 }
-
-/// A shown window over `folder`, printing to `printer`; its message boxes are read and closed
-/// as they appear.
-class WindowDriver {
-public:
-    WindowDriver(PrinterSurface& printer, const QString& folder)
-        : window_(printer, QFile::encodeName(folder)) {
-        QObject::connect(&window_, &MainWindow::messageShown, &window_, [this](QMessageBox* box) {
-            messages_.push_back({box->icon(), box->text(), progressDialogShown(window_)});
-            QTimer::singleShot(0, box, &QMessageBox::accept);
-        });
-        window_.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window_));
-        window_.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window_));
-    }
-
-    MainWindow& window() { return window_; }
-    const std::vector<Message>& messages() const { return messages_; }
-
-    template <typename T = QWidget>
-    T* control(const char* name) {
-        T* widget = window_.findChild<T*>(QLatin1String(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-
-    QStringList listed() {
-        QStringList names;
-        auto* list = control<QListWidget>("File1");
-        for (int i = 0; i < list->count(); ++i) {
-            names << list->item(i)->text();
-        }
-        return names;
-    }
-
-    /// Clicks the entry shown as `shownName`, scrolled into view first as a user would.
-    void clickEntry(const QString& shownName) {
-        auto* list = control<QListWidget>("File1");
-        const auto items = list->findItems(shownName, Qt::MatchExactly);
-        ASSERT_EQ(items.size(), 1) << shownName.toStdString();
-        list->scrollToItem(items.front());
-        const QRect rect = list->visualItemRect(items.front());
-        ASSERT_TRUE(list->viewport()->rect().contains(rect.center()));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-    }
-
-    void click(const char* name) { QTest::mouseClick(control(name), Qt::LeftButton); }
-
-    /// "Druckdatei vorbereiten" once, then the caption typed into Text1.
-    void preparePanel(const QString& caption = QStringLiteral("Ab")) {
-        if (control("Command3")->isVisible()) {
-            return;
-        }
-        click("Command2");
-        ASSERT_TRUE(control("Command3")->isVisible());
-        QTest::keyClicks(control("Text1"), caption);
-    }
-
-    std::set<Pixel> inkedPixels(const char* surfaceName) {
-        return ::inkedPixels(control<PictureBox>(surfaceName)->surface());
-    }
-
-    QStringList bild1Lines() { return control<PictureBox>("Bild1")->surface().printedLines(); }
-
-    /// The window answers a click on the normal file with its correct preview and no message.
-    void expectStillUsable(const QString& normalPath) {
-        SCOPED_TRACE("afterwards the normal file");
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        EXPECT_TRUE(window_.isVisible());
-        const std::size_t before = messages_.size();
-        clickEntry(QString::fromLatin1(kNormalName));
-        EXPECT_EQ(messages_.size(), before);
-        EXPECT_EQ(window_.state().picture.selectedPath, normalPath);
-        EXPECT_EQ(inkedPixels("Ausgabe"), kNormalPixels);
-        EXPECT_EQ(bild1Lines(), QStringList{kNormalLine});
-    }
-
-private:
-    MainWindow window_;
-    std::vector<Message> messages_;
-};
 
 // ---------------------------------------------------------------------------------------------
 // 1. Every entry of the hostile folder: listed or not, the click's message and preview.
@@ -382,6 +298,7 @@ TEST_P(WindowEntry, isListedAsItsKindAndAClickEndsSoundly) {
     ASSERT_TRUE(folder.made());
     RecordingPrinterSurface printer;
     WindowDriver driver(printer, folder.path());
+    driver.show();
     const QString shownName = QFile::decodeName(c.fileName);
     const QString path = folder.filePath(c.fileName);
 
@@ -405,7 +322,7 @@ TEST_P(WindowEntry, isListedAsItsKindAndAClickEndsSoundly) {
             EXPECT_TRUE(driver.messages().empty()) << driver.messages().front().text.toStdString();
         } else {
             ASSERT_EQ(driver.messages().size(), 1u);
-            const Message& message = driver.messages().front();
+            const ShownMessage& message = driver.messages().front();
             EXPECT_EQ(message.icon, QMessageBox::Warning);
             EXPECT_TRUE(message.text.contains(QStringLiteral("„%1“").arg(path)))
                 << message.text.toStdString();
@@ -414,10 +331,10 @@ TEST_P(WindowEntry, isListedAsItsKindAndAClickEndsSoundly) {
             }
         }
         if (c.infoLine) {
-            EXPECT_EQ(driver.bild1Lines(), QStringList{*c.infoLine});
+            EXPECT_EQ(driver.printedLines("Bild1"), QStringList{*c.infoLine});
             // However the title's bytes read, the line stays one line: the next one would
             // start below, and nothing is drawn there.
-            const ImagePictureSurface& bild1 = driver.control<PictureBox>("Bild1")->surface();
+            const ImagePictureSurface& bild1 = driver.surface("Bild1");
             EXPECT_EQ(bild1.textPosition().x(), 0.0);
             const double nextLine = bild1.textPosition().y() * bild1.devicePixelRatio();
             const std::set<Pixel> ink = driver.inkedPixels("Bild1");
@@ -430,7 +347,7 @@ TEST_P(WindowEntry, isListedAsItsKindAndAClickEndsSoundly) {
             EXPECT_EQ(driver.inkedPixels("Ausgabe"), *c.ausgabe);
         }
     }
-    driver.expectStillUsable(folder.filePath(kNormalName));
+    expectStillUsable(driver, folder.filePath(kNormalName));
     EXPECT_EQ(driver.messages().size(), c.message.isEmpty() ? 0u : 1u);
 }
 
@@ -501,13 +418,13 @@ struct OutputCase {
 class WindowRound : public testing::TestWithParam<OutputCase> {};
 
 /// Every listed entry clicked, each followed by both prints; the messages shown meanwhile.
-std::vector<Message> fullRound(WindowDriver& driver) {
+std::vector<ShownMessage> fullRound(WindowDriver& driver) {
     const std::size_t first = driver.messages().size();
     const HangGuard guard(120);
     for (const QString& name : driver.listed()) {
         SCOPED_TRACE(name.toStdString());
         driver.clickEntry(name);
-        driver.preparePanel();
+        driver.preparePanel(kCaption);
         driver.click("Command3");
         driver.click("Command4");
     }
@@ -545,9 +462,10 @@ QString savedPdf(const QString& message) {
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
-int countIcon(const std::vector<Message>& messages, QMessageBox::Icon icon) {
-    return static_cast<int>(std::count_if(messages.begin(), messages.end(),
-                                          [icon](const Message& m) { return m.icon == icon; }));
+int countIcon(const std::vector<ShownMessage>& messages, QMessageBox::Icon icon) {
+    return static_cast<int>(
+        std::count_if(messages.begin(), messages.end(),
+                      [icon](const ShownMessage& m) { return m.icon == icon; }));
 }
 
 TEST_P(WindowRound, writesNothingIntoTheDataFolderAndLeavesNoDescriptorOpen) {
@@ -560,13 +478,14 @@ TEST_P(WindowRound, writesNothingIntoTheDataFolderAndLeavesNoDescriptorOpen) {
                                  ? QtPrinterSurface::Destination::noPrinter(output.path())
                                  : QtPrinterSurface::Destination::pdfFile(pdfFile));
     WindowDriver driver(printer, folder.path());
+    driver.show();
     folder.applyAll();
     const QByteArray nativeFolder = QFile::encodeName(folder.path());
     const FolderSnapshot data = FolderSnapshot::take(nativeFolder);
 
     // Qt opens some descriptors once, on first use (fonts, the PDF engine): the first round
     // lets it, the second must leave the set as it found it.
-    const std::vector<Message> warmUp = fullRound(driver);
+    const std::vector<ShownMessage> warmUp = fullRound(driver);
     EXPECT_EQ(FolderSnapshot::take(nativeFolder), data);
     const QStringList outputAfterWarmUp = filesUnder(output.path());
     // Qt's drawing hands work to its pooled threads, each with an event descriptor of its own
@@ -577,7 +496,7 @@ TEST_P(WindowRound, writesNothingIntoTheDataFolderAndLeavesNoDescriptorOpen) {
         GTEST_SKIP() << "no /proc/self/fd to look at descriptors";
     }
 
-    const std::vector<Message> round = fullRound(driver);
+    const std::vector<ShownMessage> round = fullRound(driver);
     QThreadPool::globalInstance()->waitForDone();
     EXPECT_EQ(ProcessProbe::openDescriptors(), descriptors)
         << threadNames().join(", ").toStdString();
@@ -596,7 +515,7 @@ TEST_P(WindowRound, writesNothingIntoTheDataFolderAndLeavesNoDescriptorOpen) {
 
     // In the output folder only what was printed, each document whole.
     QStringList expected = outputAfterWarmUp;
-    for (const Message& message : round) {
+    for (const ShownMessage& message : round) {
         if (message.icon != QMessageBox::Information) {
             continue;
         }
@@ -620,7 +539,7 @@ TEST_P(WindowRound, writesNothingIntoTheDataFolderAndLeavesNoDescriptorOpen) {
         ASSERT_TRUE(document) << name.toStdString();
         EXPECT_EQ(document->numPages(), 1) << name.toStdString();
     }
-    driver.expectStillUsable(folder.filePath(kNormalName));
+    expectStillUsable(driver, folder.filePath(kNormalName));
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, WindowRound,
@@ -751,22 +670,23 @@ TEST_P(WindowPrintFault, givesItsMessageLeavesNothingBehindAndTheNextPrintWorks)
             break;
     }
     WindowDriver driver(*printer, data.path());
+    driver.show();
     const bool big = c.fault == Fault::ProgressCancelled || c.fault == Fault::PrinterJams;
     const QString file = big ? QString::fromLatin1(kBigName) : QString::fromLatin1(kNormalName);
     // The progress dialog comes up with the first progress report.
     driver.window().setProgressDelay(std::chrono::milliseconds(0));
     driver.clickEntry(file);
-    driver.preparePanel();
+    driver.preparePanel(kCaption);
     ASSERT_TRUE(driver.messages().empty());
 
     // The messages from `first` on are the print's; a saved PDF is read back.
     const auto expectOutcome = [&](const PrintOutcome& expected, std::size_t first) {
-        const std::vector<Message> shown(
+        const std::vector<ShownMessage> shown(
             driver.messages().begin() + static_cast<std::ptrdiff_t>(first),
             driver.messages().end());
         if (expected.icon) {
             ASSERT_EQ(shown.size(), 1u);
-            const Message& message = shown.front();
+            const ShownMessage& message = shown.front();
             EXPECT_EQ(message.icon, *expected.icon);
             // The print is over when its message comes.
             EXPECT_FALSE(message.progressShown);
@@ -777,7 +697,7 @@ TEST_P(WindowPrintFault, givesItsMessageLeavesNothingBehindAndTheNextPrintWorks)
             }
             if (const QString pdf = savedPdf(message.text); !pdf.isEmpty()) {
                 // The caption under the grid, as typed.
-                EXPECT_TRUE(caption(pdf).contains(QStringLiteral("Ab"))) << pdf.toStdString();
+                EXPECT_TRUE(caption(pdf).contains(kCaption)) << pdf.toStdString();
             }
         } else {
             EXPECT_TRUE(shown.empty()) << shown.front().text.toStdString();
@@ -824,7 +744,7 @@ TEST_P(WindowPrintFault, givesItsMessageLeavesNothingBehindAndTheNextPrintWorks)
             [](const QString& call) { return call == u"Print \"A\"" || call == u"Print \"b\""; });
         EXPECT_EQ(letters, c.button == std::string_view("Command3") ? 2 : 8);
     }
-    driver.expectStillUsable(data.filePath(QString::fromLatin1(kNormalName)));
+    expectStillUsable(driver, data.filePath(QString::fromLatin1(kNormalName)));
 }
 
 const char kSaved[] = "Es ist kein Drucker eingerichtet. Der Ausdruck wurde als PDF-Datei ";
@@ -905,6 +825,7 @@ TEST(WindowPreviewProgress, cancellingALongPreviewEndsItAsAFailureAndTheWindowGo
         0);
     RecordingPrinterSurface printer;
     WindowDriver driver(printer, data.path());
+    driver.show();
     driver.window().setProgressDelay(std::chrono::milliseconds(0));
 
     driver.clickEntry(QString::fromLatin1(kNormalName));
@@ -921,7 +842,7 @@ TEST(WindowPreviewProgress, cancellingALongPreviewEndsItAsAFailureAndTheWindowGo
               QStringLiteral("Die Vorschau von „%1“ wurde abgebrochen.").arg(huge));
     EXPECT_EQ(driver.window().state().picture.selectedPath, huge);
     EXPECT_EQ(driver.window().state().imageExtent, extentBefore);
-    driver.expectStillUsable(data.filePath(QString::fromLatin1(kNormalName)));
+    expectStillUsable(driver, data.filePath(QString::fromLatin1(kNormalName)));
 }
 
 }  // namespace
