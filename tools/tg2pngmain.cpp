@@ -1,12 +1,15 @@
 // bb-tg2png: draws the viewer's preview of a text graphic into a PNG file, for looking at
 // pictures (the bundled samples, say) without the window.
 
+#include "commandline.h"
 #include "messages/previewmessages.h"
 #include "outputfile.h"
 #include "preview/preview.h"
 #include "snapshotsurface.h"
 
 #include <QBuffer>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
@@ -15,16 +18,17 @@
 
 namespace {
 
-const char* const kUsage =
-    R"(Aufruf: bb-tg2png [--twips-je-pixel N] [--force] TEXTGRAFIK AUSGABE.png
-
-Zeichnet die Vorschau einer Textgrafik, wie das Fenster sie zeigt, in ein PNG-Bild: oben die
-Kopfzeile (3495 × 255 Twips), darunter die Punkte (3495 × 3375 Twips). N Twips ergeben ein
-Pixel (Vorgabe 5, also dreimal so fein wie ein Bildschirm mit 96 dpi).
+const char* const kAbout =
+    R"(Zeichnet die Vorschau einer Textgrafik, wie das Fenster sie zeigt, in ein PNG-Bild: oben die
+Kopfzeile (3495 × 255 Twips), darunter die Punkte (3495 × 3375 Twips).
 )";
 
+QString program() {
+    return QCoreApplication::applicationName();
+}
+
 int fail(const QString& text, int code) {
-    std::fprintf(stderr, "bb-tg2png: %s\n", text.toLocal8Bit().constData());
+    CommandLine::write(stderr, program() + QStringLiteral(": ") + text + QLatin1Char('\n'));
     return code;
 }
 
@@ -36,32 +40,41 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QGuiApplication app(argc, argv);
-    QStringList files;
-    int twipsPerPixel = 5;
-    bool force = false;
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument == "-h" || argument == "--hilfe" || argument == "--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (argument == "--force" || argument == "-f") {
-            force = true;
-        } else if (argument == "--twips-je-pixel") {
-            bool ok = false;
-            twipsPerPixel = i + 1 < arguments.size() ? arguments[++i].toInt(&ok) : 0;
-            if (!ok || twipsPerPixel < 1 || twipsPerPixel > 100) {
-                return fail(QStringLiteral("--twips-je-pixel braucht eine Zahl von 1 bis 100."), 2);
-            }
-        } else if (argument.startsWith(QLatin1Char('-'))) {
-            return fail(QStringLiteral("Die Option „%1“ ist unbekannt.").arg(argument), 2);
-        } else {
-            files << argument;
-        }
+
+    const QCommandLineOption twipsOption(
+        QStringLiteral("twips-je-pixel"),
+        QStringLiteral("N Twips ergeben ein Pixel, 1 bis 100 (Vorgabe 5, also dreimal so fein\n"
+                       "wie ein Bildschirm mit 96 dpi)"),
+        QStringLiteral("N"), QStringLiteral("5"));
+    const QCommandLineOption forceOption({QStringLiteral("f"), QStringLiteral("force")},
+                                         QStringLiteral("eine vorhandene PNG-Datei ersetzen"));
+    const QCommandLineOption helpOption = CommandLine::helpOption();
+    const QList<QCommandLineOption> allOptions = {twipsOption, forceOption, helpOption};
+
+    QCommandLineParser parser;
+    parser.addOptions(allOptions);
+    const QStringList arguments = QCoreApplication::arguments();
+    const bool parsed = parser.parse(arguments);
+    const QString usage =
+        QStringLiteral("Aufruf: %1 [Optionen] TEXTGRAFIK AUSGABE.png\n\n").arg(program()) +
+        QString::fromUtf8(kAbout) + QStringLiteral("\nOptionen:\n") +
+        CommandLine::optionLines(allOptions);
+    if (parser.isSet(helpOption)) {
+        CommandLine::write(stdout, usage);
+        return 0;
     }
+    if (!parsed) {
+        return fail(CommandLine::parseError(parser, arguments, allOptions), 2);
+    }
+    bool ok = false;
+    const int twipsPerPixel = parser.value(twipsOption).toInt(&ok);
+    if (!ok || twipsPerPixel < 1 || twipsPerPixel > 100) {
+        return fail(QStringLiteral("--twips-je-pixel braucht eine Zahl von 1 bis 100."), 2);
+    }
+    const bool force = parser.isSet(forceOption);
+    const QStringList files = parser.positionalArguments();
     if (files.size() != 2) {
-        std::fputs(kUsage, stderr);
+        CommandLine::write(stderr, usage);
         return 2;
     }
 
