@@ -2,15 +2,17 @@
 // pictures (the bundled samples, say) without the window.
 
 #include "commandline.h"
+#include "desktop/imagepicturesurface.h"
+#include "desktop/mainwindow.h"
 #include "messages/previewmessages.h"
 #include "outputfile.h"
 #include "preview/preview.h"
-#include "snapshotsurface.h"
 
 #include <QBuffer>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QFont>
 #include <QGuiApplication>
 #include <QPainter>
 
@@ -78,22 +80,31 @@ int main(int argc, char* argv[]) {
         return 2;
     }
 
+    // The window's two picture boxes in their sizes, colours and font, at N twips a device
+    // pixel: 15 twips make a logical pixel, so the device-pixel ratio is 15 / N.
+    constexpr int k = ImagePictureSurface::kTwipsPerPixel;
+    const qreal ratio = static_cast<qreal>(k) / twipsPerPixel;
+    const QFont font = MainWindow::designFont(8.25);
+    ImagePictureSurface ausgabe(QSize(3495 / k, 3375 / k), ratio, font, Qt::white, Qt::black);
+    ImagePictureSurface bild1(QSize(3495 / k, 255 / k), ratio, font, Qt::white, Qt::black);
     const QFileInfo input(files[0]);
-    SnapshotSurface ausgabe({3495, 3375}, twipsPerPixel);
-    SnapshotSurface bild1({3495, 255}, twipsPerPixel);
     const PreviewResult preview =
         Preview::run({input.absolutePath(), input.fileName(), {}, {}}, 0, ausgabe, bild1);
     if (preview.problem) {
         return fail(PreviewMessages::message(*preview.problem, preview.picture.selectedPath), 1);
     }
 
-    QImage sheet(ausgabe.image().width(), bild1.image().height() + ausgabe.image().height(),
-                 QImage::Format_RGB32);
+    // One device pixel of the surfaces to one pixel of the sheet, a grey line between them.
+    QImage top = bild1.image();
+    top.setDevicePixelRatio(1.0);
+    QImage bottom = ausgabe.image();
+    bottom.setDevicePixelRatio(1.0);
+    QImage sheet(bottom.width(), top.height() + 1 + bottom.height(), QImage::Format_RGB32);
     sheet.fill(Qt::gray);
     {
         QPainter painter(&sheet);
-        painter.drawImage(0, 0, bild1.image());
-        painter.drawImage(0, bild1.image().height() + 1, ausgabe.image());
+        painter.drawImage(0, 0, top);
+        painter.drawImage(0, top.height() + 1, bottom);
     }
     QByteArray png;
     QBuffer buffer(&png);
