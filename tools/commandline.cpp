@@ -1,8 +1,15 @@
 #include "commandline.h"
 
+#include "format/safefile.h"
+#include "messages/filemessages.h"
+
 #include <QCommandLineParser>
+#include <QFile>
+
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -86,6 +93,30 @@ QString parseError(const QCommandLineParser& parser, const QStringList& argument
         }
     }
     return parser.errorText();
+}
+
+std::optional<QString> writeOutput(const QString& path, QByteArrayView data, bool force) {
+    const QByteArray nativePath = QFile::encodeName(path);
+    const auto written = SafeFile::write(
+        nativePath, data, force ? SafeFile::Existing::Replace : SafeFile::Existing::Keep);
+    if (written) {
+        return std::nullopt;
+    }
+    const int error = written.error().systemError;
+    if (error == EEXIST || error == EISDIR) {
+        struct stat info {};
+        if (::lstat(nativePath.constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            return QStringLiteral("Unter dem Namen „%1“ steht ein Ordner; er bleibt, wie er ist.")
+                .arg(path);
+        }
+    }
+    if (error == EEXIST) {
+        return QStringLiteral(
+                   "Die Datei „%1“ ist schon vorhanden und bleibt, wie sie ist. Mit --force wird "
+                   "sie ersetzt.")
+            .arg(path);
+    }
+    return FileMessages::message(written.error(), path);
 }
 
 void write(std::FILE* stream, const QString& text) {

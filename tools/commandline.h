@@ -1,17 +1,19 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QCommandLineOption>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <cstdio>
+#include <optional>
 
 class QCommandLineParser;
 
-/// The tools' options in German. QCommandLineParser reads them, but its own help and error
-/// texts are English: the help is laid out here from the same options, and a refused command
-/// line is worded anew.
+/// What the command-line tools share: their options in German, and how they write their
+/// output. QCommandLineParser reads the options, but its own help and error texts are English:
+/// the help is laid out here from the same options, and a refused command line is worded anew.
 namespace CommandLine {
 
 /// "-h", "--hilfe" and "--help".
@@ -25,6 +27,11 @@ QString optionLines(const QList<QCommandLineOption>& options);
 /// sentence naming the option.
 QString parseError(const QCommandLineParser& parser, const QStringList& arguments,
                    const QList<QCommandLineOption>& options);
+
+/// Writes the tool's output file whole or not at all (SafeFile); without `force` an existing
+/// file, or anything else of that name, stays as it is. Empty on success, otherwise a German
+/// message naming the file.
+std::optional<QString> writeOutput(const QString& path, QByteArrayView data, bool force);
 
 /// Writes `text` to `stream` in the system's encoding.
 void write(std::FILE* stream, const QString& text);

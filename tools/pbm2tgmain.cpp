@@ -3,7 +3,6 @@
 #include "commandline.h"
 #include "format/fileerror.h"
 #include "messages/filemessages.h"
-#include "outputfile.h"
 #include "pbmimage.h"
 #include "textgraphicwriter.h"
 
@@ -228,7 +227,7 @@ int main(int argc, char* argv[]) {
                        .arg(input, output, graphic.error));
         return 1;
     }
-    if (const auto writeError = OutputFile::write(output, graphic.bytes, force)) {
+    if (const auto writeError = CommandLine::writeOutput(output, graphic.bytes, force)) {
         printError(*writeError);
         return 1;
     }

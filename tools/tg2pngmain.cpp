@@ -5,7 +5,6 @@
 #include "desktop/imagepicturesurface.h"
 #include "desktop/mainwindow.h"
 #include "messages/previewmessages.h"
-#include "outputfile.h"
 #include "preview/preview.h"
 
 #include <QBuffer>
@@ -110,7 +109,7 @@ int main(int argc, char* argv[]) {
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     sheet.save(&buffer, "PNG");
-    if (const auto error = OutputFile::write(files[1], png, force)) {
+    if (const auto error = CommandLine::writeOutput(files[1], png, force)) {
         return fail(*error, 1);
     }
     std::printf("imageExtent %lld, lastInkBit %lld\n",
