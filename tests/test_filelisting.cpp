@@ -1,5 +1,6 @@
-#include "support/fixturefolder.h"
 #include "format/filelisting.h"
+#include "messages/filemessages.h"
+#include "support/fixturefolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <vector>
 
 namespace {
@@ -67,15 +69,15 @@ TEST_P(FileListingFilter, listsOnlyRegularTextGraphicFiles) {
     FixtureFolder folder;
     makeEntry(folder, c.entryName, c.kind);
 
-    const FileListing::Result result = FileListing::list(QFile::encodeName(folder.path()));
+    const auto result = FileListing::list(QFile::encodeName(folder.path()));
 
-    EXPECT_EQ(result.error, std::nullopt);
+    ASSERT_TRUE(result) << FileMessages::message(result.error(), folder.path()).toStdString();
+    const std::vector<FileListEntry>& entries = result.value();
     if (c.listed) {
-        ASSERT_EQ(result.entries.size(), 1u);
-        EXPECT_EQ(result.entries[0].nativeName, c.entryName);
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].nativeName, c.entryName);
     } else {
-        EXPECT_TRUE(result.entries.empty())
-            << "listed: " << result.entries.front().nativeName.toStdString();
+        EXPECT_TRUE(entries.empty()) << "listed: " << entries.front().nativeName.toStdString();
     }
     // The folder's own clean-up cannot name a file that is not valid UTF-8.
     ::unlink(nativePath(folder, c.entryName).constData());
@@ -107,9 +109,10 @@ TEST(FileListing, sortsByNameRegardlessOfCase) {
     for (const char* name : {"delta.kif", "Beta.dov", "alpha.ARB", "charlie.sty", "ALPHA2.kle"}) {
         makeEntry(folder, name, EntryKind::RegularFile);
     }
-    const FileListing::Result result = FileListing::list(QFile::encodeName(folder.path()));
+    const auto result = FileListing::list(QFile::encodeName(folder.path()));
+    ASSERT_TRUE(result);
     std::vector<QString> names;
-    for (const FileListEntry& entry : result.entries) {
+    for (const FileListEntry& entry : result.value()) {
         names.push_back(entry.displayName);
     }
     EXPECT_EQ(names, (std::vector<QString>{"alpha.ARB", "ALPHA2.kle", "Beta.dov", "charlie.sty",
@@ -119,11 +122,13 @@ TEST(FileListing, sortsByNameRegardlessOfCase) {
 TEST(FileListing, reportsAMissingFolderByName) {
     FixtureFolder folder;
     const QByteArray missing = nativePath(folder, "fehlt");
-    const FileListing::Result result = FileListing::list(missing);
-    EXPECT_TRUE(result.entries.empty());
-    ASSERT_TRUE(result.error.has_value());
-    EXPECT_TRUE(result.error->contains(QFile::decodeName(missing))) << result.error->toStdString();
-    EXPECT_TRUE(result.error->contains(QStringLiteral("nicht vorhanden")));
+    const auto result = FileListing::list(missing);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind, FileError::Kind::FolderUnreadable);
+    EXPECT_EQ(result.error().systemError, ENOENT);
+    const QString message = FileMessages::message(result.error(), missing);
+    EXPECT_TRUE(message.contains(QFile::decodeName(missing))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("nicht vorhanden"))) << message.toStdString();
 }
 
 TEST(FileListing, currentFolderIsTheProcessFolder) {

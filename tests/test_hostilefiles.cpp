@@ -2,6 +2,7 @@
 // the preview and the print: every one ends in a German message or in a sound picture, never in
 // a crash or a hang.
 
+#include "preview/preview.h"
 #include "printing/printcommand.h"
 #include "printing/printrequest.h"
 #include "support/fixturefolder.h"
@@ -10,10 +11,9 @@
 #include "support/processprobe.h"
 #include "support/recordingpicturesurface.h"
 #include "support/recordingprintersurface.h"
+#include "support/resulttexts.h"
 #include "support/specialfiles.h"
 #include "support/testtexts.h"
-#include "preview/preview.h"
-#include "desktop/windowstate.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -45,7 +45,7 @@ using testtexts::words;
 using testtexts::zeroInfoLine;
 
 using Dot = RecordingPictureSurface::Dot;
-using Kind = PrintCommand::Kind;
+using Kind = PrintKind;
 using Status = PrinterSurface::Outcome::Status;
 
 /// What the window holds from the file previewed before: a row estimate and a bit count that a
@@ -53,16 +53,21 @@ using Status = PrinterSurface::Outcome::Status;
 constexpr std::int64_t kEarlierExtent = 77;
 constexpr std::int64_t kEarlierLastInkBit = 800;
 
-WindowState earlierState() {
-    WindowState state;
-    state.imageExtent = kEarlierExtent;
-    state.lastInkBit = kEarlierLastInkBit;
-    return state;
-}
-
 PrintRequest panel() {
     return {QStringLiteral("Ab"), QStringLiteral("Arial"), QStringLiteral("10"),
             QStringLiteral("normal")};
+}
+
+/// The row estimate the window holds after a click: the result's, or where the preview brought
+/// none, the one it held before.
+std::int64_t heldExtent(const PreviewResult& result, std::int64_t before) {
+    return result.imageExtent.value_or(before);
+}
+
+/// The print of what a click left in the window, without the printer dialog.
+ResultTexts::PrintResult print(Kind kind, const PreviewResult& click, std::int64_t imageExtent,
+                               PrinterSurface& printer) {
+    return PrintCommand::run(kind, panel(), {click.picture, imageExtent}, false, printer);
 }
 
 /// What the clicked name is. For Symlink the case's content is the link's target.
@@ -209,20 +214,20 @@ TEST_P(HostileFile, previewAndBothPrintsEndSoundly) {
     const QString path = folder.filePath(QString::fromUtf8(c.fileName));
     const HangGuard guard;
 
-    WindowState state = earlierState();
     RecordingPictureSurface ausgabe;
     RecordingPictureSurface bild1;
-    const auto message =
-        Preview::run({folder.path(), QString::fromUtf8(c.fileName), {}, {}}, state, ausgabe, bild1);
+    const PreviewResult click = Preview::run({folder.path(), QString::fromUtf8(c.fileName), {}, {}},
+                                             kEarlierLastInkBit, ausgabe, bild1);
 
-    EXPECT_EQ(state.selectedPath, path);
+    EXPECT_EQ(click.picture.selectedPath, path);
     if (c.previewMessage.isEmpty()) {
-        EXPECT_EQ(message, std::nullopt);
+        EXPECT_EQ(click.problem, std::nullopt) << ResultTexts::message(click).toStdString();
     } else {
-        ASSERT_TRUE(message.has_value());
-        EXPECT_TRUE(message->contains(path)) << message->toStdString();
+        ASSERT_TRUE(click.problem.has_value());
+        const QString message = ResultTexts::message(click);
+        EXPECT_TRUE(message.contains(path)) << message.toStdString();
         for (const QString& part : c.previewMessage) {
-            EXPECT_TRUE(message->contains(part)) << message->toStdString();
+            EXPECT_TRUE(message.contains(part)) << message.toStdString();
         }
     }
     if (c.infoLine) {
@@ -232,8 +237,11 @@ TEST_P(HostileFile, previewAndBothPrintsEndSoundly) {
         EXPECT_TRUE(bild1.calls().empty());
         EXPECT_TRUE(ausgabe.calls().empty());
     }
-    EXPECT_EQ(state.imageExtent, c.imageExtent);
-    EXPECT_EQ(state.lastInkBit, c.lastInkBit);
+    // An extent comes with every preview that gets that far, and with no other.
+    EXPECT_EQ(click.imageExtent.has_value(), !click.problem.has_value());
+    const std::int64_t extent = heldExtent(click, kEarlierExtent);
+    EXPECT_EQ(extent, c.imageExtent);
+    EXPECT_EQ(click.lastInkBit, c.lastInkBit);
     EXPECT_EQ(ausgabe.dots().size(), c.dotCount);
     if (c.firstDot) {
         ASSERT_FALSE(ausgabe.dots().empty());
@@ -243,9 +251,12 @@ TEST_P(HostileFile, previewAndBothPrintsEndSoundly) {
     for (const Kind kind : {Kind::SingleSheet, Kind::FourPostcards}) {
         SCOPED_TRACE(kind == Kind::SingleSheet ? "single sheet" : "four postcards");
         RecordingPrinterSurface printer;
-        const auto outcome = PrintCommand::run(kind, panel(), state, printer);
+        const auto printed = print(kind, click, extent, printer);
+        const QString message = ResultTexts::message(printed, path);
         if (c.pageExtent) {
-            EXPECT_EQ(outcome.status, Status::Printed) << outcome.message.toStdString();
+            ASSERT_TRUE(printed) << message.toStdString();
+            EXPECT_EQ(printed.value().status, Status::Printed) << message.toStdString();
+            EXPECT_EQ(printer.documentName(), path);
             const int e = kind == Kind::SingleSheet ? *c.pageExtent : 2 * *c.pageExtent;
             const auto& calls = printer.calls();
             EXPECT_NE(std::find(calls.begin(), calls.end(),
@@ -254,10 +265,11 @@ TEST_P(HostileFile, previewAndBothPrintsEndSoundly) {
             ASSERT_FALSE(calls.empty());
             EXPECT_EQ(calls.back(), QStringLiteral("EndDoc"));
         } else {
-            EXPECT_EQ(outcome.status, Status::Failed);
-            EXPECT_TRUE(outcome.message.contains(path)) << outcome.message.toStdString();
+            ASSERT_FALSE(printed);
+            EXPECT_EQ(printed.error().kind, PrintProblem::Kind::File);
+            EXPECT_TRUE(message.contains(path)) << message.toStdString();
             for (const QString& part : c.printMessage) {
-                EXPECT_TRUE(outcome.message.contains(part)) << outcome.message.toStdString();
+                EXPECT_TRUE(message.contains(part)) << message.toStdString();
             }
             EXPECT_EQ(printer.calls(), std::vector<QString>{QStringLiteral("KillDoc")});
         }
@@ -497,28 +509,30 @@ TEST_P(MovingFile, printReadsTheFileAsItIsNow) {
         SCOPED_TRACE(kind == Kind::SingleSheet ? "single sheet" : "four postcards");
         FixtureFolder folder;
         const QString path = folder.write(QString::fromLatin1(kMovingName), movingContent());
-        WindowState state;
         RecordingPictureSurface ausgabe;
         RecordingPictureSurface bild1;
-        ASSERT_EQ(Preview::run({folder.path(), QString::fromLatin1(kMovingName), {}, {}}, state,
-                               ausgabe, bild1),
-                  std::nullopt);
-        ASSERT_EQ(state.imageExtent, 2);
+        const PreviewResult click = Preview::run(
+            {folder.path(), QString::fromLatin1(kMovingName), {}, {}}, 0, ausgabe, bild1);
+        ASSERT_EQ(click.problem, std::nullopt) << ResultTexts::message(click).toStdString();
+        ASSERT_EQ(click.imageExtent, 2);
         applyChange(c.change, path);
         const HangGuard guard;
 
         RecordingPrinterSurface printer;
-        const auto outcome = PrintCommand::run(kind, panel(), state, printer);
+        const auto printed = print(kind, click, *click.imageExtent, printer);
+        const QString message = ResultTexts::message(printed, path);
         if (!c.failure.isEmpty()) {
-            EXPECT_EQ(outcome.status, Status::Failed);
-            EXPECT_TRUE(outcome.message.contains(path)) << outcome.message.toStdString();
+            ASSERT_FALSE(printed);
+            EXPECT_EQ(printed.error().kind, PrintProblem::Kind::File);
+            EXPECT_TRUE(message.contains(path)) << message.toStdString();
             for (const QString& part : c.failure) {
-                EXPECT_TRUE(outcome.message.contains(part)) << outcome.message.toStdString();
+                EXPECT_TRUE(message.contains(part)) << message.toStdString();
             }
             EXPECT_EQ(printer.calls(), std::vector<QString>{QStringLiteral("KillDoc")});
             continue;
         }
-        EXPECT_EQ(outcome.status, Status::Printed) << outcome.message.toStdString();
+        ASSERT_TRUE(printed) << message.toStdString();
+        EXPECT_EQ(printed.value().status, Status::Printed) << message.toStdString();
         const int copies = kind == Kind::SingleSheet ? 1 : 4;
         const int e = kind == Kind::SingleSheet ? c.pageExtent : 2 * c.pageExtent;
         const auto& calls = printer.calls();
@@ -550,16 +564,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 /// What the preview and the print report, passed from a child process as text.
 QByteArray previewAndPrintReport(const FixtureFolder& folder, const QString& name) {
-    WindowState state;
     RecordingPictureSurface ausgabe;
     RecordingPictureSurface bild1;
-    const auto message = Preview::run({folder.path(), name, {}, {}}, state, ausgabe, bild1);
+    const PreviewResult click = Preview::run({folder.path(), name, {}, {}}, 0, ausgabe, bild1);
     RecordingPrinterSurface printer;
-    const auto outcome = PrintCommand::run(Kind::SingleSheet, panel(), state, printer);
+    const auto printed = print(Kind::SingleSheet, click, click.imageExtent.value_or(0), printer);
     QByteArray report;
     QDataStream out(&report, QIODevice::WriteOnly);
-    out << message.has_value() << message.value_or(QString()) << static_cast<int>(outcome.status)
-        << outcome.message << static_cast<qint64>(bild1.calls().size());
+    out << click.problem.has_value() << ResultTexts::message(click) << !printed
+        << (printed ? -1 : static_cast<int>(printed.error().kind))
+        << ResultTexts::message(printed, click.picture.selectedPath)
+        << static_cast<qint64>(bild1.calls().size());
     return report;
 }
 
@@ -589,10 +604,11 @@ TEST(UnreadableFile, isReportedInGermanByPreviewAndPrint) {
     QDataStream in(result.output);
     bool hasMessage = false;
     QString previewMessage;
-    int status = -1;
+    bool printStopped = false;
+    int printProblem = -1;
     QString printMessage;
     qint64 infoCalls = -1;
-    in >> hasMessage >> previewMessage >> status >> printMessage >> infoCalls;
+    in >> hasMessage >> previewMessage >> printStopped >> printProblem >> printMessage >> infoCalls;
     ASSERT_EQ(in.status(), QDataStream::Ok);
     const QString expected = QStringLiteral(
                                  "Die Datei „%1“ kann nicht geöffnet werden. Es fehlt "
@@ -601,7 +617,8 @@ TEST(UnreadableFile, isReportedInGermanByPreviewAndPrint) {
     EXPECT_TRUE(hasMessage);
     EXPECT_EQ(previewMessage, expected);
     EXPECT_EQ(infoCalls, 0);
-    EXPECT_EQ(status, static_cast<int>(Status::Failed));
+    EXPECT_TRUE(printStopped);
+    EXPECT_EQ(printProblem, static_cast<int>(PrintProblem::Kind::File));
     EXPECT_EQ(printMessage, expected);
 }
 
@@ -623,19 +640,21 @@ TEST(NonUtf8Name, isOpenedByItsBytesInPreviewAndPrints) {
     ASSERT_NE(QFile::encodeName(shownName), nativeName);
     folder.write(shownName, GraphicBytes::header(16) + GraphicBytes::data(16, {{0, 0xFF}}));
 
-    WindowState state;
     RecordingPictureSurface ausgabe;
     RecordingPictureSurface bild1;
     const PreviewRequest request{folder.path(), shownName, nativeFolder, nativeName};
-    ASSERT_EQ(Preview::run(request, state, ausgabe, bild1), std::nullopt);
-    EXPECT_EQ(state.selectedNativePath, nativePath);
-    EXPECT_TRUE(state.selectedPath.endsWith(shownName));
+    const PreviewResult click = Preview::run(request, 0, ausgabe, bild1);
+    ASSERT_EQ(click.problem, std::nullopt) << ResultTexts::message(click).toStdString();
+    EXPECT_EQ(click.picture.nativePath, nativePath);
+    EXPECT_TRUE(click.picture.selectedPath.endsWith(shownName));
     EXPECT_EQ(ausgabe.dots().size(), 2u);
 
     for (const Kind kind : {Kind::SingleSheet, Kind::FourPostcards}) {
         RecordingPrinterSurface printer;
-        const auto outcome = PrintCommand::run(kind, panel(), state, printer);
-        EXPECT_EQ(outcome.status, Status::Printed) << outcome.message.toStdString();
+        const auto printed = print(kind, click, click.imageExtent.value_or(0), printer);
+        ASSERT_TRUE(printed)
+            << ResultTexts::message(printed, click.picture.selectedPath).toStdString();
+        EXPECT_EQ(printed.value().status, Status::Printed) << printed.value().message.toStdString();
         // One inked dot, not the decoy's eight.
         EXPECT_EQ(letterCount(printer.calls()), kind == Kind::SingleSheet ? 1 : 4);
     }
@@ -669,15 +688,14 @@ TEST(HugeSparseFile, previewCountsToTheEndWithFlatMemory) {
     const auto result = ProcessProbe::runInChild([&] {
         const bool fresh = ProcessProbe::resetPeakResident();
         const auto before = ProcessProbe::peakResidentKiB();
-        WindowState state;
         RecordingPictureSurface ausgabe;
         RecordingPictureSurface bild1;
-        const auto message = Preview::run({folder.path(), name, {}, {}}, state, ausgabe, bild1);
+        const PreviewResult click = Preview::run({folder.path(), name, {}, {}}, 0, ausgabe, bild1);
         const auto after = ProcessProbe::peakResidentKiB();
         QByteArray report;
         QDataStream out(&report, QIODevice::WriteOnly);
-        out << fresh << message.value_or(QString()) << static_cast<qint64>(state.lastInkBit)
-            << static_cast<qint64>(state.imageExtentOrZero())
+        out << fresh << ResultTexts::message(click) << static_cast<qint64>(click.lastInkBit)
+            << static_cast<qint64>(click.imageExtent.value_or(0))
             << static_cast<qint64>(ausgabe.dots().size())
             << static_cast<qint64>(before.value_or(-1)) << static_cast<qint64>(after.value_or(-1));
         return report;

@@ -2,6 +2,7 @@
 // files and their folder are as they were, no descriptor is left open, and a discarded document
 // leaves the printer ready for the next one.
 
+#include "preview/preview.h"
 #include "printing/printcommand.h"
 #include "printing/printrequest.h"
 #include "support/fixturefolder.h"
@@ -11,9 +12,8 @@
 #include "support/processprobe.h"
 #include "support/recordingpicturesurface.h"
 #include "support/recordingprintersurface.h"
+#include "support/resulttexts.h"
 #include "support/specialfiles.h"
-#include "preview/preview.h"
-#include "desktop/windowstate.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,12 +35,43 @@ namespace {
 
 using testcases::PrintTo;
 
-using Kind = PrintCommand::Kind;
+using Kind = PrintKind;
 using Status = PrinterSurface::Outcome::Status;
 
 PrintRequest panel() {
     return {QStringLiteral("Ab Cd"), QStringLiteral("Arial"), QStringLiteral("10"),
             QStringLiteral("fett")};
+}
+
+/// How a print ended: with an outcome from the printer, or stopped by a problem before it.
+enum class PrintEnd { Printed, Discarded, FileProblem, PrinterProblem };
+
+void expectEnd(const ResultTexts::PrintResult& result, PrintEnd end, const QString& selectedPath) {
+    const std::string message = ResultTexts::message(result, selectedPath).toStdString();
+    switch (end) {
+        case PrintEnd::Printed:
+        case PrintEnd::Discarded:
+            ASSERT_TRUE(result) << message;
+            EXPECT_EQ(result.value().status,
+                      end == PrintEnd::Printed ? Status::Printed : Status::Discarded)
+                << message;
+            return;
+        case PrintEnd::FileProblem:
+        case PrintEnd::PrinterProblem:
+            ASSERT_FALSE(result) << "status " << static_cast<int>(result.value().status);
+            EXPECT_EQ(result.error().kind, end == PrintEnd::FileProblem
+                                               ? PrintProblem::Kind::File
+                                               : PrintProblem::Kind::Printer)
+                << message;
+            return;
+    }
+}
+
+/// The print of what a click left in the window, without the printer dialog.
+ResultTexts::PrintResult print(Kind kind, const PreviewResult& click, PrinterSurface& printer,
+                               const Progress& progress = {}) {
+    return PrintCommand::run(kind, panel(), {click.picture, click.imageExtent.value_or(0)}, false,
+                             printer, progress);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -69,10 +100,10 @@ struct TraceCase {
     std::string name;
     Handler handler;
     Scenario scenario;
-    /// The preview's result: a message or none.
+    /// The preview's result: a problem or none.
     bool previewFails;
     /// The prints' result.
-    Status printStatus;
+    PrintEnd printEnd;
 };
 
 QString fileNameFor(Scenario scenario) {
@@ -143,22 +174,22 @@ std::vector<TraceCase> traceCases() {
         const char* name;
         Scenario scenario;
         bool previewFails;
-        Status printStatus;
+        PrintEnd printEnd;
         bool printsOnly;
     };
     const ScenarioRow scenarios[] = {
-        {"success", Scenario::Success, false, Status::Printed, false},
-        {"successFlowing", Scenario::SuccessFlowing, false, Status::Printed, false},
-        {"missing", Scenario::Missing, true, Status::Failed, false},
-        {"folder", Scenario::Folder, true, Status::Failed, false},
-        {"fifo", Scenario::Fifo, true, Status::Failed, false},
-        {"socket", Scenario::Socket, true, Status::Failed, false},
-        {"symlinkLoop", Scenario::SymlinkLoop, true, Status::Failed, false},
-        {"readFailure", Scenario::ReadFailure, true, Status::Failed, false},
+        {"success", Scenario::Success, false, PrintEnd::Printed, false},
+        {"successFlowing", Scenario::SuccessFlowing, false, PrintEnd::Printed, false},
+        {"missing", Scenario::Missing, true, PrintEnd::FileProblem, false},
+        {"folder", Scenario::Folder, true, PrintEnd::FileProblem, false},
+        {"fifo", Scenario::Fifo, true, PrintEnd::FileProblem, false},
+        {"socket", Scenario::Socket, true, PrintEnd::FileProblem, false},
+        {"symlinkLoop", Scenario::SymlinkLoop, true, PrintEnd::FileProblem, false},
+        {"readFailure", Scenario::ReadFailure, true, PrintEnd::FileProblem, false},
         // The preview cannot estimate; the prints scale from rowBytes alone and print.
-        {"rowBytesZero", Scenario::RowBytesZero, true, Status::Printed, false},
-        {"printerFails", Scenario::PrinterFails, false, Status::Failed, true},
-        {"cancelled", Scenario::Cancelled, false, Status::Discarded, true},
+        {"rowBytesZero", Scenario::RowBytesZero, true, PrintEnd::Printed, false},
+        {"printerFails", Scenario::PrinterFails, false, PrintEnd::PrinterProblem, true},
+        {"cancelled", Scenario::Cancelled, false, PrintEnd::Discarded, true},
     };
     const std::pair<const char*, Handler> handlers[] = {{"preview", Handler::Preview},
                                                         {"singleSheet", Handler::SingleSheet},
@@ -170,7 +201,7 @@ std::vector<TraceCase> traceCases() {
                 continue;
             }
             cases.push_back({std::string(handlerName) + "_" + s.name, handler, s.scenario,
-                             s.previewFails, s.printStatus});
+                             s.previewFails, s.printEnd});
         }
     }
     return cases;
@@ -184,21 +215,20 @@ TEST_P(HandlerTrace, leavesFilesAsTheyWereAndNoDescriptorOpen) {
     ASSERT_TRUE(makeScenario(c.scenario, folder));
     const QString name = fileNameFor(c.scenario);
 
-    WindowState state;
     RecordingPictureSurface ausgabe;
     RecordingPictureSurface bild1;
     const PreviewRequest request{folder.path(), name, {}, {}};
+    PreviewResult click;
     if (c.handler != Handler::Preview) {
         // The print works on what the click left behind, as in the window.
-        Preview::run(request, state, ausgabe, bild1);
+        click = Preview::run(request, 0, ausgabe, bild1);
     }
     std::unique_ptr<RecordingPrinterSurface> printer =
         c.scenario == Scenario::PrinterFails ? std::make_unique<JammingPrinterSurface>(200)
                                              : std::make_unique<RecordingPrinterSurface>();
-    const PrintCommand::Progress progress =
-        c.scenario == Scenario::Cancelled
-            ? PrintCommand::Progress([](std::int64_t, std::int64_t) { return false; })
-            : PrintCommand::Progress();
+    const Progress progress = c.scenario == Scenario::Cancelled
+                                  ? Progress([](std::int64_t, std::int64_t) { return false; })
+                                  : Progress();
 
     const FolderSnapshot filesBefore = FolderSnapshot::take(QFile::encodeName(folder.path()));
     const auto descriptorsBefore = ProcessProbe::openDescriptors();
@@ -207,17 +237,17 @@ TEST_P(HandlerTrace, leavesFilesAsTheyWereAndNoDescriptorOpen) {
     }
 
     if (c.handler == Handler::Preview) {
-        const auto message = Preview::run(request, state, ausgabe, bild1);
-        EXPECT_EQ(message.has_value(), c.previewFails) << message.value_or(QString()).toStdString();
+        const PreviewResult result = Preview::run(request, 0, ausgabe, bild1);
+        EXPECT_EQ(result.problem.has_value(), c.previewFails)
+            << ResultTexts::message(result).toStdString();
     } else {
         const Kind kind =
             c.handler == Handler::SingleSheet ? Kind::SingleSheet : Kind::FourPostcards;
-        const auto outcome = PrintCommand::run(kind, panel(), state, *printer, progress);
-        EXPECT_EQ(outcome.status, c.printStatus) << outcome.message.toStdString();
+        expectEnd(print(kind, click, *printer, progress), c.printEnd, click.picture.selectedPath);
         const std::vector<QString>& calls = printer->calls();
         ASSERT_FALSE(calls.empty());
-        EXPECT_EQ(calls.back(), c.printStatus == Status::Printed ? QStringLiteral("EndDoc")
-                                                                 : QStringLiteral("KillDoc"));
+        EXPECT_EQ(calls.back(), c.printEnd == PrintEnd::Printed ? QStringLiteral("EndDoc")
+                                                                : QStringLiteral("KillDoc"));
     }
 
     EXPECT_EQ(ProcessProbe::openDescriptors(), descriptorsBefore);
@@ -244,7 +274,7 @@ struct FaultCase {
     const char* name;
     Kind kind;
     Fault fault;
-    Status status;
+    PrintEnd end;
     QString message;
 };
 
@@ -255,42 +285,41 @@ TEST_P(PrintFault, discardsTheDocumentAndTheNextPrintStartsAfresh) {
     FixtureFolder folder;
     ASSERT_TRUE(makeScenario(Scenario::Cancelled, folder));
     const QString name = fileNameFor(Scenario::Cancelled);
-    WindowState state;
     RecordingPictureSurface ausgabe;
     RecordingPictureSurface bild1;
-    ASSERT_EQ(Preview::run({folder.path(), name, {}, {}}, state, ausgabe, bild1), std::nullopt);
+    const PreviewResult click = Preview::run({folder.path(), name, {}, {}}, 0, ausgabe, bild1);
+    ASSERT_EQ(click.problem, std::nullopt) << ResultTexts::message(click).toStdString();
 
     // The same print on a printer of its own: what the second print must send.
     RecordingPrinterSurface reference;
-    ASSERT_EQ(PrintCommand::run(c.kind, panel(), state, reference).status, Status::Printed);
+    expectEnd(print(c.kind, click, reference), PrintEnd::Printed, click.picture.selectedPath);
 
     JammingPrinterSurface printer(c.fault == Fault::Jam ? 200 : 0, c.message);
-    PrintCommand::Progress stop;
+    Progress stop;
     if (c.fault == Fault::Cancel) {
         stop = [](std::int64_t, std::int64_t) { return false; };
     }
-    WindowState goneState = state;
+    PreviewResult gone = click;
     if (c.fault == Fault::FileGone) {
-        goneState.selectedPath = folder.filePath(QStringLiteral("weg.dov"));
-        goneState.selectedNativePath = QFile::encodeName(goneState.selectedPath);
+        gone.picture = PictureFile::fromPath(folder.filePath(QStringLiteral("weg.dov")));
     }
-    const auto first = PrintCommand::run(c.kind, panel(), goneState, printer, stop);
-    EXPECT_EQ(first.status, c.status);
+    const auto first = print(c.kind, gone, printer, stop);
+    expectEnd(first, c.end, gone.picture.selectedPath);
+    const QString firstMessage = ResultTexts::message(first, gone.picture.selectedPath);
     if (c.fault == Fault::FileGone) {
-        EXPECT_EQ(first.message,
+        EXPECT_EQ(firstMessage,
                   QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden. Die Datei ist nicht "
                                  "vorhanden.")
-                      .arg(goneState.selectedPath));
+                      .arg(gone.picture.selectedPath));
     } else {
-        EXPECT_EQ(first.message, c.message);
+        EXPECT_EQ(firstMessage, c.message);
     }
     const std::vector<QString> firstCalls = printer.calls();
     ASSERT_FALSE(firstCalls.empty());
     EXPECT_EQ(firstCalls.back(), QStringLiteral("KillDoc"));
     EXPECT_EQ(std::count(firstCalls.begin(), firstCalls.end(), QStringLiteral("EndDoc")), 0);
 
-    const auto second = PrintCommand::run(c.kind, panel(), state, printer);
-    EXPECT_EQ(second.status, Status::Printed) << second.message.toStdString();
+    expectEnd(print(c.kind, click, printer), PrintEnd::Printed, click.picture.selectedPath);
     EXPECT_EQ(printer.failure(), std::nullopt);
     const std::vector<QString> secondCalls(
         printer.calls().begin() + static_cast<std::ptrdiff_t>(firstCalls.size()),
@@ -301,15 +330,20 @@ TEST_P(PrintFault, discardsTheDocumentAndTheNextPrintStartsAfresh) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, PrintFault,
     testing::Values(
-        FaultCase{"singleSheetJam", Kind::SingleSheet, Fault::Jam, Status::Failed,
+        FaultCase{"singleSheetJam", Kind::SingleSheet, Fault::Jam, PrintEnd::PrinterProblem,
                   QStringLiteral("Papierstau.")},
-        FaultCase{"fourPostcardsJam", Kind::FourPostcards, Fault::Jam, Status::Failed,
+        FaultCase{"fourPostcardsJam", Kind::FourPostcards, Fault::Jam, PrintEnd::PrinterProblem,
                   QStringLiteral("Der Drucker ist nicht bereit.")},
-        FaultCase{"singleSheetCancel", Kind::SingleSheet, Fault::Cancel, Status::Discarded, {}},
-        FaultCase{"fourPostcardsCancel", Kind::FourPostcards, Fault::Cancel, Status::Discarded, {}},
-        FaultCase{"singleSheetFileGone", Kind::SingleSheet, Fault::FileGone, Status::Failed, {}},
+        FaultCase{"singleSheetCancel", Kind::SingleSheet, Fault::Cancel, PrintEnd::Discarded, {}},
         FaultCase{
-            "fourPostcardsFileGone", Kind::FourPostcards, Fault::FileGone, Status::Failed, {}}),
+            "fourPostcardsCancel", Kind::FourPostcards, Fault::Cancel, PrintEnd::Discarded, {}},
+        FaultCase{
+            "singleSheetFileGone", Kind::SingleSheet, Fault::FileGone, PrintEnd::FileProblem, {}},
+        FaultCase{"fourPostcardsFileGone",
+                  Kind::FourPostcards,
+                  Fault::FileGone,
+                  PrintEnd::FileProblem,
+                  {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
