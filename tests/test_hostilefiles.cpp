@@ -8,11 +8,11 @@
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
 #include "support/hangguard.h"
+#include "support/hostileentries.h"
 #include "support/processprobe.h"
 #include "support/recordingpicturesurface.h"
 #include "support/recordingprintersurface.h"
 #include "support/resulttexts.h"
-#include "support/specialfiles.h"
 #include "support/testtexts.h"
 
 #include <QDataStream>
@@ -70,39 +70,13 @@ ResultTexts::PrintResult print(Kind kind, const PreviewResult& click, std::int64
     return PrintCommand::run(kind, panel(), {click.picture, imageExtent}, false, printer);
 }
 
-/// What the clicked name is. For Symlink the case's content is the link's target.
-enum class Node { Absent, Regular, Folder, Fifo, Socket, SymlinkLoop, Symlink, SymlinkToFifo };
-
-bool makeNode(Node node, const FixtureFolder& folder, const QString& name,
-              const QByteArray& content) {
-    const QString path = folder.filePath(name);
-    switch (node) {
-        case Node::Absent:
-            return !QFile::exists(path);
-        case Node::Regular:
-            folder.write(name, content);
-            return QFile::exists(path);
-        case Node::Folder:
-            return SpecialFiles::makeFolder(path);
-        case Node::Fifo:
-            return SpecialFiles::makeFifo(path);
-        case Node::Socket:
-            return SpecialFiles::makeSocket(path);
-        case Node::SymlinkLoop:
-            return SpecialFiles::makeSymlinkLoop(path);
-        case Node::Symlink:
-            return SpecialFiles::makeSymlink(path, QFile::decodeName(content));
-        case Node::SymlinkToFifo:
-            return SpecialFiles::makeFifo(folder.filePath(QStringLiteral("ziel"))) &&
-                   SpecialFiles::makeSymlink(path, QStringLiteral("ziel"));
-    }
-    return false;
-}
+using Entry = HostileEntry::Kind;
 
 struct HostileCase {
     const char* name;
     const char* fileName;
-    Node node;
+    Entry entry;
+    /// What a regular file holds.
     QByteArray content;
     /// Words the preview's message must hold besides the file's path; empty: no message.
     QStringList previewMessage;
@@ -121,18 +95,17 @@ struct HostileCase {
 const QStringList kOpenFailure = words({"kann nicht geöffnet werden"});
 const QStringList kNoRowBytes = words({"0 Bytes je Zeile"});
 
-HostileCase refused(const char* name, const char* fileName, Node node, const char* reason,
-                    const QByteArray& target = {}) {
+HostileCase refused(const char* name, const char* fileName, Entry entry, const char* reason) {
     const QStringList message = kOpenFailure + words({reason});
-    return {name,           fileName,           node, target, message, std::nullopt,
-            kEarlierExtent, kEarlierLastInkBit, 0,    {},     {},      message};
+    return {name,           fileName,           entry, {}, message, std::nullopt,
+            kEarlierExtent, kEarlierLastInkBit, 0,     {}, {},      message};
 }
 
 /// A header-only file with this title and stamp: the earlier bit count stays, rowBytes 16.
 HostileCase titled(const char* name, const QByteArray& title, const QString& shownTitle) {
     return {name,
             "titel.dov",
-            Node::Regular,
+            Entry::RegularFile,
             GraphicBytes::header(16, 'H', title, 0xAB, 0xFF, 0x00),
             {},
             infoLine(QStringLiteral("H"), shownTitle, QStringLiteral(":;.??.00.")),
@@ -149,7 +122,7 @@ HostileCase oriented(const char* name, std::uint8_t orientation, const QString& 
                      Dot firstDot) {
     return {name,
             "lage.dov",
-            Node::Regular,
+            Entry::RegularFile,
             GraphicBytes::header(16, static_cast<char>(orientation)) +
                 GraphicBytes::data(16, {{0, 0x80}}),
             {},
@@ -172,7 +145,7 @@ HostileCase noRowBytes(const char* name, const char* fileName, bool flowing) {
     if (flowing) {
         return {name,
                 fileName,
-                Node::Regular,
+                Entry::RegularFile,
                 content,
                 {},
                 line,
@@ -185,7 +158,7 @@ HostileCase noRowBytes(const char* name, const char* fileName, bool flowing) {
     }
     return {name,
             fileName,
-            Node::Regular,
+            Entry::RegularFile,
             content,
             kNoRowBytes,
             line,
@@ -205,13 +178,12 @@ class HostileFile : public testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileFile, previewAndBothPrintsEndSoundly) {
     const HostileCase& c = GetParam();
-    if (c.node == Node::Symlink && c.content.startsWith("/proc/") &&
-        !QFile::exists(QFile::decodeName(c.content))) {
-        GTEST_SKIP() << "no " << c.content.toStdString();
+    if (!HostileEntry::available(c.entry)) {
+        GTEST_SKIP() << "no target for " << HostileEntry::name(c.entry);
     }
     FixtureFolder folder;
-    ASSERT_TRUE(makeNode(c.node, folder, QString::fromUtf8(c.fileName), c.content));
     const QString path = folder.filePath(QString::fromUtf8(c.fileName));
+    ASSERT_TRUE(HostileEntry::make(c.entry, path, c.content));
     const HangGuard guard;
 
     RecordingPictureSurface ausgabe;
@@ -279,19 +251,19 @@ TEST_P(HostileFile, previewAndBothPrintsEndSoundly) {
 INSTANTIATE_TEST_SUITE_P(
     Files, HostileFile,
     testing::Values(
-        refused("folder", "ordner.dov", Node::Folder, "Ordner"),
-        refused("fifoWithoutWriter", "pipe.dov", Node::Fifo, "benannte Pipe"),
-        refused("socket", "socket.dov", Node::Socket, "Socket"),
-        refused("symlinkLoop", "schleife.dov", Node::SymlinkLoop, "symbolische Verknüpfungen"),
-        refused("missing", "fehlt.dov", Node::Absent, "nicht vorhanden"),
-        refused("nameTooLong", kTooLongName, Node::Absent, "zu lang"),
-        refused("danglingSymlink", "verwaist.dov", Node::Symlink, "nicht vorhanden", "weg.dov"),
-        refused("symlinkToFifo", "umweg.dov", Node::SymlinkToFifo, "benannte Pipe"),
+        refused("folder", "ordner.dov", Entry::Folder, "Ordner"),
+        refused("fifoWithoutWriter", "pipe.dov", Entry::Fifo, "benannte Pipe"),
+        refused("socket", "socket.dov", Entry::Socket, "Socket"),
+        refused("symlinkLoop", "schleife.dov", Entry::SymlinkLoop, "symbolische Verknüpfungen"),
+        refused("missing", "fehlt.dov", Entry::Absent, "nicht vorhanden"),
+        refused("nameTooLong", kTooLongName, Entry::Absent, "zu lang"),
+        refused("danglingSymlink", "verwaist.dov", Entry::DanglingSymlink, "nicht vorhanden"),
+        refused("symlinkToFifo", "umweg.dov", Entry::SymlinkToFifo, "benannte Pipe"),
         // A regular file to fstat whose first read fails: the process's own memory at address 0.
         HostileCase{"readFailure",
                     "speicher.dov",
-                    Node::Symlink,
-                    "/proc/self/mem",
+                    Entry::SymlinkToProcessMemory,
+                    {},
                     words({"kann nicht gelesen werden", "Ein-/Ausgabefehler"}),
                     std::nullopt,
                     kEarlierExtent,
@@ -301,12 +273,12 @@ INSTANTIATE_TEST_SUITE_P(
                     std::nullopt,
                     words({"kann nicht gelesen werden", "Ein-/Ausgabefehler"})},
         // Endless if it were read: the refusal comes before the first byte.
-        refused("symlinkToDevZero", "nullen.dov", Node::Symlink, "Gerätedatei", "/dev/zero"),
+        refused("symlinkToDevZero", "nullen.dov", Entry::SymlinkToDevZero, "Gerätedatei"),
         // An empty header reads as rowBytes 0: the record-row estimate cannot be made, the
         // print still scales from the earlier extent and prints the caption alone.
         HostileCase{"empty",
                     "leer.dov",
-                    Node::Regular,
+                    Entry::RegularFile,
                     {},
                     kNoRowBytes,
                     zeroInfoLine(),
@@ -318,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {}},
         HostileCase{"oneByte",
                     "eins.sty",
-                    Node::Regular,
+                    Entry::RegularFile,
                     bytes({5}),
                     {},
                     zeroInfoLine(),
@@ -331,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{
             "fifteenBytes",
             "fuenfzehn.dov",
-            Node::Regular,
+            Entry::RegularFile,
             GraphicBytes::header(16, 'H', "ABCDEFGH").left(15),
             {},
             infoLine(QStringLiteral("H"), QStringLiteral("ABCDEFGH"), QStringLiteral("12.07.00.")),
@@ -344,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{
             "sixteenBytesKle",
             "sechzehn.kle",
-            Node::Regular,
+            Entry::RegularFile,
             GraphicBytes::header(10, 'H', "KLEIN"),
             {},
             infoLine(QStringLiteral("H"), QStringLiteral("KLEIN   "), QStringLiteral("12.07.98.")),
@@ -357,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{
             "seventeenBytesKif",
             "siebzehn.kif",
-            Node::Regular,
+            Entry::RegularFile,
             GraphicBytes::header(2, 'H', "FLIESS") + bytes({0x80}),
             {},
             infoLine(QStringLiteral("H"), QStringLiteral("FLIESS  "), QStringLiteral("12.07.98.")),
@@ -371,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{
             "fortyBytes",
             "vierzig.arb",
-            Node::Regular,
+            Entry::RegularFile,
             GraphicBytes::header(4, 'h', "VIERZIG") + GraphicBytes::data(24, {{23, 0x01}}),
             {},
             infoLine(QStringLiteral("h"), QStringLiteral("VIERZIG "), QStringLiteral("12.07.98.")),
@@ -452,11 +424,11 @@ void applyChange(Change change, const QString& path) {
             return;
         case Change::ReplacedByFolder:
             ASSERT_TRUE(QFile::remove(path));
-            ASSERT_TRUE(SpecialFiles::makeFolder(path));
+            ASSERT_TRUE(HostileEntry::make(Entry::Folder, path));
             return;
         case Change::ReplacedByFifo:
             ASSERT_TRUE(QFile::remove(path));
-            ASSERT_TRUE(SpecialFiles::makeFifo(path));
+            ASSERT_TRUE(HostileEntry::make(Entry::Fifo, path));
             return;
         case Change::TruncatedToNothing:
             ASSERT_EQ(::truncate(native.constData(), 0), 0);

@@ -8,12 +8,12 @@
 #include "support/fixturefolder.h"
 #include "support/foldersnapshot.h"
 #include "support/graphicbytes.h"
+#include "support/hostileentries.h"
 #include "support/jammingprintersurface.h"
 #include "support/processprobe.h"
 #include "support/recordingpicturesurface.h"
 #include "support/recordingprintersurface.h"
 #include "support/resulttexts.h"
-#include "support/specialfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,141 +79,122 @@ ResultTexts::PrintResult print(Kind kind, const PreviewResult& click, PrinterSur
 
 enum class Handler { Preview, SingleSheet, FourPostcards };
 
-enum class Scenario {
-    Success,
-    SuccessFlowing,
-    Missing,
-    Folder,
-    Fifo,
-    Socket,
-    SymlinkLoop,
-    /// Opened, then the first read fails: the process's own memory at address 0.
-    ReadFailure,
-    RowBytesZero,
-    /// Prints only: the printer fails in the middle of the first row.
-    PrinterFails,
-    /// Prints only: the progress callback says stop.
-    Cancelled,
+using Entry = HostileEntry::Kind;
+
+/// What goes wrong while a print runs.
+enum class Fault {
+    None,
+    /// The printer stops taking output in the middle of the first row.
+    Jam,
+    /// The progress callback asks to stop at its first report.
+    Cancel,
+    /// The selected file has gone before the print.
+    FileGone,
 };
+
+/// rowBytes 1 and ink in the last byte: the page takes 4801 rows, more than the file's 301, so
+/// the walk reaches the first progress report after 256 records.
+QByteArray longFile() {
+    return GraphicBytes::header(1) + GraphicBytes::data(300 * 16, {{300 * 16 - 1, 0x01}});
+}
+
+/// The clicked entry and what becomes of its preview and its prints.
+struct Scenario {
+    const char* name;
+    const char* fileName;
+    Entry entry;
+    QByteArray content;
+    /// The preview's result: a problem or none.
+    bool previewFails;
+    /// The prints' result.
+    PrintEnd printEnd;
+    /// Anything but None is for the prints only.
+    Fault fault;
+};
+
+const Scenario kLongFile{"long", "bild.dov",        Entry::RegularFile, longFile(),
+                         false,  PrintEnd::Printed, Fault::None};
 
 struct TraceCase {
     std::string name;
     Handler handler;
     Scenario scenario;
-    /// The preview's result: a problem or none.
-    bool previewFails;
-    /// The prints' result.
-    PrintEnd printEnd;
 };
 
-QString fileNameFor(Scenario scenario) {
-    switch (scenario) {
-        case Scenario::SuccessFlowing:
-            return QStringLiteral("fluss.sty");
-        case Scenario::Missing:
-            return QStringLiteral("fehlt.dov");
-        case Scenario::Folder:
-            return QStringLiteral("ordner.dov");
-        case Scenario::Fifo:
-            return QStringLiteral("pipe.dov");
-        case Scenario::Socket:
-            return QStringLiteral("socket.dov");
-        case Scenario::SymlinkLoop:
-            return QStringLiteral("schleife.dov");
-        case Scenario::ReadFailure:
-            return QStringLiteral("speicher.dov");
-        case Scenario::RowBytesZero:
-            return QStringLiteral("null.kle");
-        default:
-            return QStringLiteral("bild.dov");
-    }
-}
-
-bool makeScenario(Scenario scenario, const FixtureFolder& folder) {
-    const QString name = fileNameFor(scenario);
-    const QString path = folder.filePath(name);
+bool makeScenario(const Scenario& scenario, const FixtureFolder& folder) {
     // A neighbour that no handler is asked about; it must stay as it is too.
     folder.write(QStringLiteral("nachbar.arb"),
                  GraphicBytes::header(16) + GraphicBytes::data(32, {{1, 0x55}}));
-    switch (scenario) {
-        case Scenario::Missing:
-            return true;
-        case Scenario::Folder:
-            return SpecialFiles::makeFolder(path);
-        case Scenario::Fifo:
-            return SpecialFiles::makeFifo(path);
-        case Scenario::Socket:
-            return SpecialFiles::makeSocket(path);
-        case Scenario::SymlinkLoop:
-            return SpecialFiles::makeSymlinkLoop(path);
-        case Scenario::ReadFailure:
-            return SpecialFiles::makeSymlink(path, QStringLiteral("/proc/self/mem"));
-        case Scenario::RowBytesZero:
-            folder.write(name, GraphicBytes::header(0) + GraphicBytes::data(32, {{20, 0x81}}));
-            return true;
-        case Scenario::SuccessFlowing:
-            folder.write(name, GraphicBytes::header(3) + GraphicBytes::data(40, {{7, 0xF0}}));
-            return true;
-        case Scenario::PrinterFails:
-        case Scenario::Cancelled:
-            // rowBytes 1 and ink in the last byte: the page takes 4801 rows, more than the
-            // file's 301, so the walk reaches the first progress report after 256 records.
-            folder.write(name, GraphicBytes::header(1) +
-                                   GraphicBytes::data(300 * 16, {{300 * 16 - 1, 0x01}}));
-            return true;
-        case Scenario::Success:
-            folder.write(
-                name, GraphicBytes::header(16) + GraphicBytes::data(64, {{0, 0x80}, {37, 0xFF}}));
-            return true;
-    }
-    return false;
+    return HostileEntry::make(scenario.entry, folder.filePath(QString::fromUtf8(scenario.fileName)),
+                              scenario.content);
 }
 
 std::vector<TraceCase> traceCases() {
-    struct ScenarioRow {
-        const char* name;
-        Scenario scenario;
-        bool previewFails;
-        PrintEnd printEnd;
-        bool printsOnly;
+    const auto refused = [](const char* name, const char* fileName, Entry entry) {
+        return Scenario{name, fileName, entry, {}, true, PrintEnd::FileProblem, Fault::None};
     };
-    const ScenarioRow scenarios[] = {
-        {"success", Scenario::Success, false, PrintEnd::Printed, false},
-        {"successFlowing", Scenario::SuccessFlowing, false, PrintEnd::Printed, false},
-        {"missing", Scenario::Missing, true, PrintEnd::FileProblem, false},
-        {"folder", Scenario::Folder, true, PrintEnd::FileProblem, false},
-        {"fifo", Scenario::Fifo, true, PrintEnd::FileProblem, false},
-        {"socket", Scenario::Socket, true, PrintEnd::FileProblem, false},
-        {"symlinkLoop", Scenario::SymlinkLoop, true, PrintEnd::FileProblem, false},
-        {"readFailure", Scenario::ReadFailure, true, PrintEnd::FileProblem, false},
+    const Scenario scenarios[] = {
+        {"success", "bild.dov", Entry::RegularFile,
+         GraphicBytes::header(16) + GraphicBytes::data(64, {{0, 0x80}, {37, 0xFF}}), false,
+         PrintEnd::Printed, Fault::None},
+        {"successFlowing", "fluss.sty", Entry::RegularFile,
+         GraphicBytes::header(3) + GraphicBytes::data(40, {{7, 0xF0}}), false, PrintEnd::Printed,
+         Fault::None},
+        refused("missing", "fehlt.dov", Entry::Absent),
+        refused("folder", "ordner.dov", Entry::Folder),
+        refused("fifo", "pipe.dov", Entry::Fifo),
+        refused("socket", "socket.dov", Entry::Socket),
+        refused("symlinkLoop", "schleife.dov", Entry::SymlinkLoop),
+        // Opened, then the first read fails: the process's own memory at address 0.
+        refused("readFailure", "speicher.dov", Entry::SymlinkToProcessMemory),
         // The preview cannot estimate; the prints scale from rowBytes alone and print.
-        {"rowBytesZero", Scenario::RowBytesZero, true, PrintEnd::Printed, false},
-        {"printerFails", Scenario::PrinterFails, false, PrintEnd::PrinterProblem, true},
-        {"cancelled", Scenario::Cancelled, false, PrintEnd::Discarded, true},
+        {"rowBytesZero", "null.kle", Entry::RegularFile,
+         GraphicBytes::header(0) + GraphicBytes::data(32, {{20, 0x81}}), true, PrintEnd::Printed,
+         Fault::None},
+        {"printerFails", "bild.dov", Entry::RegularFile, longFile(), false,
+         PrintEnd::PrinterProblem, Fault::Jam},
+        {"cancelled", "bild.dov", Entry::RegularFile, longFile(), false, PrintEnd::Discarded,
+         Fault::Cancel},
     };
     const std::pair<const char*, Handler> handlers[] = {{"preview", Handler::Preview},
                                                         {"singleSheet", Handler::SingleSheet},
                                                         {"fourPostcards", Handler::FourPostcards}};
     std::vector<TraceCase> cases;
     for (const auto& [handlerName, handler] : handlers) {
-        for (const ScenarioRow& s : scenarios) {
-            if (s.printsOnly && handler == Handler::Preview) {
+        for (const Scenario& s : scenarios) {
+            if (s.fault != Fault::None && handler == Handler::Preview) {
                 continue;
             }
-            cases.push_back({std::string(handlerName) + "_" + s.name, handler, s.scenario,
-                             s.previewFails, s.printEnd});
+            cases.push_back({std::string(handlerName) + "_" + s.name, handler, s});
         }
     }
     return cases;
+}
+
+/// The printer for a print with `fault`: one that jams at its 200th letter, or one that prints.
+std::unique_ptr<RecordingPrinterSurface> printerFor(Fault fault) {
+    if (fault == Fault::Jam) {
+        return std::make_unique<JammingPrinterSurface>(200);
+    }
+    return std::make_unique<RecordingPrinterSurface>();
+}
+
+/// The progress for a print with `fault`: one that stops at once, or none.
+Progress progressFor(Fault fault) {
+    return fault == Fault::Cancel ? Progress([](std::int64_t, std::int64_t) { return false; })
+                                  : Progress();
 }
 
 class HandlerTrace : public testing::TestWithParam<TraceCase> {};
 
 TEST_P(HandlerTrace, leavesFilesAsTheyWereAndNoDescriptorOpen) {
     const TraceCase& c = GetParam();
+    if (!HostileEntry::available(c.scenario.entry)) {
+        GTEST_SKIP() << "no target for " << HostileEntry::name(c.scenario.entry);
+    }
     FixtureFolder folder;
     ASSERT_TRUE(makeScenario(c.scenario, folder));
-    const QString name = fileNameFor(c.scenario);
+    const QString name = QString::fromUtf8(c.scenario.fileName);
 
     RecordingPictureSurface ausgabe;
     RecordingPictureSurface bild1;
@@ -223,12 +204,8 @@ TEST_P(HandlerTrace, leavesFilesAsTheyWereAndNoDescriptorOpen) {
         // The print works on what the click left behind, as in the window.
         click = Preview::run(request, 0, ausgabe, bild1);
     }
-    std::unique_ptr<RecordingPrinterSurface> printer =
-        c.scenario == Scenario::PrinterFails ? std::make_unique<JammingPrinterSurface>(200)
-                                             : std::make_unique<RecordingPrinterSurface>();
-    const Progress progress = c.scenario == Scenario::Cancelled
-                                  ? Progress([](std::int64_t, std::int64_t) { return false; })
-                                  : Progress();
+    const std::unique_ptr<RecordingPrinterSurface> printer = printerFor(c.scenario.fault);
+    const Progress progress = progressFor(c.scenario.fault);
 
     const FolderSnapshot filesBefore = FolderSnapshot::take(QFile::encodeName(folder.path()));
     const auto descriptorsBefore = ProcessProbe::openDescriptors();
@@ -238,16 +215,18 @@ TEST_P(HandlerTrace, leavesFilesAsTheyWereAndNoDescriptorOpen) {
 
     if (c.handler == Handler::Preview) {
         const PreviewResult result = Preview::run(request, 0, ausgabe, bild1);
-        EXPECT_EQ(result.problem.has_value(), c.previewFails)
+        EXPECT_EQ(result.problem.has_value(), c.scenario.previewFails)
             << ResultTexts::message(result).toStdString();
     } else {
         const Kind kind =
             c.handler == Handler::SingleSheet ? Kind::SingleSheet : Kind::FourPostcards;
-        expectEnd(print(kind, click, *printer, progress), c.printEnd, click.picture.selectedPath);
+        expectEnd(print(kind, click, *printer, progress), c.scenario.printEnd,
+                  click.picture.selectedPath);
         const std::vector<QString>& calls = printer->calls();
         ASSERT_FALSE(calls.empty());
-        EXPECT_EQ(calls.back(), c.printEnd == PrintEnd::Printed ? QStringLiteral("EndDoc")
-                                                                : QStringLiteral("KillDoc"));
+        EXPECT_EQ(calls.back(), c.scenario.printEnd == PrintEnd::Printed
+                                    ? QStringLiteral("EndDoc")
+                                    : QStringLiteral("KillDoc"));
     }
 
     EXPECT_EQ(ProcessProbe::openDescriptors(), descriptorsBefore);
@@ -260,15 +239,6 @@ INSTANTIATE_TEST_SUITE_P(Handlers, HandlerTrace, testing::ValuesIn(traceCases())
 // ---------------------------------------------------------------------------------------------
 // A print that ends early discards its document, and the same printer prints the next one
 // whole.
-
-enum class Fault {
-    /// The printer stops taking output in the middle of the first row.
-    Jam,
-    /// The progress callback asks to stop at its first report.
-    Cancel,
-    /// The selected file has gone before the print.
-    FileGone,
-};
 
 struct FaultCase {
     const char* name;
@@ -283,8 +253,8 @@ class PrintFault : public testing::TestWithParam<FaultCase> {};
 TEST_P(PrintFault, discardsTheDocumentAndTheNextPrintStartsAfresh) {
     const FaultCase& c = GetParam();
     FixtureFolder folder;
-    ASSERT_TRUE(makeScenario(Scenario::Cancelled, folder));
-    const QString name = fileNameFor(Scenario::Cancelled);
+    ASSERT_TRUE(makeScenario(kLongFile, folder));
+    const QString name = QString::fromUtf8(kLongFile.fileName);
     RecordingPictureSurface ausgabe;
     RecordingPictureSurface bild1;
     const PreviewResult click = Preview::run({folder.path(), name, {}, {}}, 0, ausgabe, bild1);
@@ -294,11 +264,9 @@ TEST_P(PrintFault, discardsTheDocumentAndTheNextPrintStartsAfresh) {
     RecordingPrinterSurface reference;
     expectEnd(print(c.kind, click, reference), PrintEnd::Printed, click.picture.selectedPath);
 
+    // Jamming at no letter, the printer prints whole.
     JammingPrinterSurface printer(c.fault == Fault::Jam ? 200 : 0, c.message);
-    Progress stop;
-    if (c.fault == Fault::Cancel) {
-        stop = [](std::int64_t, std::int64_t) { return false; };
-    }
+    const Progress stop = progressFor(c.fault);
     PreviewResult gone = click;
     if (c.fault == Fault::FileGone) {
         gone.picture = PictureFile::fromPath(folder.filePath(QStringLiteral("weg.dov")));

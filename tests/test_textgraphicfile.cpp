@@ -3,6 +3,7 @@
 #include "format/textgraphicfile.h"
 #include "messages/filemessages.h"
 #include "support/fixturefolder.h"
+#include "support/hostileentries.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -12,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -197,6 +197,7 @@ TEST(TextGraphicFile, seesBytesAppendedAfterItWasOpened) {
 
 struct OpenFailureCase {
     const char* name;
+    HostileEntry::Kind entry;
     FileError::Kind kind;
     const char* reasonPart;
 };
@@ -205,16 +206,12 @@ class OpenFailure : public testing::TestWithParam<OpenFailureCase> {};
 
 TEST_P(OpenFailure, isReturnedWithAGermanMessageNamingTheFile) {
     const OpenFailureCase& c = GetParam();
+    if (!HostileEntry::available(c.entry)) {
+        GTEST_SKIP() << "no target for " << HostileEntry::name(c.entry);
+    }
     FixtureFolder folder;
     const QString path = folder.filePath(QStringLiteral("x.dov"));
-    const std::string name = c.name;
-    if (name == "directory") {
-        ASSERT_EQ(::mkdir(QFile::encodeName(path).constData(), 0755), 0);
-    } else if (name == "fifo") {
-        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
-    } else if (name == "symlinkLoop") {
-        ASSERT_EQ(::symlink("x.dov", QFile::encodeName(path).constData()), 0);
-    }
+    ASSERT_TRUE(HostileEntry::make(c.entry, path));
     TextGraphicFile file;
     const auto opened = file.open(QFile::encodeName(path));
     ASSERT_FALSE(opened);
@@ -228,11 +225,23 @@ TEST_P(OpenFailure, isReturnedWithAGermanMessageNamingTheFile) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, OpenFailure,
     testing::Values(
-        OpenFailureCase{"missing", FileError::Kind::OpenFailed, "nicht vorhanden"},
-        OpenFailureCase{"directory", FileError::Kind::NotRegularFile, "Ordner"},
+        OpenFailureCase{"missing", HostileEntry::Kind::Absent, FileError::Kind::OpenFailed,
+                        "nicht vorhanden"},
+        OpenFailureCase{"directory", HostileEntry::Kind::Folder, FileError::Kind::NotRegularFile,
+                        "Ordner"},
         // Opened without blocking, then refused: a FIFO without a writer never hangs the caller.
-        OpenFailureCase{"fifo", FileError::Kind::NotRegularFile, "Pipe"},
-        OpenFailureCase{"symlinkLoop", FileError::Kind::OpenFailed, "symbolische"}),
+        OpenFailureCase{"fifo", HostileEntry::Kind::Fifo, FileError::Kind::NotRegularFile, "Pipe"},
+        OpenFailureCase{"symlinkLoop", HostileEntry::Kind::SymlinkLoop, FileError::Kind::OpenFailed,
+                        "symbolische"},
+        // The system refuses to open a socket at all.
+        OpenFailureCase{"socket", HostileEntry::Kind::Socket, FileError::Kind::OpenFailed,
+                        "Socket"},
+        OpenFailureCase{"danglingSymlink", HostileEntry::Kind::DanglingSymlink,
+                        FileError::Kind::OpenFailed, "nicht vorhanden"},
+        OpenFailureCase{"symlinkToFifo", HostileEntry::Kind::SymlinkToFifo,
+                        FileError::Kind::NotRegularFile, "Pipe"},
+        OpenFailureCase{"symlinkToDevZero", HostileEntry::Kind::SymlinkToDevZero,
+                        FileError::Kind::NotRegularFile, "Gerätedatei"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextGraphicFile, closesItsDescriptorWhenDestroyed) {
