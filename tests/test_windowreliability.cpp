@@ -9,10 +9,10 @@
 #include "support/foldersnapshot.h"
 #include "support/graphicbytes.h"
 #include "support/hangguard.h"
+#include "support/hostileentries.h"
 #include "support/jammingprintersurface.h"
 #include "support/processprobe.h"
 #include "support/recordingprintersurface.h"
-#include "support/specialfiles.h"
 #include "support/testtexts.h"
 #include "support/windowdriver.h"
 
@@ -34,7 +34,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -81,23 +80,26 @@ const QStringList kNoRowBytes = words({"0 Bytes je Zeile"});
 const QByteArray kNonUtf8Name("b\xE4ld\x80.dov");
 
 // ---------------------------------------------------------------------------------------------
-// A folder with every kind of entry the tests click or expect left out.
+// A folder with every kind of entry the tests click or expect left out, of the kinds in
+// support/hostileentries.
 
-enum class Node { Regular, Folder, Fifo, Socket, SymlinkLoop, DanglingSymlink };
+using Kind = HostileEntry::Kind;
 
 /// What happens to an entry after the window has listed the folder.
 enum class Change { None, Deleted, ReplacedByFifo, TruncatedToNothing, TruncatedToHeader };
 
-struct FolderEntry {
+/// An entry of the test folder: its name, its kind, what a regular file (or the one a link
+/// leads to) holds, and what becomes of it once the window has listed the folder.
+struct NamedEntry {
     QByteArray name;
-    Node node;
+    Kind kind;
     QByteArray content;
     Change change;
 };
 
-std::vector<FolderEntry> hostileEntries() {
+std::vector<NamedEntry> folderEntries() {
     const auto regular = [](const char* name, QByteArray content, Change change = Change::None) {
-        return FolderEntry{name, Node::Regular, std::move(content), change};
+        return NamedEntry{name, Kind::RegularFile, std::move(content), change};
     };
     const auto titled = [&](const char* name, const QByteArray& title) {
         return regular(name, GraphicBytes::header(16, 'H', title));
@@ -110,11 +112,13 @@ std::vector<FolderEntry> hostileEntries() {
         GraphicBytes::header(0, 'H', "NULL") + GraphicBytes::data(16, {{3, 0xC0}});
     return {
         regular(kNormalName, normalFile()),
-        {"ordner.dov", Node::Folder, {}, Change::None},
-        {"pipe.dov", Node::Fifo, {}, Change::None},
-        {"socket.dov", Node::Socket, {}, Change::None},
-        {"schleife.dov", Node::SymlinkLoop, {}, Change::None},
-        {"verwaist.dov", Node::DanglingSymlink, "weg.dov", Change::None},
+        {"ordner.dov", Kind::Folder, {}, Change::None},
+        {"pipe.dov", Kind::Fifo, {}, Change::None},
+        {"socket.dov", Kind::Socket, {}, Change::None},
+        {"schleife.dov", Kind::SymlinkLoop, {}, Change::None},
+        {"verwaist.dov", Kind::DanglingSymlink, {}, Change::None},
+        {"verweis.dov", Kind::SymlinkToRegularFile, normalFile(), Change::None},
+        {"pipeverweis.dov", Kind::SymlinkToFifo, {}, Change::None},
         regular("spaet.dov", normalFile(), Change::ReplacedByFifo),
         regular("geloescht.dov", normalFile(), Change::Deleted),
         regular("gekuerzt.dov", normalFile(), Change::TruncatedToNothing),
@@ -147,32 +151,19 @@ std::vector<FolderEntry> hostileEntries() {
     };
 }
 
-bool writeNative(const QByteArray& path, const QByteArray& content) {
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        ADD_FAILURE() << "cannot create " << path.toStdString();
-        return false;
-    }
-    const bool written = ::write(fd, content.constData(),
-                                 static_cast<std::size_t>(content.size())) == content.size();
-    ::close(fd);
-    EXPECT_TRUE(written) << path.toStdString();
-    return written;
-}
-
-/// The temporary folder with all entries of hostileEntries(). Its clean-up goes by text names
+/// A fixture folder holding every entry of folderEntries(). Its clean-up goes by text names
 /// and would miss the one that is not valid UTF-8, so that one is removed by its bytes.
-class HostileFolder {
+class EntryFolder {
 public:
-    HostileFolder() {
-        for (const FolderEntry& entry : hostileEntries()) {
-            made_ = made_ && make(entry);
+    EntryFolder() {
+        for (const NamedEntry& entry : folderEntries()) {
+            made_ = made_ && HostileEntry::make(entry.kind, nativePath(entry.name), entry.content);
         }
     }
-    ~HostileFolder() { ::unlink(nativePath(kNonUtf8Name).constData()); }
+    ~EntryFolder() { ::unlink(nativePath(kNonUtf8Name).constData()); }
 
-    HostileFolder(const HostileFolder&) = delete;
-    HostileFolder& operator=(const HostileFolder&) = delete;
+    EntryFolder(const EntryFolder&) = delete;
+    EntryFolder& operator=(const EntryFolder&) = delete;
 
     bool made() const { return made_; }
     QString path() const { return folder_.path(); }
@@ -184,7 +175,7 @@ public:
         return folder_.path() + QLatin1Char('/') + QFile::decodeName(name);
     }
 
-    void apply(const FolderEntry& entry) const {
+    void apply(const NamedEntry& entry) const {
         const QByteArray path = nativePath(entry.name);
         switch (entry.change) {
             case Change::None:
@@ -194,7 +185,7 @@ public:
                 return;
             case Change::ReplacedByFifo:
                 ASSERT_EQ(::unlink(path.constData()), 0);
-                ASSERT_TRUE(SpecialFiles::makeFifo(QFile::decodeName(path)));
+                ASSERT_TRUE(HostileEntry::make(Kind::Fifo, path));
                 return;
             case Change::TruncatedToNothing:
                 ASSERT_EQ(::truncate(path.constData(), 0), 0);
@@ -205,31 +196,12 @@ public:
         }
     }
     void applyAll() const {
-        for (const FolderEntry& entry : hostileEntries()) {
+        for (const NamedEntry& entry : folderEntries()) {
             apply(entry);
         }
     }
 
 private:
-    bool make(const FolderEntry& entry) const {
-        const QString path = QFile::decodeName(nativePath(entry.name));
-        switch (entry.node) {
-            case Node::Regular:
-                return writeNative(nativePath(entry.name), entry.content);
-            case Node::Folder:
-                return SpecialFiles::makeFolder(path);
-            case Node::Fifo:
-                return SpecialFiles::makeFifo(path);
-            case Node::Socket:
-                return SpecialFiles::makeSocket(path);
-            case Node::SymlinkLoop:
-                return SpecialFiles::makeSymlinkLoop(path);
-            case Node::DanglingSymlink:
-                return SpecialFiles::makeSymlink(path, QFile::decodeName(entry.content));
-        }
-        return false;
-    }
-
     FixtureFolder folder_;
     bool made_ = true;
 };
@@ -294,7 +266,7 @@ class WindowEntry : public testing::TestWithParam<EntryCase> {};
 
 TEST_P(WindowEntry, isListedAsItsKindAndAClickEndsSoundly) {
     const EntryCase& c = GetParam();
-    HostileFolder folder;
+    EntryFolder folder;
     ASSERT_TRUE(folder.made());
     RecordingPrinterSurface printer;
     WindowDriver driver(printer, folder.path());
@@ -307,7 +279,7 @@ TEST_P(WindowEntry, isListedAsItsKindAndAClickEndsSoundly) {
     if (c.listed) {
         driver.clickEntry(QString::fromLatin1(kNormalName));
         ASSERT_EQ(driver.inkedPixels("Ausgabe"), kNormalPixels);
-        for (const FolderEntry& entry : hostileEntries()) {
+        for (const NamedEntry& entry : folderEntries()) {
             if (entry.name == c.fileName) {
                 folder.apply(entry);
             }
@@ -353,55 +325,56 @@ TEST_P(WindowEntry, isListedAsItsKindAndAClickEndsSoundly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, WindowEntry,
-    testing::Values(leftOut("folder", "ordner.dov"), leftOut("fifo", "pipe.dov"),
-                    leftOut("socket", "socket.dov"), leftOut("symlinkLoop", "schleife.dov"),
-                    leftOut("danglingSymlink", "verwaist.dov"),
-                    // Listed as a regular file, a named pipe by the time of the click.
-                    refused("fifoAfterListing", "spaet.dov", words({"benannte Pipe"})),
-                    refused("deletedAfterListing", "geloescht.dov", words({"nicht vorhanden"})),
-                    shown("truncatedToNothingAfterListing", "gekuerzt.dov", kNoRowBytes,
-                          zeroInfoLine(), std::set<Pixel>{}),
-                    shown("truncatedToHeaderAfterListing", "kopf.dov", {},
-                          infoLine(QStringLiteral("H"), QStringLiteral("KOPF    ")),
-                          std::set<Pixel>{}),
-                    shown("empty", "leer.dov", kNoRowBytes, zeroInfoLine(), std::set<Pixel>{}),
-                    shown("oneByte", "eins.sty", {}, zeroInfoLine(), std::set<Pixel>{}),
-                    shown("fifteenBytes", "fuenfzehn.dov", {},
-                          infoLine(QStringLiteral("H"), QStringLiteral("ABCDEFGH"),
-                                   QStringLiteral("12.07.00.")),
-                          std::set<Pixel>{}),
-                    shown("sixteenBytes", "sechzehn.kle", {},
-                          infoLine(QStringLiteral("H"), QStringLiteral("KLEIN   ")),
-                          std::set<Pixel>{}),
-                    shown("seventeenBytes", "siebzehn.kif", {},
-                          infoLine(QStringLiteral("H"), QStringLiteral("FLIESS  "))),
-                    shown("fortyBytes", "vierzig.arb", {},
-                          infoLine(QStringLiteral("h"), QStringLiteral("VIERZIG "))),
-                    shown("rowBytesZeroDov", "null.dov", kNoRowBytes, kNullLine),
-                    shown("rowBytesZeroArb", "null.arb", kNoRowBytes, kNullLine),
-                    shown("rowBytesZeroKle", "null.kle", kNoRowBytes, kNullLine),
-                    shown("rowBytesZeroSty", "null.sty", {}, kNullLine),
-                    shown("rowBytesZeroKif", "null.kif", {}, kNullLine),
-                    shown("orientationH", "lage_gross.dov", {},
-                          infoLine(QStringLiteral("H"), QStringLiteral("TITEL   ")), kUprightBit7),
-                    shown("orientationLowerH", "lage_klein.dov", {},
-                          infoLine(QStringLiteral("h"), QStringLiteral("TITEL   ")), kTurnedBit7),
-                    shown("orientationZero", "lage_null.dov", {},
-                          infoLine(QString(QChar(0)), QStringLiteral("TITEL   ")), kTurnedBit7),
-                    shown("orientationFF", "lage_ff.dov", {},
-                          infoLine(QString(QChar(0xFF)), QStringLiteral("TITEL   ")), kTurnedBit7),
-                    titled("titleControls", "titel_steuer.dov",
-                           text({0x0000, 0x0009, 0x000A, 0x000D, 0x001B, 0x20AC, 0x0178, 0x0000})),
-                    titled("title80to87", "titel_80.dov",
-                           text({0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021})),
-                    titled("title88to8F", "titel_88.dov",
-                           text({0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F})),
-                    titled("title90to97", "titel_90.dov",
-                           text({0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014})),
-                    titled("title98to9F", "titel_98.dov",
-                           text({0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178})),
-                    shown("nonUtf8Name", kNonUtf8Name.constData(), {},
-                          infoLine(QStringLiteral("H"), QStringLiteral("ANDERS  ")), kUprightBit7)),
+    testing::Values(
+        leftOut("folder", "ordner.dov"), leftOut("fifo", "pipe.dov"),
+        leftOut("socket", "socket.dov"), leftOut("symlinkLoop", "schleife.dov"),
+        leftOut("danglingSymlink", "verwaist.dov"), leftOut("symlinkToFifo", "pipeverweis.dov"),
+        // A link to a regular file is listed and shows the file it leads to.
+        shown("symlinkToRegularFile", "verweis.dov", {}, kNormalLine, kNormalPixels),
+        // Listed as a regular file, a named pipe by the time of the click.
+        refused("fifoAfterListing", "spaet.dov", words({"benannte Pipe"})),
+        refused("deletedAfterListing", "geloescht.dov", words({"nicht vorhanden"})),
+        shown("truncatedToNothingAfterListing", "gekuerzt.dov", kNoRowBytes, zeroInfoLine(),
+              std::set<Pixel>{}),
+        shown("truncatedToHeaderAfterListing", "kopf.dov", {},
+              infoLine(QStringLiteral("H"), QStringLiteral("KOPF    ")), std::set<Pixel>{}),
+        shown("empty", "leer.dov", kNoRowBytes, zeroInfoLine(), std::set<Pixel>{}),
+        shown("oneByte", "eins.sty", {}, zeroInfoLine(), std::set<Pixel>{}),
+        shown("fifteenBytes", "fuenfzehn.dov", {},
+              infoLine(QStringLiteral("H"), QStringLiteral("ABCDEFGH"),
+                       QStringLiteral("12.07.00.")),
+              std::set<Pixel>{}),
+        shown("sixteenBytes", "sechzehn.kle", {},
+              infoLine(QStringLiteral("H"), QStringLiteral("KLEIN   ")), std::set<Pixel>{}),
+        shown("seventeenBytes", "siebzehn.kif", {},
+              infoLine(QStringLiteral("H"), QStringLiteral("FLIESS  "))),
+        shown("fortyBytes", "vierzig.arb", {},
+              infoLine(QStringLiteral("h"), QStringLiteral("VIERZIG "))),
+        shown("rowBytesZeroDov", "null.dov", kNoRowBytes, kNullLine),
+        shown("rowBytesZeroArb", "null.arb", kNoRowBytes, kNullLine),
+        shown("rowBytesZeroKle", "null.kle", kNoRowBytes, kNullLine),
+        shown("rowBytesZeroSty", "null.sty", {}, kNullLine),
+        shown("rowBytesZeroKif", "null.kif", {}, kNullLine),
+        shown("orientationH", "lage_gross.dov", {},
+              infoLine(QStringLiteral("H"), QStringLiteral("TITEL   ")), kUprightBit7),
+        shown("orientationLowerH", "lage_klein.dov", {},
+              infoLine(QStringLiteral("h"), QStringLiteral("TITEL   ")), kTurnedBit7),
+        shown("orientationZero", "lage_null.dov", {},
+              infoLine(QString(QChar(0)), QStringLiteral("TITEL   ")), kTurnedBit7),
+        shown("orientationFF", "lage_ff.dov", {},
+              infoLine(QString(QChar(0xFF)), QStringLiteral("TITEL   ")), kTurnedBit7),
+        titled("titleControls", "titel_steuer.dov",
+               text({0x0000, 0x0009, 0x000A, 0x000D, 0x001B, 0x20AC, 0x0178, 0x0000})),
+        titled("title80to87", "titel_80.dov",
+               text({0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021})),
+        titled("title88to8F", "titel_88.dov",
+               text({0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F})),
+        titled("title90to97", "titel_90.dov",
+               text({0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014})),
+        titled("title98to9F", "titel_98.dov",
+               text({0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178})),
+        shown("nonUtf8Name", kNonUtf8Name.constData(), {},
+              infoLine(QStringLiteral("H"), QStringLiteral("ANDERS  ")), kUprightBit7)),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
@@ -470,7 +443,7 @@ int countIcon(const std::vector<ShownMessage>& messages, QMessageBox::Icon icon)
 
 TEST_P(WindowRound, writesNothingIntoTheDataFolderAndLeavesNoDescriptorOpen) {
     const OutputCase& c = GetParam();
-    HostileFolder folder;
+    EntryFolder folder;
     ASSERT_TRUE(folder.made());
     FixtureFolder output;
     const QString pdfFile = output.filePath(QStringLiteral("druck.pdf"));
