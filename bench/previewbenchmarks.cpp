@@ -1,11 +1,11 @@
 #include "previewbenchmarks.h"
 
 #include "benchfiles.h"
-#include "figuretable.h"
-#include "readbaseline.h"
 #include "desktop/imagepicturesurface.h"
+#include "figuretable.h"
+#include "messages/previewmessages.h"
 #include "preview/preview.h"
-#include "desktop/windowstate.h"
+#include "readbaseline.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,17 +31,18 @@ void preview(benchmark::State& state, QString folder, QString name) {
     const std::int64_t last = ReadBaseline::lastNonZeroByte(folder + '/' + name);
     const std::int64_t expectedInkBit = last >= 16 ? 8 * (last - 16) : 0;
     for (auto _ : state) {
-        WindowState window;
-        const auto message = Preview::run({folder, name, {}, {}}, window, ausgabe, bild1);
-        if (message) {
-            state.SkipWithError(message->toStdString().c_str());
+        const PreviewResult result = Preview::run({folder, name, {}, {}}, 0, ausgabe, bild1);
+        if (result.problem) {
+            const QString message =
+                PreviewMessages::message(*result.problem, result.picture.selectedPath);
+            state.SkipWithError(message.toStdString().c_str());
             break;
         }
-        if (window.lastInkBit != expectedInkBit) {
+        if (result.lastInkBit != expectedInkBit) {
             state.SkipWithError("lastInkBit differs from the last nonzero byte");
             break;
         }
-        benchmark::DoNotOptimize(window.imageExtent);
+        benchmark::DoNotOptimize(result.imageExtent);
         benchmark::ClobberMemory();
     }
 }

@@ -8,7 +8,7 @@
 #include "fuzz/fuzzcheck.h"
 #include "fuzz/fuzztargets.h"
 #include "fuzz/scratchfolder.h"
-#include "desktop/windowstate.h"
+#include "messages/previewmessages.h"
 
 #include <QString>
 
@@ -54,7 +54,7 @@ struct Choices {
         kind = &kKinds[head[0] % kKinds.size()];
         // The window's surface shows part of a large picture only; an unbounded one all of it.
         ausgabe = (head[0] & 0x08) != 0 ? kUnbounded : kAusgabe;
-        hasImageExtent = (head[0] & 0x10) != 0;
+        // Bit 0x10 is left unused: a preview is not told the extent the window held before.
         std::uint32_t bytesBefore = 0;
         std::memcpy(&bytesBefore, head.data() + 1, sizeof bytesBefore);
         // lastInkBit only ever holds 8 × the position of some file's byte.
@@ -64,7 +64,6 @@ struct Choices {
     static constexpr std::size_t kLength = 5;
     const Kind* kind = nullptr;
     PictureSurface::Extent ausgabe{};
-    bool hasImageExtent = false;
     std::int64_t lastInkBit = 0;
 };
 
@@ -81,7 +80,6 @@ struct Expected {
         // The read loop hands over records 2 to k + 1 of a file of k whole records, none when
         // even the header is short.
         const std::int64_t lastRecord = model.wholeRecords() == 0 ? 1 : model.wholeRecords() + 1;
-        std::int64_t bitCounter = 0;
         std::int64_t rowOffset = 40;
         std::int64_t byteColumn = 0;
         for (std::int64_t recordNo = 2; recordNo <= lastRecord; ++recordNo) {
@@ -142,6 +140,7 @@ struct Expected {
     bool upright = false;
     QString infoLine;
     std::int64_t lastInkBit = 0;
+    std::int64_t bitCounter = 0;
     std::int64_t dotsInside = 0;
     std::int64_t dotsOutside = 0;
     std::uint64_t dotSum = 0;
@@ -150,25 +149,25 @@ struct Expected {
 };
 
 struct RunResult {
-    std::optional<QString> message;
+    std::optional<PreviewProblem> problem;
     std::optional<std::int64_t> imageExtent;
     std::int64_t lastInkBit = 0;
+    std::int64_t bitCounter = 0;
     std::int64_t dotsInside = 0;
     std::uint64_t dotSum = 0;
 
     bool operator==(const RunResult&) const = default;
 };
 
-RunResult runOnce(const PreviewRequest& request, WindowState& state, const FileModel& model,
-                  const Choices& choices) {
-    const std::optional<std::int64_t> extentBefore = state.imageExtent;
+RunResult runOnce(const PreviewRequest& request, std::int64_t lastInkBitBefore,
+                  const FileModel& model, const Choices& choices) {
     CountingPictureSurface ausgabe(choices.ausgabe);
     CountingPictureSurface bild1(kBild1);
-    const Expected expected(model, *choices.kind, ausgabe, state.lastInkBit);
-    const std::optional<QString> message = Preview::run(request, state, ausgabe, bild1);
+    const Expected expected(model, *choices.kind, ausgabe, lastInkBitBefore);
+    const PreviewResult result = Preview::run(request, lastInkBitBefore, ausgabe, bild1);
 
     const QString path = request.folder + QLatin1Char('/') + request.fileName;
-    FUZZ_CHECK(state.selectedPath == path, state.selectedPath.toStdString());
+    FUZZ_CHECK(result.picture.selectedPath == path, result.picture.selectedPath.toStdString());
 
     // The file always opens, so both surfaces are cleared once and drawn on.
     FUZZ_CHECK(bild1.clsCount() == 1 && ausgabe.clsCount() == 1, "each surface cleared once");
@@ -189,20 +188,27 @@ RunResult runOnce(const PreviewRequest& request, WindowState& state, const FileM
 
     // A file without ink keeps the lastInkBit of the preview before.
     FUZZ_CHECK(
-        state.lastInkBit == expected.lastInkBit,
-        std::to_string(state.lastInkBit) + ", expected " + std::to_string(expected.lastInkBit));
+        result.lastInkBit == expected.lastInkBit,
+        std::to_string(result.lastInkBit) + ", expected " + std::to_string(expected.lastInkBit));
+    FUZZ_CHECK(result.bitCounter == expected.bitCounter, std::to_string(result.bitCounter) +
+                                                             " bits, expected " +
+                                                             std::to_string(expected.bitCounter));
 
+    const std::string message =
+        result.problem ? PreviewMessages::message(*result.problem, path).toStdString() : "";
     if (!expected.imageExtent) {
-        FUZZ_CHECK(message.has_value(), "a record-row file with rowBytes 0 was previewed");
-        FUZZ_CHECK(message->contains(path), message->toStdString());
-        FUZZ_CHECK(state.imageExtent == extentBefore, "imageExtent changed by a failed preview");
+        FUZZ_CHECK(result.problem && result.problem->kind == PreviewProblem::Kind::NoRowBytes,
+                   "a record-row file with rowBytes 0 was previewed: " + message);
+        FUZZ_CHECK(QString::fromStdString(message).contains(path), message);
+        FUZZ_CHECK(!result.imageExtent, "a failed preview gave an imageExtent");
     } else {
-        FUZZ_CHECK(!message.has_value(), message->toStdString());
-        FUZZ_CHECK(state.imageExtent == expected.imageExtent,
-                   std::to_string(state.imageExtentOrZero()) + ", expected " +
+        FUZZ_CHECK(!result.problem, message);
+        FUZZ_CHECK(result.imageExtent == expected.imageExtent,
+                   std::to_string(result.imageExtent.value_or(-1)) + ", expected " +
                        std::to_string(*expected.imageExtent));
     }
-    return {message, state.imageExtent, state.lastInkBit, ausgabe.dotsInside(), ausgabe.dotSum()};
+    return {result.problem,    result.imageExtent,   result.lastInkBit,
+            result.bitCounter, ausgabe.dotsInside(), ausgabe.dotSum()};
 }
 
 }  // namespace
@@ -221,15 +227,10 @@ void preview(const std::uint8_t* data, std::size_t size) {
     folder.write(fileName, fileData, fileSize);
     const FileModel model(fileData, fileSize);
 
-    WindowState state;
-    state.lastInkBit = choices.lastInkBit;
-    if (choices.hasImageExtent) {
-        state.imageExtent = choices.lastInkBit / 8;
-    }
     const PreviewRequest request{folder.path(), fileName, {}, {}};
     // Clicking the same file again starts from the lastInkBit the first click left.
-    const RunResult first = runOnce(request, state, model, choices);
-    const RunResult second = runOnce(request, state, model, choices);
+    const RunResult first = runOnce(request, choices.lastInkBit, model, choices);
+    const RunResult second = runOnce(request, first.lastInkBit, model, choices);
     FUZZ_CHECK(first == second, "the same file previewed twice gave two results");
 
     FUZZ_CHECK(FuzzCheck::lowestFreeDescriptor() == freeBefore, "a file was left open");

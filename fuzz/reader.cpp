@@ -10,6 +10,7 @@
 #include "fuzz/fuzzcheck.h"
 #include "fuzz/fuzztargets.h"
 #include "fuzz/scratchfolder.h"
+#include "messages/filemessages.h"
 #include "preview/infoline.h"
 
 #include <algorithm>
@@ -107,7 +108,7 @@ void walkInOrder(TextGraphicFile& file, const FileModel& model) {
     FUZZ_CHECK(expectedNo - 2 == model.wholeRecords(),
                std::to_string(expectedNo - 2) + " records visited");
     FUZZ_CHECK(file.eof(), "after the read loop");
-    FUZZ_CHECK(!file.readError(), file.readError()->reason().toStdString());
+    FUZZ_CHECK(!file.readError(), FileMessages::reason(*file.readError()).toStdString());
 }
 
 /// The prints stop the loop at the page's end: records 2 to `limit` + 1 at most are handed over.
@@ -145,8 +146,8 @@ void readAtRandom(TextGraphicFile& file, const FileModel& model, RecordNumbers n
         anyShort = anyShort || !model.isWhole(*recordNo);
         // The flag stays set once a record could not be read whole.
         FUZZ_CHECK(file.eof() == anyShort, recordText(*recordNo));
-        FUZZ_CHECK(!file.readError(),
-                   recordText(*recordNo) + ": " + file.readError()->reason().toStdString());
+        FUZZ_CHECK(!file.readError(), recordText(*recordNo) + ": " +
+                                          FileMessages::reason(*file.readError()).toStdString());
     }
 }
 
@@ -161,19 +162,19 @@ void reader(const std::uint8_t* data, std::size_t size) {
     const FileModel model(data, size);
     {
         TextGraphicFile file;
-        const auto error = file.open(path);
-        FUZZ_CHECK(!error, error->reason().toStdString());
+        const auto opened = file.open(path);
+        FUZZ_CHECK(opened, FileMessages::reason(opened.error()).toStdString());
         FUZZ_CHECK(file.isOpen(), "after open");
         FUZZ_CHECK(file.sizeAtOpen() == model.size(), std::to_string(file.sizeAtOpen()));
         FUZZ_CHECK(!file.eof(), "after open");
         walkInOrder(file, model);
 
-        FUZZ_CHECK(!file.open(path), "opening a second time");
+        FUZZ_CHECK(file.open(path), "opening a second time");
         stopEarly(file, model, size == 0 ? 0 : data[size - 1] % 8);
 
         // Opening again starts afresh: the flag is clear until a record is short again.
         const auto again = file.open(path);
-        FUZZ_CHECK(!again, again->reason().toStdString());
+        FUZZ_CHECK(again, FileMessages::reason(again.error()).toStdString());
         FUZZ_CHECK(!file.eof(), "after opening again");
         readAtRandom(file, model, RecordNumbers(data, size, model.wholeRecords()));
 

@@ -1,5 +1,7 @@
-#include "support/fixturefolder.h"
 #include "format/filelisting.h"
+#include "messages/filemessages.h"
+#include "support/fixturefolder.h"
+#include "support/hostileentries.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,21 +11,21 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <vector>
 
 namespace {
 
 using testcases::PrintTo;
 
-enum class EntryKind { RegularFile, Folder, Fifo, SelfLink, LinkToRegularFile };
+using Entry = HostileEntry::Kind;
 
 struct FilterCase {
     const char* name;
     QByteArray entryName;
-    EntryKind kind;
+    Entry kind;
     bool listed;
 };
 
@@ -31,51 +33,29 @@ QByteArray nativePath(const FixtureFolder& folder, const QByteArray& name) {
     return QFile::encodeName(folder.path()) + '/' + name;
 }
 
-void writeBytes(const QByteArray& path, const QByteArray& bytes) {
-    FILE* file = std::fopen(path.constData(), "wb");
-    ASSERT_NE(file, nullptr) << path.constData();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), file);
-    std::fclose(file);
-}
-
-void makeEntry(const FixtureFolder& folder, const QByteArray& name, EntryKind kind) {
-    const QByteArray path = nativePath(folder, name);
-    switch (kind) {
-        case EntryKind::RegularFile:
-            writeBytes(path, QByteArray(16, '\0'));
-            break;
-        case EntryKind::Folder:
-            ASSERT_EQ(::mkdir(path.constData(), 0755), 0);
-            break;
-        case EntryKind::Fifo:
-            ASSERT_EQ(::mkfifo(path.constData(), 0644), 0);
-            break;
-        case EntryKind::SelfLink:
-            ASSERT_EQ(::symlink(name.constData(), path.constData()), 0);
-            break;
-        case EntryKind::LinkToRegularFile:
-            writeBytes(nativePath(folder, "ziel.bin"), QByteArray(16, '\0'));
-            ASSERT_EQ(::symlink("ziel.bin", path.constData()), 0);
-            break;
-    }
+void makeEntry(const FixtureFolder& folder, const QByteArray& name, Entry kind) {
+    ASSERT_TRUE(HostileEntry::make(kind, nativePath(folder, name), QByteArray(16, '\0')));
 }
 
 class FileListingFilter : public testing::TestWithParam<FilterCase> {};
 
 TEST_P(FileListingFilter, listsOnlyRegularTextGraphicFiles) {
     const FilterCase& c = GetParam();
+    if (!HostileEntry::available(c.kind)) {
+        GTEST_SKIP() << "no target for " << HostileEntry::name(c.kind);
+    }
     FixtureFolder folder;
     makeEntry(folder, c.entryName, c.kind);
 
-    const FileListing::Result result = FileListing::list(QFile::encodeName(folder.path()));
+    const auto result = FileListing::list(QFile::encodeName(folder.path()));
 
-    EXPECT_EQ(result.error, std::nullopt);
+    ASSERT_TRUE(result) << FileMessages::message(result.error(), folder.path()).toStdString();
+    const std::vector<FileListEntry>& entries = result.value();
     if (c.listed) {
-        ASSERT_EQ(result.entries.size(), 1u);
-        EXPECT_EQ(result.entries[0].nativeName, c.entryName);
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].nativeName, c.entryName);
     } else {
-        EXPECT_TRUE(result.entries.empty())
-            << "listed: " << result.entries.front().nativeName.toStdString();
+        EXPECT_TRUE(entries.empty()) << "listed: " << entries.front().nativeName.toStdString();
     }
     // The folder's own clean-up cannot name a file that is not valid UTF-8.
     ::unlink(nativePath(folder, c.entryName).constData());
@@ -83,33 +63,41 @@ TEST_P(FileListingFilter, listsOnlyRegularTextGraphicFiles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, FileListingFilter,
-    testing::Values(
-        FilterCase{"lowerDov", "bild.dov", EntryKind::RegularFile, true},
-        FilterCase{"upperArb", "BILD.ARB", EntryKind::RegularFile, true},
-        FilterCase{"mixedSty", "Bild.sTy", EntryKind::RegularFile, true},
-        FilterCase{"kle", "karte.kle", EntryKind::RegularFile, true},
-        FilterCase{"kif", "karte.kif", EntryKind::RegularFile, true},
-        FilterCase{"onlyExtension", ".dov", EntryKind::RegularFile, false},
-        FilterCase{"dotFile", ".versteckt.dov", EntryKind::RegularFile, false},
-        FilterCase{"otherExtension", "notiz.txt", EntryKind::RegularFile, false},
-        FilterCase{"longerExtension", "bild.dovx", EntryKind::RegularFile, false},
-        FilterCase{"extensionWithoutDot", "bilddov", EntryKind::RegularFile, false},
-        FilterCase{"extensionInTheMiddle", "bild.dov.bak", EntryKind::RegularFile, false},
-        FilterCase{"folder", "ordner.kif", EntryKind::Folder, false},
-        FilterCase{"fifo", "rohr.sty", EntryKind::Fifo, false},
-        FilterCase{"symlinkLoop", "schleife.kle", EntryKind::SelfLink, false},
-        FilterCase{"linkToRegularFile", "verweis.dov", EntryKind::LinkToRegularFile, true},
-        // Latin-1 "ä": not valid UTF-8, listed with its bytes kept.
-        FilterCase{"nonUtf8Name", "\xe4rger.dov", EntryKind::RegularFile, true}));
+    testing::Values(FilterCase{"lowerDov", "bild.dov", Entry::RegularFile, true},
+                    FilterCase{"upperArb", "BILD.ARB", Entry::RegularFile, true},
+                    FilterCase{"mixedSty", "Bild.sTy", Entry::RegularFile, true},
+                    FilterCase{"kle", "karte.kle", Entry::RegularFile, true},
+                    FilterCase{"kif", "karte.kif", Entry::RegularFile, true},
+                    FilterCase{"onlyExtension", ".dov", Entry::RegularFile, false},
+                    FilterCase{"dotFile", ".versteckt.dov", Entry::RegularFile, false},
+                    FilterCase{"otherExtension", "notiz.txt", Entry::RegularFile, false},
+                    FilterCase{"longerExtension", "bild.dovx", Entry::RegularFile, false},
+                    FilterCase{"extensionWithoutDot", "bilddov", Entry::RegularFile, false},
+                    FilterCase{"extensionInTheMiddle", "bild.dov.bak", Entry::RegularFile, false},
+                    FilterCase{"folder", "ordner.kif", Entry::Folder, false},
+                    FilterCase{"fifo", "rohr.sty", Entry::Fifo, false},
+                    FilterCase{"symlinkLoop", "schleife.kle", Entry::SymlinkLoop, false},
+                    FilterCase{"linkToRegularFile", "verweis.dov", Entry::SymlinkToRegularFile,
+                               true},
+                    FilterCase{"socket", "steckdose.dov", Entry::Socket, false},
+                    FilterCase{"danglingSymlink", "verwaist.arb", Entry::DanglingSymlink, false},
+                    FilterCase{"linkToFifo", "umweg.sty", Entry::SymlinkToFifo, false},
+                    FilterCase{"linkToDevice", "nullen.dov", Entry::SymlinkToDevZero, false},
+                    // Only looked at, never read: the process's memory is a regular file to stat.
+                    FilterCase{"linkToUnreadableRegularFile", "speicher.kif",
+                               Entry::SymlinkToProcessMemory, true},
+                    // Latin-1 "ä": not valid UTF-8, listed with its bytes kept.
+                    FilterCase{"nonUtf8Name", "\xe4rger.dov", Entry::RegularFile, true}));
 
 TEST(FileListing, sortsByNameRegardlessOfCase) {
     FixtureFolder folder;
     for (const char* name : {"delta.kif", "Beta.dov", "alpha.ARB", "charlie.sty", "ALPHA2.kle"}) {
-        makeEntry(folder, name, EntryKind::RegularFile);
+        makeEntry(folder, name, Entry::RegularFile);
     }
-    const FileListing::Result result = FileListing::list(QFile::encodeName(folder.path()));
+    const auto result = FileListing::list(QFile::encodeName(folder.path()));
+    ASSERT_TRUE(result);
     std::vector<QString> names;
-    for (const FileListEntry& entry : result.entries) {
+    for (const FileListEntry& entry : result.value()) {
         names.push_back(entry.displayName);
     }
     EXPECT_EQ(names, (std::vector<QString>{"alpha.ARB", "ALPHA2.kle", "Beta.dov", "charlie.sty",
@@ -119,11 +107,13 @@ TEST(FileListing, sortsByNameRegardlessOfCase) {
 TEST(FileListing, reportsAMissingFolderByName) {
     FixtureFolder folder;
     const QByteArray missing = nativePath(folder, "fehlt");
-    const FileListing::Result result = FileListing::list(missing);
-    EXPECT_TRUE(result.entries.empty());
-    ASSERT_TRUE(result.error.has_value());
-    EXPECT_TRUE(result.error->contains(QFile::decodeName(missing))) << result.error->toStdString();
-    EXPECT_TRUE(result.error->contains(QStringLiteral("nicht vorhanden")));
+    const auto result = FileListing::list(missing);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind, FileError::Kind::FolderUnreadable);
+    EXPECT_EQ(result.error().systemError, ENOENT);
+    const QString message = FileMessages::message(result.error(), missing);
+    EXPECT_TRUE(message.contains(QFile::decodeName(missing))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("nicht vorhanden"))) << message.toStdString();
 }
 
 TEST(FileListing, currentFolderIsTheProcessFolder) {

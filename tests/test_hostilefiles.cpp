@@ -2,18 +2,18 @@
 // the preview and the print: every one ends in a German message or in a sound picture, never in
 // a crash or a hang.
 
+#include "preview/preview.h"
 #include "printing/printcommand.h"
 #include "printing/printrequest.h"
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
 #include "support/hangguard.h"
+#include "support/hostileentries.h"
 #include "support/processprobe.h"
 #include "support/recordingpicturesurface.h"
 #include "support/recordingprintersurface.h"
-#include "support/specialfiles.h"
+#include "support/resulttexts.h"
 #include "support/testtexts.h"
-#include "preview/preview.h"
-#include "desktop/windowstate.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -45,7 +45,7 @@ using testtexts::words;
 using testtexts::zeroInfoLine;
 
 using Dot = RecordingPictureSurface::Dot;
-using Kind = PrintCommand::Kind;
+using Kind = PrintKind;
 using Status = PrinterSurface::Outcome::Status;
 
 /// What the window holds from the file previewed before: a row estimate and a bit count that a
@@ -53,51 +53,30 @@ using Status = PrinterSurface::Outcome::Status;
 constexpr std::int64_t kEarlierExtent = 77;
 constexpr std::int64_t kEarlierLastInkBit = 800;
 
-WindowState earlierState() {
-    WindowState state;
-    state.imageExtent = kEarlierExtent;
-    state.lastInkBit = kEarlierLastInkBit;
-    return state;
-}
-
 PrintRequest panel() {
     return {QStringLiteral("Ab"), QStringLiteral("Arial"), QStringLiteral("10"),
             QStringLiteral("normal")};
 }
 
-/// What the clicked name is. For Symlink the case's content is the link's target.
-enum class Node { Absent, Regular, Folder, Fifo, Socket, SymlinkLoop, Symlink, SymlinkToFifo };
-
-bool makeNode(Node node, const FixtureFolder& folder, const QString& name,
-              const QByteArray& content) {
-    const QString path = folder.filePath(name);
-    switch (node) {
-        case Node::Absent:
-            return !QFile::exists(path);
-        case Node::Regular:
-            folder.write(name, content);
-            return QFile::exists(path);
-        case Node::Folder:
-            return SpecialFiles::makeFolder(path);
-        case Node::Fifo:
-            return SpecialFiles::makeFifo(path);
-        case Node::Socket:
-            return SpecialFiles::makeSocket(path);
-        case Node::SymlinkLoop:
-            return SpecialFiles::makeSymlinkLoop(path);
-        case Node::Symlink:
-            return SpecialFiles::makeSymlink(path, QFile::decodeName(content));
-        case Node::SymlinkToFifo:
-            return SpecialFiles::makeFifo(folder.filePath(QStringLiteral("ziel"))) &&
-                   SpecialFiles::makeSymlink(path, QStringLiteral("ziel"));
-    }
-    return false;
+/// The row estimate the window holds after a click: the result's, or where the preview brought
+/// none, the one it held before.
+std::int64_t heldExtent(const PreviewResult& result, std::int64_t before) {
+    return result.imageExtent.value_or(before);
 }
+
+/// The print of what a click left in the window, without the printer dialog.
+ResultTexts::PrintResult print(Kind kind, const PreviewResult& click, std::int64_t imageExtent,
+                               PrinterSurface& printer) {
+    return PrintCommand::run(kind, panel(), {click.picture, imageExtent}, false, printer);
+}
+
+using Entry = HostileEntry::Kind;
 
 struct HostileCase {
     const char* name;
     const char* fileName;
-    Node node;
+    Entry entry;
+    /// What a regular file holds.
     QByteArray content;
     /// Words the preview's message must hold besides the file's path; empty: no message.
     QStringList previewMessage;
@@ -116,18 +95,17 @@ struct HostileCase {
 const QStringList kOpenFailure = words({"kann nicht geöffnet werden"});
 const QStringList kNoRowBytes = words({"0 Bytes je Zeile"});
 
-HostileCase refused(const char* name, const char* fileName, Node node, const char* reason,
-                    const QByteArray& target = {}) {
+HostileCase refused(const char* name, const char* fileName, Entry entry, const char* reason) {
     const QStringList message = kOpenFailure + words({reason});
-    return {name,           fileName,           node, target, message, std::nullopt,
-            kEarlierExtent, kEarlierLastInkBit, 0,    {},     {},      message};
+    return {name,           fileName,           entry, {}, message, std::nullopt,
+            kEarlierExtent, kEarlierLastInkBit, 0,     {}, {},      message};
 }
 
 /// A header-only file with this title and stamp: the earlier bit count stays, rowBytes 16.
 HostileCase titled(const char* name, const QByteArray& title, const QString& shownTitle) {
     return {name,
             "titel.dov",
-            Node::Regular,
+            Entry::RegularFile,
             GraphicBytes::header(16, 'H', title, 0xAB, 0xFF, 0x00),
             {},
             infoLine(QStringLiteral("H"), shownTitle, QStringLiteral(":;.??.00.")),
@@ -144,7 +122,7 @@ HostileCase oriented(const char* name, std::uint8_t orientation, const QString& 
                      Dot firstDot) {
     return {name,
             "lage.dov",
-            Node::Regular,
+            Entry::RegularFile,
             GraphicBytes::header(16, static_cast<char>(orientation)) +
                 GraphicBytes::data(16, {{0, 0x80}}),
             {},
@@ -167,7 +145,7 @@ HostileCase noRowBytes(const char* name, const char* fileName, bool flowing) {
     if (flowing) {
         return {name,
                 fileName,
-                Node::Regular,
+                Entry::RegularFile,
                 content,
                 {},
                 line,
@@ -180,7 +158,7 @@ HostileCase noRowBytes(const char* name, const char* fileName, bool flowing) {
     }
     return {name,
             fileName,
-            Node::Regular,
+            Entry::RegularFile,
             content,
             kNoRowBytes,
             line,
@@ -200,29 +178,28 @@ class HostileFile : public testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileFile, previewAndBothPrintsEndSoundly) {
     const HostileCase& c = GetParam();
-    if (c.node == Node::Symlink && c.content.startsWith("/proc/") &&
-        !QFile::exists(QFile::decodeName(c.content))) {
-        GTEST_SKIP() << "no " << c.content.toStdString();
+    if (!HostileEntry::available(c.entry)) {
+        GTEST_SKIP() << "no target for " << HostileEntry::name(c.entry);
     }
     FixtureFolder folder;
-    ASSERT_TRUE(makeNode(c.node, folder, QString::fromUtf8(c.fileName), c.content));
     const QString path = folder.filePath(QString::fromUtf8(c.fileName));
+    ASSERT_TRUE(HostileEntry::make(c.entry, path, c.content));
     const HangGuard guard;
 
-    WindowState state = earlierState();
     RecordingPictureSurface ausgabe;
     RecordingPictureSurface bild1;
-    const auto message =
-        Preview::run({folder.path(), QString::fromUtf8(c.fileName), {}, {}}, state, ausgabe, bild1);
+    const PreviewResult click = Preview::run({folder.path(), QString::fromUtf8(c.fileName), {}, {}},
+                                             kEarlierLastInkBit, ausgabe, bild1);
 
-    EXPECT_EQ(state.selectedPath, path);
+    EXPECT_EQ(click.picture.selectedPath, path);
     if (c.previewMessage.isEmpty()) {
-        EXPECT_EQ(message, std::nullopt);
+        EXPECT_EQ(click.problem, std::nullopt) << ResultTexts::message(click).toStdString();
     } else {
-        ASSERT_TRUE(message.has_value());
-        EXPECT_TRUE(message->contains(path)) << message->toStdString();
+        ASSERT_TRUE(click.problem.has_value());
+        const QString message = ResultTexts::message(click);
+        EXPECT_TRUE(message.contains(path)) << message.toStdString();
         for (const QString& part : c.previewMessage) {
-            EXPECT_TRUE(message->contains(part)) << message->toStdString();
+            EXPECT_TRUE(message.contains(part)) << message.toStdString();
         }
     }
     if (c.infoLine) {
@@ -232,8 +209,11 @@ TEST_P(HostileFile, previewAndBothPrintsEndSoundly) {
         EXPECT_TRUE(bild1.calls().empty());
         EXPECT_TRUE(ausgabe.calls().empty());
     }
-    EXPECT_EQ(state.imageExtent, c.imageExtent);
-    EXPECT_EQ(state.lastInkBit, c.lastInkBit);
+    // An extent comes with every preview that gets that far, and with no other.
+    EXPECT_EQ(click.imageExtent.has_value(), !click.problem.has_value());
+    const std::int64_t extent = heldExtent(click, kEarlierExtent);
+    EXPECT_EQ(extent, c.imageExtent);
+    EXPECT_EQ(click.lastInkBit, c.lastInkBit);
     EXPECT_EQ(ausgabe.dots().size(), c.dotCount);
     if (c.firstDot) {
         ASSERT_FALSE(ausgabe.dots().empty());
@@ -243,9 +223,12 @@ TEST_P(HostileFile, previewAndBothPrintsEndSoundly) {
     for (const Kind kind : {Kind::SingleSheet, Kind::FourPostcards}) {
         SCOPED_TRACE(kind == Kind::SingleSheet ? "single sheet" : "four postcards");
         RecordingPrinterSurface printer;
-        const auto outcome = PrintCommand::run(kind, panel(), state, printer);
+        const auto printed = print(kind, click, extent, printer);
+        const QString message = ResultTexts::message(printed, path);
         if (c.pageExtent) {
-            EXPECT_EQ(outcome.status, Status::Printed) << outcome.message.toStdString();
+            ASSERT_TRUE(printed) << message.toStdString();
+            EXPECT_EQ(printed.value().status, Status::Printed) << message.toStdString();
+            EXPECT_EQ(printer.documentName(), path);
             const int e = kind == Kind::SingleSheet ? *c.pageExtent : 2 * *c.pageExtent;
             const auto& calls = printer.calls();
             EXPECT_NE(std::find(calls.begin(), calls.end(),
@@ -254,10 +237,11 @@ TEST_P(HostileFile, previewAndBothPrintsEndSoundly) {
             ASSERT_FALSE(calls.empty());
             EXPECT_EQ(calls.back(), QStringLiteral("EndDoc"));
         } else {
-            EXPECT_EQ(outcome.status, Status::Failed);
-            EXPECT_TRUE(outcome.message.contains(path)) << outcome.message.toStdString();
+            ASSERT_FALSE(printed);
+            EXPECT_EQ(printed.error().kind, PrintProblem::Kind::File);
+            EXPECT_TRUE(message.contains(path)) << message.toStdString();
             for (const QString& part : c.printMessage) {
-                EXPECT_TRUE(outcome.message.contains(part)) << outcome.message.toStdString();
+                EXPECT_TRUE(message.contains(part)) << message.toStdString();
             }
             EXPECT_EQ(printer.calls(), std::vector<QString>{QStringLiteral("KillDoc")});
         }
@@ -267,19 +251,19 @@ TEST_P(HostileFile, previewAndBothPrintsEndSoundly) {
 INSTANTIATE_TEST_SUITE_P(
     Files, HostileFile,
     testing::Values(
-        refused("folder", "ordner.dov", Node::Folder, "Ordner"),
-        refused("fifoWithoutWriter", "pipe.dov", Node::Fifo, "benannte Pipe"),
-        refused("socket", "socket.dov", Node::Socket, "Socket"),
-        refused("symlinkLoop", "schleife.dov", Node::SymlinkLoop, "symbolische Verknüpfungen"),
-        refused("missing", "fehlt.dov", Node::Absent, "nicht vorhanden"),
-        refused("nameTooLong", kTooLongName, Node::Absent, "zu lang"),
-        refused("danglingSymlink", "verwaist.dov", Node::Symlink, "nicht vorhanden", "weg.dov"),
-        refused("symlinkToFifo", "umweg.dov", Node::SymlinkToFifo, "benannte Pipe"),
+        refused("folder", "ordner.dov", Entry::Folder, "Ordner"),
+        refused("fifoWithoutWriter", "pipe.dov", Entry::Fifo, "benannte Pipe"),
+        refused("socket", "socket.dov", Entry::Socket, "Socket"),
+        refused("symlinkLoop", "schleife.dov", Entry::SymlinkLoop, "symbolische Verknüpfungen"),
+        refused("missing", "fehlt.dov", Entry::Absent, "nicht vorhanden"),
+        refused("nameTooLong", kTooLongName, Entry::Absent, "zu lang"),
+        refused("danglingSymlink", "verwaist.dov", Entry::DanglingSymlink, "nicht vorhanden"),
+        refused("symlinkToFifo", "umweg.dov", Entry::SymlinkToFifo, "benannte Pipe"),
         // A regular file to fstat whose first read fails: the process's own memory at address 0.
         HostileCase{"readFailure",
                     "speicher.dov",
-                    Node::Symlink,
-                    "/proc/self/mem",
+                    Entry::SymlinkToProcessMemory,
+                    {},
                     words({"kann nicht gelesen werden", "Ein-/Ausgabefehler"}),
                     std::nullopt,
                     kEarlierExtent,
@@ -289,12 +273,12 @@ INSTANTIATE_TEST_SUITE_P(
                     std::nullopt,
                     words({"kann nicht gelesen werden", "Ein-/Ausgabefehler"})},
         // Endless if it were read: the refusal comes before the first byte.
-        refused("symlinkToDevZero", "nullen.dov", Node::Symlink, "Gerätedatei", "/dev/zero"),
+        refused("symlinkToDevZero", "nullen.dov", Entry::SymlinkToDevZero, "Gerätedatei"),
         // An empty header reads as rowBytes 0: the record-row estimate cannot be made, the
         // print still scales from the earlier extent and prints the caption alone.
         HostileCase{"empty",
                     "leer.dov",
-                    Node::Regular,
+                    Entry::RegularFile,
                     {},
                     kNoRowBytes,
                     zeroInfoLine(),
@@ -306,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {}},
         HostileCase{"oneByte",
                     "eins.sty",
-                    Node::Regular,
+                    Entry::RegularFile,
                     bytes({5}),
                     {},
                     zeroInfoLine(),
@@ -319,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{
             "fifteenBytes",
             "fuenfzehn.dov",
-            Node::Regular,
+            Entry::RegularFile,
             GraphicBytes::header(16, 'H', "ABCDEFGH").left(15),
             {},
             infoLine(QStringLiteral("H"), QStringLiteral("ABCDEFGH"), QStringLiteral("12.07.00.")),
@@ -332,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{
             "sixteenBytesKle",
             "sechzehn.kle",
-            Node::Regular,
+            Entry::RegularFile,
             GraphicBytes::header(10, 'H', "KLEIN"),
             {},
             infoLine(QStringLiteral("H"), QStringLiteral("KLEIN   "), QStringLiteral("12.07.98.")),
@@ -345,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{
             "seventeenBytesKif",
             "siebzehn.kif",
-            Node::Regular,
+            Entry::RegularFile,
             GraphicBytes::header(2, 'H', "FLIESS") + bytes({0x80}),
             {},
             infoLine(QStringLiteral("H"), QStringLiteral("FLIESS  "), QStringLiteral("12.07.98.")),
@@ -359,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{
             "fortyBytes",
             "vierzig.arb",
-            Node::Regular,
+            Entry::RegularFile,
             GraphicBytes::header(4, 'h', "VIERZIG") + GraphicBytes::data(24, {{23, 0x01}}),
             {},
             infoLine(QStringLiteral("h"), QStringLiteral("VIERZIG "), QStringLiteral("12.07.98.")),
@@ -440,11 +424,11 @@ void applyChange(Change change, const QString& path) {
             return;
         case Change::ReplacedByFolder:
             ASSERT_TRUE(QFile::remove(path));
-            ASSERT_TRUE(SpecialFiles::makeFolder(path));
+            ASSERT_TRUE(HostileEntry::make(Entry::Folder, path));
             return;
         case Change::ReplacedByFifo:
             ASSERT_TRUE(QFile::remove(path));
-            ASSERT_TRUE(SpecialFiles::makeFifo(path));
+            ASSERT_TRUE(HostileEntry::make(Entry::Fifo, path));
             return;
         case Change::TruncatedToNothing:
             ASSERT_EQ(::truncate(native.constData(), 0), 0);
@@ -497,28 +481,30 @@ TEST_P(MovingFile, printReadsTheFileAsItIsNow) {
         SCOPED_TRACE(kind == Kind::SingleSheet ? "single sheet" : "four postcards");
         FixtureFolder folder;
         const QString path = folder.write(QString::fromLatin1(kMovingName), movingContent());
-        WindowState state;
         RecordingPictureSurface ausgabe;
         RecordingPictureSurface bild1;
-        ASSERT_EQ(Preview::run({folder.path(), QString::fromLatin1(kMovingName), {}, {}}, state,
-                               ausgabe, bild1),
-                  std::nullopt);
-        ASSERT_EQ(state.imageExtent, 2);
+        const PreviewResult click = Preview::run(
+            {folder.path(), QString::fromLatin1(kMovingName), {}, {}}, 0, ausgabe, bild1);
+        ASSERT_EQ(click.problem, std::nullopt) << ResultTexts::message(click).toStdString();
+        ASSERT_EQ(click.imageExtent, 2);
         applyChange(c.change, path);
         const HangGuard guard;
 
         RecordingPrinterSurface printer;
-        const auto outcome = PrintCommand::run(kind, panel(), state, printer);
+        const auto printed = print(kind, click, *click.imageExtent, printer);
+        const QString message = ResultTexts::message(printed, path);
         if (!c.failure.isEmpty()) {
-            EXPECT_EQ(outcome.status, Status::Failed);
-            EXPECT_TRUE(outcome.message.contains(path)) << outcome.message.toStdString();
+            ASSERT_FALSE(printed);
+            EXPECT_EQ(printed.error().kind, PrintProblem::Kind::File);
+            EXPECT_TRUE(message.contains(path)) << message.toStdString();
             for (const QString& part : c.failure) {
-                EXPECT_TRUE(outcome.message.contains(part)) << outcome.message.toStdString();
+                EXPECT_TRUE(message.contains(part)) << message.toStdString();
             }
             EXPECT_EQ(printer.calls(), std::vector<QString>{QStringLiteral("KillDoc")});
             continue;
         }
-        EXPECT_EQ(outcome.status, Status::Printed) << outcome.message.toStdString();
+        ASSERT_TRUE(printed) << message.toStdString();
+        EXPECT_EQ(printed.value().status, Status::Printed) << message.toStdString();
         const int copies = kind == Kind::SingleSheet ? 1 : 4;
         const int e = kind == Kind::SingleSheet ? c.pageExtent : 2 * c.pageExtent;
         const auto& calls = printer.calls();
@@ -550,16 +536,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 /// What the preview and the print report, passed from a child process as text.
 QByteArray previewAndPrintReport(const FixtureFolder& folder, const QString& name) {
-    WindowState state;
     RecordingPictureSurface ausgabe;
     RecordingPictureSurface bild1;
-    const auto message = Preview::run({folder.path(), name, {}, {}}, state, ausgabe, bild1);
+    const PreviewResult click = Preview::run({folder.path(), name, {}, {}}, 0, ausgabe, bild1);
     RecordingPrinterSurface printer;
-    const auto outcome = PrintCommand::run(Kind::SingleSheet, panel(), state, printer);
+    const auto printed = print(Kind::SingleSheet, click, click.imageExtent.value_or(0), printer);
     QByteArray report;
     QDataStream out(&report, QIODevice::WriteOnly);
-    out << message.has_value() << message.value_or(QString()) << static_cast<int>(outcome.status)
-        << outcome.message << static_cast<qint64>(bild1.calls().size());
+    out << click.problem.has_value() << ResultTexts::message(click) << !printed
+        << (printed ? -1 : static_cast<int>(printed.error().kind))
+        << ResultTexts::message(printed, click.picture.selectedPath)
+        << static_cast<qint64>(bild1.calls().size());
     return report;
 }
 
@@ -589,10 +576,11 @@ TEST(UnreadableFile, isReportedInGermanByPreviewAndPrint) {
     QDataStream in(result.output);
     bool hasMessage = false;
     QString previewMessage;
-    int status = -1;
+    bool printStopped = false;
+    int printProblem = -1;
     QString printMessage;
     qint64 infoCalls = -1;
-    in >> hasMessage >> previewMessage >> status >> printMessage >> infoCalls;
+    in >> hasMessage >> previewMessage >> printStopped >> printProblem >> printMessage >> infoCalls;
     ASSERT_EQ(in.status(), QDataStream::Ok);
     const QString expected = QStringLiteral(
                                  "Die Datei „%1“ kann nicht geöffnet werden. Es fehlt "
@@ -601,7 +589,8 @@ TEST(UnreadableFile, isReportedInGermanByPreviewAndPrint) {
     EXPECT_TRUE(hasMessage);
     EXPECT_EQ(previewMessage, expected);
     EXPECT_EQ(infoCalls, 0);
-    EXPECT_EQ(status, static_cast<int>(Status::Failed));
+    EXPECT_TRUE(printStopped);
+    EXPECT_EQ(printProblem, static_cast<int>(PrintProblem::Kind::File));
     EXPECT_EQ(printMessage, expected);
 }
 
@@ -623,19 +612,21 @@ TEST(NonUtf8Name, isOpenedByItsBytesInPreviewAndPrints) {
     ASSERT_NE(QFile::encodeName(shownName), nativeName);
     folder.write(shownName, GraphicBytes::header(16) + GraphicBytes::data(16, {{0, 0xFF}}));
 
-    WindowState state;
     RecordingPictureSurface ausgabe;
     RecordingPictureSurface bild1;
     const PreviewRequest request{folder.path(), shownName, nativeFolder, nativeName};
-    ASSERT_EQ(Preview::run(request, state, ausgabe, bild1), std::nullopt);
-    EXPECT_EQ(state.selectedNativePath, nativePath);
-    EXPECT_TRUE(state.selectedPath.endsWith(shownName));
+    const PreviewResult click = Preview::run(request, 0, ausgabe, bild1);
+    ASSERT_EQ(click.problem, std::nullopt) << ResultTexts::message(click).toStdString();
+    EXPECT_EQ(click.picture.nativePath, nativePath);
+    EXPECT_TRUE(click.picture.selectedPath.endsWith(shownName));
     EXPECT_EQ(ausgabe.dots().size(), 2u);
 
     for (const Kind kind : {Kind::SingleSheet, Kind::FourPostcards}) {
         RecordingPrinterSurface printer;
-        const auto outcome = PrintCommand::run(kind, panel(), state, printer);
-        EXPECT_EQ(outcome.status, Status::Printed) << outcome.message.toStdString();
+        const auto printed = print(kind, click, click.imageExtent.value_or(0), printer);
+        ASSERT_TRUE(printed)
+            << ResultTexts::message(printed, click.picture.selectedPath).toStdString();
+        EXPECT_EQ(printed.value().status, Status::Printed) << printed.value().message.toStdString();
         // One inked dot, not the decoy's eight.
         EXPECT_EQ(letterCount(printer.calls()), kind == Kind::SingleSheet ? 1 : 4);
     }
@@ -669,15 +660,14 @@ TEST(HugeSparseFile, previewCountsToTheEndWithFlatMemory) {
     const auto result = ProcessProbe::runInChild([&] {
         const bool fresh = ProcessProbe::resetPeakResident();
         const auto before = ProcessProbe::peakResidentKiB();
-        WindowState state;
         RecordingPictureSurface ausgabe;
         RecordingPictureSurface bild1;
-        const auto message = Preview::run({folder.path(), name, {}, {}}, state, ausgabe, bild1);
+        const PreviewResult click = Preview::run({folder.path(), name, {}, {}}, 0, ausgabe, bild1);
         const auto after = ProcessProbe::peakResidentKiB();
         QByteArray report;
         QDataStream out(&report, QIODevice::WriteOnly);
-        out << fresh << message.value_or(QString()) << static_cast<qint64>(state.lastInkBit)
-            << static_cast<qint64>(state.imageExtentOrZero())
+        out << fresh << ResultTexts::message(click) << static_cast<qint64>(click.lastInkBit)
+            << static_cast<qint64>(click.imageExtent.value_or(0))
             << static_cast<qint64>(ausgabe.dots().size())
             << static_cast<qint64>(before.value_or(-1)) << static_cast<qint64>(after.value_or(-1));
         return report;

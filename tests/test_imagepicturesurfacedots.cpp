@@ -1,7 +1,7 @@
 // Where ImagePictureSurface puts a dot, and that a dot never reaches an image handed out before it.
 
-#include "support/printers.h"
 #include "desktop/imagepicturesurface.h"
+#include "support/printers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 #include <QFont>
 #include <QImage>
 
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -40,11 +39,15 @@ std::optional<std::pair<int, int>> onlyInkedPixel(const QImage& image) {
     return found;
 }
 
+using Pixel = std::pair<int, int>;
+
 struct DotCase {
     const char* name;
     qreal ratio;
     std::int64_t x;
     std::int64_t y;
+    /// The one device pixel inked, worked out by hand; none where the dot lies off the image.
+    std::optional<Pixel> pixel;
 };
 
 class DotPlace : public testing::TestWithParam<DotCase> {};
@@ -55,28 +58,46 @@ TEST_P(DotPlace, isTheFloorOfTwipsTimesRatioOverFifteen) {
     const DotCase& c = GetParam();
     ImagePictureSurface surface = makeSurface(c.ratio);
     surface.PSet(c.x, c.y);
-
-    const QImage& image = surface.image();
-    const double px = std::floor(static_cast<double>(c.x) * c.ratio / 15);
-    const double py = std::floor(static_cast<double>(c.y) * c.ratio / 15);
-    std::optional<std::pair<int, int>> expected;
-    if (px >= 0 && py >= 0 && px < image.width() && py < image.height()) {
-        expected = std::pair(static_cast<int>(px), static_cast<int>(py));
-    }
-    EXPECT_EQ(onlyInkedPixel(image), expected);
+    EXPECT_EQ(onlyInkedPixel(surface.image()), c.pixel);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ImagePictureSurface, DotPlace,
-    testing::Values(DotCase{"origin", 1.0, 0, 0}, DotCase{"lastTwipOfFirstPixel", 1.0, 14, 14},
-                    DotCase{"firstTwipOfSecondPixel", 1.0, 15, 29},
-                    DotCase{"lastPixel", 1.0, 299, 149}, DotCase{"rightOfTheImage", 1.0, 300, 0},
-                    DotCase{"belowTheImage", 1.0, 0, 150}, DotCase{"leftOfTheImage", 1.0, -1, 5},
-                    DotCase{"farOff", 1.0, INT64_MAX, INT64_MIN}, DotCase{"ratioTwo", 2.0, 22, 8},
-                    DotCase{"ratioTwoLastPixel", 2.0, 299, 149},
-                    DotCase{"ratioOneAndAHalf", 1.5, 29, 11},
-                    DotCase{"ratioTwoRightOfTheImage", 2.0, 300, 0}),
-    [](const testing::TestParamInfo<DotCase>& info) { return info.param.name; });
+constexpr auto kOff = std::nullopt;
+
+// The image is 20 × 10 pixels at ratio 1, 30 × 15 at ratio 1.5 (10 twips a device pixel) and
+// 40 × 20 at ratio 2 (7.5 twips a device pixel).
+INSTANTIATE_TEST_SUITE_P(ImagePictureSurface, DotPlace,
+                         testing::Values(
+                             // Ratio 1: 15 twips a pixel.
+                             DotCase{"origin", 1.0, 0, 0, Pixel{0, 0}},
+                             DotCase{"lastTwipOfFirstPixel", 1.0, 14, 14, Pixel{0, 0}},
+                             DotCase{"firstTwipOfSecondPixel", 1.0, 15, 29, Pixel{1, 1}},
+                             DotCase{"twips14And15", 1.0, 14, 15, Pixel{0, 1}},
+                             DotCase{"twips29And30", 1.0, 29, 30, Pixel{1, 2}},
+                             DotCase{"twips30And14", 1.0, 30, 14, Pixel{2, 0}},
+                             DotCase{"lastPixel", 1.0, 299, 149, Pixel{19, 9}},
+                             DotCase{"rightOfTheImage", 1.0, 300, 0, kOff},
+                             DotCase{"belowTheImage", 1.0, 0, 150, kOff},
+                             DotCase{"leftOfTheImage", 1.0, -1, 5, kOff},
+                             DotCase{"farOff", 1.0, INT64_MAX, INT64_MIN, kOff},
+                             // Ratio 1.5: 14 → 1.4, 15 → 1.5, 29 → 2.9, 30 → 3.0.
+                             DotCase{"ratioOneAndAHalfTwips14And15", 1.5, 14, 15, Pixel{1, 1}},
+                             DotCase{"ratioOneAndAHalfTwips29And30", 1.5, 29, 30, Pixel{2, 3}},
+                             DotCase{"ratioOneAndAHalfTwips9And10", 1.5, 9, 10, Pixel{0, 1}},
+                             DotCase{"ratioOneAndAHalf", 1.5, 29, 11, Pixel{2, 1}},
+                             DotCase{"ratioOneAndAHalfLastPixel", 1.5, 299, 149, Pixel{29, 14}},
+                             DotCase{"ratioOneAndAHalfRightOfTheImage", 1.5, 300, 0, kOff},
+                             DotCase{"ratioOneAndAHalfBelowTheImage", 1.5, 0, 150, kOff},
+                             // Ratio 2: 14 → 1.87, 15 → 2, 29 → 3.87, 30 → 4; 7 → 0.93, 8 → 1.07.
+                             DotCase{"ratioTwoTwips14And15", 2.0, 14, 15, Pixel{1, 2}},
+                             DotCase{"ratioTwoTwips29And30", 2.0, 29, 30, Pixel{3, 4}},
+                             DotCase{"ratioTwoHalfPixel", 2.0, 7, 8, Pixel{0, 1}},
+                             DotCase{"ratioTwo", 2.0, 22, 8, Pixel{2, 1}},
+                             DotCase{"ratioTwoLastPixel", 2.0, 299, 149, Pixel{39, 19}},
+                             DotCase{"ratioTwoRightOfTheImage", 2.0, 300, 0, kOff},
+                             DotCase{"ratioTwoBelowTheImage", 2.0, 0, 150, kOff}),
+                         [](const testing::TestParamInfo<DotCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST(ImagePictureSurface, aCopyOfTheImageTakenBeforeADotDoesNotShowIt) {
     ImagePictureSurface surface = makeSurface(1.0);

@@ -1,6 +1,6 @@
 #include "format/kindtag.h"
+#include "format/picturefile.h"
 #include "preview/rowestimate.h"
-#include "format/selectedpath.h"
 
 #include "support/printers.h"
 
@@ -76,17 +76,21 @@ struct JoinCase {
     const char* path;
 };
 
-class SelectedPathJoin : public testing::TestWithParam<JoinCase> {};
+class PictureFileJoin : public testing::TestWithParam<JoinCase> {};
 
-TEST_P(SelectedPathJoin, putsOneSeparatorBetweenFolderAndName) {
-    EXPECT_EQ(SelectedPath::join(QString(GetParam().folder), QString(GetParam().name)),
-              QString(GetParam().path));
-    EXPECT_EQ(SelectedPath::join(QByteArray(GetParam().folder), QByteArray(GetParam().name)),
-              QByteArray(GetParam().path));
+TEST_P(PictureFileJoin, putsOneSeparatorBetweenFolderAndName) {
+    const JoinCase& c = GetParam();
+    // Once with the native forms encoded from the texts, once with them given as bytes.
+    const PictureFile encoded = PictureFile::join(QString(c.folder), QString(c.name));
+    EXPECT_EQ(encoded.selectedPath, QString(c.path));
+    EXPECT_EQ(encoded.nativePath, QByteArray(c.path));
+    const PictureFile given = PictureFile::join(QString(c.folder), QString(c.name),
+                                                QByteArray(c.folder), QByteArray(c.name));
+    EXPECT_EQ(given.nativePath, QByteArray(c.path));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Folders, SelectedPathJoin,
+    Folders, PictureFileJoin,
     testing::Values(JoinCase{"/home/anna/bilder", "a.dov", "/home/anna/bilder/a.dov"},
                     JoinCase{"/home/anna/bilder/", "a.dov", "/home/anna/bilder/a.dov"},
                     JoinCase{"/", "a.dov", "/a.dov"}));

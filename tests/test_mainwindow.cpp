@@ -1,16 +1,15 @@
-#include "printing/printrequest.h"
-#include "support/fixturefolder.h"
-#include "support/graphicbytes.h"
-#include "support/inkedpixels.h"
-#include "support/recordingprintersurface.h"
 #include "desktop/imagepicturesurface.h"
 #include "desktop/mainwindow.h"
 #include "desktop/picturebox.h"
 #include "desktop/progressgate.h"
+#include "printing/printersurface.h"
+#include "support/fixturefolder.h"
+#include "support/graphicbytes.h"
+#include "support/recordingprintersurface.h"
+#include "support/windowdriver.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -29,8 +28,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
-#include <memory>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <utility>
@@ -42,82 +42,39 @@ using testcases::PrintTo;
 
 using Pixel = std::pair<int, int>;
 
-/// The process's folder is what the file list shows: each test window starts in a fixture.
-class CurrentFolder {
-public:
-    explicit CurrentFolder(const QString& path) : before_(QDir::currentPath()) {
-        QDir::setCurrent(path);
-    }
-    ~CurrentFolder() { QDir::setCurrent(before_); }
+const QStringList kFonts = {QStringLiteral("courier"), QStringLiteral("Arial"),
+                            QStringLiteral("bodoni")};
 
-private:
-    QString before_;
-};
+using Files = std::vector<std::pair<QString, QByteArray>>;
 
-struct Message {
-    QMessageBox::Icon icon;
-    QString title;
-    QString text;
-};
-
-/// A window over a fixture folder, with its messages caught and closed.
-class WindowFixture {
-public:
-    WindowFixture() : current_(folder_.path()) {}
-
-    void open(std::vector<std::pair<QString, QByteArray>> files,
-              MainWindow::PrintFunction print = &PrintCommand::run) {
+/// The test's files in a fixture folder of their own, and a recording printer with three fonts;
+/// a base of WindowFixture, so both are there before its window lists the folder.
+class FilesAndPrinter {
+protected:
+    explicit FilesAndPrinter(const Files& files) {
         for (const auto& [name, bytes] : files) {
             folder_.write(name, bytes);
         }
-        window_ = std::make_unique<MainWindow>(printer_, std::move(print));
-        QObject::connect(window_.get(), &MainWindow::messageShown, window_.get(),
-                         [this](QMessageBox* box) {
-                             messages_.push_back({box->icon(), box->windowTitle(), box->text()});
-                             QTimer::singleShot(0, box, &QMessageBox::accept);
-                         });
     }
 
-    MainWindow& window() { return *window_; }
+    FixtureFolder folder_;
+    RecordingPrinterSurface ownPrinter_{kFonts};
+};
+
+/// The window over the test's files, printing to `printer` where one is given and to the
+/// recording printer of its own otherwise.
+class WindowFixture : private FilesAndPrinter, public WindowDriver {
+public:
+    explicit WindowFixture(const Files& files = {}, RecordingPrinterSurface* printer = nullptr)
+        : FilesAndPrinter(files),
+          WindowDriver(printer != nullptr ? *printer : ownPrinter_, folder_.path()),
+          printer_(printer != nullptr ? *printer : ownPrinter_) {}
+
     const FixtureFolder& folder() const { return folder_; }
     RecordingPrinterSurface& printer() { return printer_; }
-    const std::vector<Message>& messages() const { return messages_; }
-
-    template <typename T = QWidget>
-    T* control(const char* name) {
-        T* widget = window_->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-
-    void show() {
-        window_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-        window_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-    }
-
-    void clickEntry(const QString& name) {
-        auto* list = control<QListWidget>("File1");
-        const auto items = list->findItems(name, Qt::MatchExactly);
-        ASSERT_EQ(items.size(), 1) << name.toStdString();
-        const QRect rect = list->visualItemRect(items.front());
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-    }
-
-    void click(const char* name) { QTest::mouseClick(control(name), Qt::LeftButton); }
-
-    std::set<Pixel> inkedPixels(const char* surfaceName) {
-        return ::inkedPixels(control<PictureBox>(surfaceName)->surface());
-    }
 
 private:
-    FixtureFolder folder_;
-    CurrentFolder current_;
-    RecordingPrinterSurface printer_{
-        {QStringLiteral("courier"), QStringLiteral("Arial"), QStringLiteral("bodoni")}};
-    std::unique_ptr<MainWindow> window_;
-    std::vector<Message> messages_;
+    RecordingPrinterSurface& printer_;
 };
 
 QByteArray uprightFile() {
@@ -160,7 +117,6 @@ std::vector<QString> comboItems(QComboBox* combo) {
 
 TEST(MainWindow, showsOnlyTheListSurfacesAndButtonsAtStart) {
     WindowFixture fixture;
-    fixture.open({});
     fixture.show();
     EXPECT_EQ(visibleControls(fixture.window()),
               sorted({"File1", "Ausgabe", "Bild1", "Command2", "Text2", "Command1"}));
@@ -181,7 +137,6 @@ class ControlGeometry : public testing::TestWithParam<GeometryCase> {};
 // Twips divided by 15, worked out by hand.
 TEST_P(ControlGeometry, comesFromTheTwipsOfTheDesign) {
     WindowFixture fixture;
-    fixture.open({});
     EXPECT_EQ(fixture.control(GetParam().control)->geometry(), GetParam().pixels);
 }
 
@@ -198,7 +153,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MainWindow, controlsCarryTheirCaptionsAndLists) {
     WindowFixture fixture;
-    fixture.open({});
     EXPECT_EQ(fixture.control<QPushButton>("Command2")->text(), "Druckdatei vorbereiten");
     EXPECT_EQ(fixture.control<QPushButton>("Command3")->text(), "Drucken");
     EXPECT_EQ(fixture.control<QPushButton>("Command4")->text(), "Drucken 4 Postkarten");
@@ -230,8 +184,7 @@ TEST(MainWindow, controlsCarryTheirCaptionsAndLists) {
 }
 
 TEST(MainWindow, buttonsAndLabelsShowTheirBackColours) {
-    WindowFixture fixture;
-    fixture.open({{"a.dov", uprightFile()}});
+    WindowFixture fixture({{"a.dov", uprightFile()}});
     fixture.show();
     fixture.clickEntry("a.dov");
     fixture.click("Command2");
@@ -251,7 +204,6 @@ TEST(MainWindow, buttonsAndLabelsShowTheirBackColours) {
 
 TEST(MainWindow, usesTheDesignFontOrTheSystemsSansSerif) {
     WindowFixture fixture;
-    fixture.open({});
     const QFont font = fixture.window().font();
     EXPECT_DOUBLE_EQ(font.pointSizeF(), 8.25);
     EXPECT_TRUE(font.bold());
@@ -271,7 +223,6 @@ TEST(MainWindow, usesTheDesignFontOrTheSystemsSansSerif) {
 
 TEST(MainWindow, carriesItsIconOf32PixelsAndAtMost16Colours) {
     WindowFixture fixture;
-    fixture.open({});
     const QIcon icon = fixture.window().windowIcon();
     ASSERT_FALSE(icon.isNull());
     EXPECT_TRUE(icon.availableSizes().contains(QSize(32, 32)));
@@ -309,8 +260,7 @@ std::vector<QString> tabRound(MainWindow& window, const char* start, int steps) 
 }
 
 TEST(MainWindow, tabsThroughTheVisibleControlsInTheirOrder) {
-    WindowFixture fixture;
-    fixture.open({{"a.dov", uprightFile()}});
+    WindowFixture fixture({{"a.dov", uprightFile()}});
     fixture.show();
     EXPECT_EQ(tabRound(fixture.window(), "File1", 6),
               (std::vector<QString>{"File1", "Command1", "Ausgabe", "Bild1", "Command2", "Text2",
@@ -326,7 +276,6 @@ TEST(MainWindow, tabsThroughTheVisibleControlsInTheirOrder) {
 
 TEST(MainWindow, altBEndsTheProgram) {
     WindowFixture fixture;
-    fixture.open({});
     fixture.show();
     QSignalSpy clicked(fixture.control<QPushButton>("Command1"), &QPushButton::clicked);
     QTest::keyClick(&fixture.window(), Qt::Key_B, Qt::AltModifier);
@@ -346,7 +295,6 @@ class ProgramExit : public testing::TestWithParam<ExitCase> {};
 // Another window stays open, so only an explicit end stops the event loop.
 TEST_P(ProgramExit, endsTheEventLoopAtOnce) {
     WindowFixture fixture;
-    fixture.open({});
     fixture.show();
     QWidget other;
     other.show();
@@ -366,13 +314,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ExitCase{"frame", [](WindowFixture& f) { f.window().close(); }}));
 
 TEST(MainWindow, aClickPreviewsTheFileAndKeepsLabel1Hidden) {
-    WindowFixture fixture;
-    fixture.open({{"a.dov", uprightFile()}});
+    WindowFixture fixture({{"a.dov", uprightFile()}});
     fixture.show();
     fixture.clickEntry("a.dov");
 
     const QString expectedPath = fixture.folder().path() + "/a.dov";
-    EXPECT_EQ(fixture.window().state().selectedPath, expectedPath);
+    EXPECT_EQ(fixture.window().state().picture.selectedPath, expectedPath);
     EXPECT_EQ(fixture.control<QLabel>("Label1")->text(), expectedPath);
     EXPECT_FALSE(fixture.control("Label1")->isVisible());
     EXPECT_EQ(fixture.inkedPixels("Ausgabe"), kUprightPixels);
@@ -391,8 +338,7 @@ TEST(MainWindow, aClickPreviewsTheFileAndKeepsLabel1Hidden) {
 }
 
 TEST(MainWindow, aClickOnTheSelectedEntryPreviewsAgain) {
-    WindowFixture fixture;
-    fixture.open({{"a.dov", uprightFile()}});
+    WindowFixture fixture({{"a.dov", uprightFile()}});
     fixture.show();
     fixture.clickEntry("a.dov");
     ASSERT_EQ(fixture.inkedPixels("Ausgabe"), kUprightPixels);
@@ -402,13 +348,12 @@ TEST(MainWindow, aClickOnTheSelectedEntryPreviewsAgain) {
 }
 
 TEST(MainWindow, aKeyboardMovePreviewsTheNewEntry) {
-    WindowFixture fixture;
-    fixture.open({{"a.dov", uprightFile()}, {"b.dov", turnedFile()}});
+    WindowFixture fixture({{"a.dov", uprightFile()}, {"b.dov", turnedFile()}});
     fixture.show();
     fixture.clickEntry("a.dov");
     ASSERT_EQ(fixture.inkedPixels("Ausgabe"), kUprightPixels);
     QTest::keyClick(fixture.control("File1"), Qt::Key_Down);
-    EXPECT_EQ(fixture.window().state().selectedPath, fixture.folder().path() + "/b.dov");
+    EXPECT_EQ(fixture.window().state().picture.selectedPath, fixture.folder().path() + "/b.dov");
     EXPECT_EQ(fixture.inkedPixels("Ausgabe"), kTurnedPixels);
     // Down on the last entry moves nowhere and previews nothing.
     fixture.folder().write("b.dov", uprightFile());
@@ -417,19 +362,18 @@ TEST(MainWindow, aKeyboardMovePreviewsTheNewEntry) {
 }
 
 TEST(MainWindow, focusAloneRunsNoPreview) {
-    WindowFixture fixture;
-    fixture.open({{"a.dov", uprightFile()}});
+    WindowFixture fixture({{"a.dov", uprightFile()}});
     fixture.show();
     fixture.control("File1")->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(fixture.window().state().selectedPath.isEmpty());
+    EXPECT_TRUE(fixture.window().state().picture.selectedPath.isEmpty());
     EXPECT_TRUE(fixture.inkedPixels("Ausgabe").empty());
 }
 
 TEST(MainWindow, opensAFileWhoseNameIsNotUtf8) {
-    WindowFixture fixture;
+    FixtureFolder folder;
     const QByteArray native = "\xe4rger.dov";
-    const QByteArray path = QFile::encodeName(fixture.folder().path()) + '/' + native;
+    const QByteArray path = QFile::encodeName(folder.path()) + '/' + native;
     {
         FILE* file = std::fopen(path.constData(), "wb");
         ASSERT_NE(file, nullptr);
@@ -437,28 +381,26 @@ TEST(MainWindow, opensAFileWhoseNameIsNotUtf8) {
         std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), file);
         std::fclose(file);
     }
-    fixture.open({});
-    fixture.show();
-    auto* list = fixture.control<QListWidget>("File1");
-    ASSERT_EQ(list->count(), 1);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->item(0)).center());
-    EXPECT_TRUE(fixture.messages().empty());
-    EXPECT_EQ(fixture.window().state().selectedNativePath, path);
-    EXPECT_EQ(fixture.inkedPixels("Ausgabe"), kUprightPixels);
+    RecordingPrinterSurface printer(kFonts);
+    WindowDriver driver(printer, folder.path());
+    driver.show();
+    ASSERT_EQ(driver.listed().size(), 1);
+    driver.clickRow(0);
+    EXPECT_TRUE(driver.messages().empty());
+    EXPECT_EQ(driver.window().state().picture.nativePath, path);
+    EXPECT_EQ(driver.inkedPixels("Ausgabe"), kUprightPixels);
     // The folder's own clean-up cannot name a file that is not valid UTF-8.
     ::unlink(path.constData());
 }
 
 TEST(MainWindow, aFailedPreviewTellsTheUserAndTheWindowGoesOn) {
-    WindowFixture fixture;
-    fixture.open({{"a.dov", uprightFile()}, {"weg.dov", uprightFile()}});
+    WindowFixture fixture({{"a.dov", uprightFile()}, {"weg.dov", uprightFile()}});
     fixture.show();
     ASSERT_TRUE(QFile::remove(fixture.folder().filePath("weg.dov")));
     fixture.clickEntry("weg.dov");
 
     ASSERT_EQ(fixture.messages().size(), 1u);
-    const Message& message = fixture.messages().front();
+    const ShownMessage& message = fixture.messages().front();
     EXPECT_EQ(message.icon, QMessageBox::Warning);
     EXPECT_EQ(message.title, "Bildbetrachter");
     EXPECT_TRUE(message.text.contains(fixture.folder().path() + "/weg.dov"))
@@ -471,8 +413,7 @@ TEST(MainWindow, aFailedPreviewTellsTheUserAndTheWindowGoesOn) {
 }
 
 TEST(MainWindow, prepareBeforeAnyClickShowsOnlyTheLists) {
-    WindowFixture fixture;
-    fixture.open({{"a.dov", uprightFile()}});
+    WindowFixture fixture({{"a.dov", uprightFile()}});
     fixture.show();
     fixture.click("Command2");
     EXPECT_EQ(visibleControls(fixture.window()),
@@ -485,8 +426,7 @@ TEST(MainWindow, prepareBeforeAnyClickShowsOnlyTheLists) {
 }
 
 TEST(MainWindow, prepareAfterAClickShowsThePanelAndEmptiesText1) {
-    WindowFixture fixture;
-    fixture.open({{"a.dov", uprightFile()}});
+    WindowFixture fixture({{"a.dov", uprightFile()}});
     fixture.show();
     fixture.click("Command2");
     fixture.clickEntry("a.dov");
@@ -505,7 +445,6 @@ TEST(MainWindow, prepareAfterAClickShowsThePanelAndEmptiesText1) {
 
 TEST(MainWindow, everyPrepareListsEveryFontOnceMore) {
     WindowFixture fixture;
-    fixture.open({});
     fixture.show();
     auto* combo1 = fixture.control<QComboBox>("Combo1");
     combo1->setEditText("Eigene Schrift");
@@ -517,26 +456,23 @@ TEST(MainWindow, everyPrepareListsEveryFontOnceMore) {
 }
 
 TEST(MainWindow, label3ClicksToggleThePrinterChoice) {
-    WindowFixture fixture;
-    fixture.open({{"a.dov", uprightFile()}});
+    WindowFixture fixture({{"a.dov", uprightFile()}});
     fixture.show();
     fixture.clickEntry("a.dov");
     fixture.click("Command2");
     auto* label3 = fixture.control<QLabel>("Label3");
 
     fixture.click("Label3");
-    EXPECT_EQ(fixture.window().state().printerChoice, 1);
+    EXPECT_EQ(fixture.window().printerChoice(), 1);
     EXPECT_EQ(label3->text(), "Der Drucker und seine Eigenschaften sind einstellbar");
     fixture.click("Label3");
-    EXPECT_EQ(fixture.window().state().printerChoice, 0);
+    EXPECT_EQ(fixture.window().printerChoice(), 0);
     EXPECT_EQ(label3->text(), "Es wird der Standarddrucker genutzt");
 }
 
 TEST(MainWindow, druckenDrawsThroughThePrinterAndEndsTheDocument) {
-    WindowFixture fixture;
-    fixture.open({{"a.dov", uprightFile()}});
+    WindowFixture fixture({{"a.dov", uprightFile()}});
     fixture.show();
-    QSignalSpy starting(&fixture.window(), &MainWindow::printStarting);
     fixture.clickEntry("a.dov");
     fixture.click("Command2");
     QTest::keyClicks(fixture.control("Text1"), "AB");
@@ -549,8 +485,7 @@ TEST(MainWindow, druckenDrawsThroughThePrinterAndEndsTheDocument) {
     EXPECT_EQ(calls[4], "FontName Times New Roman");
     EXPECT_EQ(calls.back(), "EndDoc");
     EXPECT_NE(std::find(calls.begin(), calls.end(), "Print \"A\""), calls.end());
-    ASSERT_EQ(starting.count(), 1);
-    EXPECT_EQ(starting.front().front().toString(), fixture.folder().path() + "/a.dov");
+    EXPECT_EQ(fixture.printer().documentName(), fixture.folder().path() + "/a.dov");
     EXPECT_TRUE(fixture.messages().empty());
 
     fixture.click("Command4");
@@ -558,10 +493,31 @@ TEST(MainWindow, druckenDrawsThroughThePrinterAndEndsTheDocument) {
     EXPECT_TRUE(fixture.messages().empty());
 }
 
+/// A recording printer whose documents end as `outcome` says, as a real printer's might.
+class OutcomePrinterSurface : public RecordingPrinterSurface {
+public:
+    explicit OutcomePrinterSurface(Outcome outcome)
+        : RecordingPrinterSurface(kFonts), outcome_(std::move(outcome)) {}
+
+    Outcome EndDoc() override {
+        RecordingPrinterSurface::EndDoc();
+        return outcome_;
+    }
+
+private:
+    Outcome outcome_;
+};
+
 struct OutcomeCase {
     const char* name;
     const char* button;
-    PrintCommand::Kind kind;
+    /// What tells the kinds apart on the printer: the page's user scale (W = 8 · 17 = 136 for
+    /// rowBytes 16 and an imageExtent of 0; the postcards' page is 2W), how many copies of the
+    /// grid and its caption are printed and the captions' size (the postcards' 3 points larger
+    /// than the grid's 12).
+    const char* scale;
+    int copies;
+    const char* captionSize;
     PrinterSurface::Outcome outcome;
     std::optional<QMessageBox::Icon> icon;
 };
@@ -570,15 +526,8 @@ class PrintOutcome : public testing::TestWithParam<OutcomeCase> {};
 
 TEST_P(PrintOutcome, isShownAsItsKindAsks) {
     const OutcomeCase& c = GetParam();
-    std::vector<std::pair<PrintCommand::Kind, PrintRequest>> runs;
-    WindowFixture fixture;
-    fixture.open({{"a.dov", uprightFile()}},
-                 [&](PrintCommand::Kind kind, const PrintRequest& request, const WindowState&,
-                     PrinterSurface&, const PrintCommand::Progress& progress) {
-                     runs.emplace_back(kind, request);
-                     EXPECT_TRUE(progress(1, 2));
-                     return c.outcome;
-                 });
+    OutcomePrinterSurface printer(c.outcome);
+    WindowFixture fixture({{"a.dov", uprightFile()}}, &printer);
     fixture.show();
     fixture.clickEntry("a.dov");
     fixture.click("Command2");
@@ -589,12 +538,30 @@ TEST_P(PrintOutcome, isShownAsItsKindAsks) {
     fixture.control<QComboBox>("Combo1")->setEditText("Arial");
     fixture.click(c.button);
 
-    ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0].first, c.kind);
-    EXPECT_EQ(runs[0].second.rawText, "Hallo Welt");
-    EXPECT_EQ(runs[0].second.fontName, "Arial");
-    EXPECT_EQ(runs[0].second.sizeText, "12");
-    EXPECT_EQ(runs[0].second.styleText, "fett");
+    // One document of the panel's values reached the printer: font, size, style, the kind's
+    // page, the grid's letters from the text, and the text as caption.
+    const std::vector<QString> calls = printer.drawingCalls();
+    ASSERT_GE(calls.size(), 5u);
+    EXPECT_EQ(std::vector<QString>(calls.begin(), calls.begin() + 5),
+              (std::vector<QString>{"FontName Arial", "FontSize 12", "FontItalic false",
+                                    "FontBold true", c.scale}));
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "EndDoc"), 1);
+    EXPECT_EQ(calls.back(), "EndDoc");
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), QString::fromLatin1(c.scale)), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "KillDoc"), 0);
+    // Byte 0x81 inks cells 1 and 8 of the first row: letters 1 and 8 of "#Hallo#Welt", once
+    // on each copy.
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Print \"#\""), c.copies);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Print \"W\""), c.copies);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Print \"Hallo Welt\""), c.copies);
+    // The size the captions are printed in: the last one set before the first caption.
+    const auto firstCaption = std::find(calls.begin(), calls.end(), "Print \"Hallo Welt\"");
+    const auto captionSize =
+        std::find_if(std::make_reverse_iterator(firstCaption), calls.rend(),
+                     [](const QString& call) { return call.startsWith("FontSize "); });
+    ASSERT_NE(captionSize, calls.rend());
+    EXPECT_EQ(*captionSize, QString::fromLatin1(c.captionSize));
+    EXPECT_EQ(printer.documentName(), fixture.folder().path() + "/a.dov");
     if (c.icon) {
         ASSERT_EQ(fixture.messages().size(), 1u);
         EXPECT_EQ(fixture.messages()[0].icon, *c.icon);
@@ -606,26 +573,37 @@ TEST_P(PrintOutcome, isShownAsItsKindAsks) {
 
 using Status = PrinterSurface::Outcome::Status;
 
+constexpr char kSheetScale[] = "Scale 0 0 136 138";
+constexpr char kPostcardScale[] = "Scale 0 0 272 274";
+
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, PrintOutcome,
     testing::Values(OutcomeCase{"printed",
                                 "Command3",
-                                PrintCommand::Kind::SingleSheet,
+                                kSheetScale,
+                                1,
+                                "FontSize 12",
                                 {Status::Printed, {}},
                                 std::nullopt},
                     OutcomeCase{"discarded",
                                 "Command4",
-                                PrintCommand::Kind::FourPostcards,
+                                kPostcardScale,
+                                4,
+                                "FontSize 15",
                                 {Status::Discarded, {}},
                                 std::nullopt},
                     OutcomeCase{"failed",
                                 "Command3",
-                                PrintCommand::Kind::SingleSheet,
+                                kSheetScale,
+                                1,
+                                "FontSize 12",
                                 {Status::Failed, "Der Drucker „X“ nimmt nichts an."},
                                 QMessageBox::Warning},
                     OutcomeCase{"savedAsPdf",
                                 "Command4",
-                                PrintCommand::Kind::FourPostcards,
+                                kPostcardScale,
+                                4,
+                                "FontSize 15",
                                 {Status::SavedAsPdf, "Gespeichert als „/tmp/a.pdf“."},
                                 QMessageBox::Information}));
 

@@ -2,12 +2,13 @@
 #include "format/headerrecord.h"
 #include "format/readloop.h"
 #include "format/textgraphicfile.h"
+#include "messages/filemessages.h"
+#include "messages/previewmessages.h"
 #include "pbmimage.h"
+#include "preview/preview.h"
 #include "support/fixturefolder.h"
 #include "support/recordingpicturesurface.h"
 #include "textgraphicwriter.h"
-#include "preview/preview.h"
-#include "desktop/windowstate.h"
 
 #include <QDir>
 #include <QFile>
@@ -273,7 +274,8 @@ TEST_P(RoundTrip, previewShowsThePicture) {
 
     // The header as the reader takes it.
     TextGraphicFile file;
-    ASSERT_EQ(file.open(QFile::encodeName(path)), std::nullopt);
+    const auto opened = file.open(QFile::encodeName(path));
+    ASSERT_TRUE(opened) << FileMessages::message(opened.error(), path).toStdString();
     const HeaderRecord header = HeaderRecord::fromRecord(file.get(1));
     EXPECT_EQ(header.rowBytes, c.expectedRowBytes);
     EXPECT_EQ(header.orientation, static_cast<std::uint8_t>(c.orientation));
@@ -288,10 +290,11 @@ TEST_P(RoundTrip, previewShowsThePicture) {
     EXPECT_EQ(inkedBits, static_cast<std::int64_t>(cellsOf(picture).size()));
 
     // The dots as the preview draws them.
-    WindowState state;
     RecordingPictureSurface ausgabe;
     RecordingPictureSurface bild1;
-    ASSERT_EQ(Preview::run({folder.path(), name, {}, {}}, state, ausgabe, bild1), std::nullopt);
+    const PreviewResult preview = Preview::run({folder.path(), name, {}, {}}, 0, ausgabe, bild1);
+    ASSERT_FALSE(preview.problem)
+        << PreviewMessages::message(*preview.problem, preview.picture.selectedPath).toStdString();
     ASSERT_FALSE(bild1.lines().empty());
     EXPECT_EQ(bild1.lines().front(),
               QString(QChar::fromLatin1(c.orientation)) + " Bär 5€     22.12.26.");
@@ -616,12 +619,14 @@ TEST(Samples, everySampleReadsAndPreviewsWithinTheSurface) {
         kinds.insert(kind.toLower());
         ++count;
 
-        WindowState state;
         RecordingPictureSurface ausgabe;
         RecordingPictureSurface bild1;
-        EXPECT_EQ(Preview::run({samples.path(), name, {}, {}}, state, ausgabe, bild1),
-                  std::nullopt);
-        EXPECT_TRUE(state.imageExtent.has_value());
+        const PreviewResult preview =
+            Preview::run({samples.path(), name, {}, {}}, 0, ausgabe, bild1);
+        EXPECT_FALSE(preview.problem)
+            << PreviewMessages::message(*preview.problem, preview.picture.selectedPath)
+                   .toStdString();
+        EXPECT_TRUE(preview.imageExtent.has_value());
         ASSERT_EQ(bild1.lines().size(), 1u);
         EXPECT_FALSE(bild1.lines().front().mid(2, 8).trimmed().isEmpty()) << "a title";
         // A picture the window cuts off would not be a good sample.

@@ -1,8 +1,8 @@
+#include "preview/preview.h"
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
 #include "support/recordingpicturesurface.h"
-#include "preview/preview.h"
-#include "desktop/windowstate.h"
+#include "support/resulttexts.h"
 
 #include <QFile>
 
@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <vector>
 
 namespace {
@@ -26,9 +27,11 @@ struct Surfaces {
     RecordingPictureSurface bild1;
 };
 
-std::optional<QString> preview(const FixtureFolder& folder, const QString& name, WindowState& state,
-                               Surfaces& surfaces) {
-    return Preview::run({folder.path(), name, {}, {}}, state, surfaces.ausgabe, surfaces.bild1);
+/// A click on `name`; `lastInkBit` is what the preview before left.
+PreviewResult preview(const FixtureFolder& folder, const QString& name, Surfaces& surfaces,
+                      std::int64_t lastInkBit = 0) {
+    return Preview::run({folder.path(), name, {}, {}}, lastInkBit, surfaces.ausgabe,
+                        surfaces.bild1);
 }
 
 struct DotCase {
@@ -44,9 +47,9 @@ TEST_P(PreviewDots, drawsTwoDotsPerInkedBitInOrder) {
     const DotCase& c = GetParam();
     FixtureFolder folder;
     folder.write(c.fileName, c.bytes);
-    WindowState state;
     Surfaces surfaces;
-    ASSERT_EQ(preview(folder, c.fileName, state, surfaces), std::nullopt);
+    const PreviewResult result = preview(folder, c.fileName, surfaces);
+    ASSERT_EQ(result.problem, std::nullopt) << ResultTexts::message(result).toStdString();
     EXPECT_EQ(surfaces.ausgabe.dots(), c.dots);
     EXPECT_EQ(surfaces.ausgabe.clsCount(), 1);
 }
@@ -108,13 +111,14 @@ INSTANTIATE_TEST_SUITE_P(
         DotCase{"allZeroDrawsNothing", "a.dov", file(16, 'H', GraphicBytes::data(64, {})), {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Preview, storesTheSelectedPathAndDrawsTheInfoLine) {
+TEST(Preview, returnsTheSelectedPathAndDrawsTheInfoLine) {
     FixtureFolder folder;
     folder.write("bild.dov", GraphicBytes::header(16, 'H', "Haus", 0x24, 0x12, 0x26));
-    WindowState state;
     Surfaces surfaces;
-    ASSERT_EQ(preview(folder, "bild.dov", state, surfaces), std::nullopt);
-    EXPECT_EQ(state.selectedPath, folder.path() + "/bild.dov");
+    const PreviewResult result = preview(folder, "bild.dov", surfaces);
+    ASSERT_EQ(result.problem, std::nullopt) << ResultTexts::message(result).toStdString();
+    EXPECT_EQ(result.picture.selectedPath, folder.path() + "/bild.dov");
+    EXPECT_EQ(result.picture.nativePath, QFile::encodeName(folder.path() + "/bild.dov"));
     ASSERT_EQ(surfaces.bild1.lines().size(), 1u);
     EXPECT_EQ(surfaces.bild1.lines()[0], QStringLiteral("H Haus       24.12.26."));
     EXPECT_EQ(surfaces.bild1.clsCount(), 1);
@@ -134,11 +138,11 @@ TEST_P(PreviewExtent, countsBitsUpToTheLastInkedByte) {
     const ExtentCase& c = GetParam();
     FixtureFolder folder;
     folder.write(c.fileName, c.bytes);
-    WindowState state;
     Surfaces surfaces;
-    ASSERT_EQ(preview(folder, c.fileName, state, surfaces), std::nullopt);
-    EXPECT_EQ(state.lastInkBit, c.lastInkBit);
-    EXPECT_EQ(state.imageExtent, c.imageExtent);
+    const PreviewResult result = preview(folder, c.fileName, surfaces);
+    ASSERT_EQ(result.problem, std::nullopt) << ResultTexts::message(result).toStdString();
+    EXPECT_EQ(result.lastInkBit, c.lastInkBit);
+    EXPECT_EQ(result.imageExtent, c.imageExtent);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -160,29 +164,37 @@ TEST(Preview, keepsLastInkBitFromTheFileBeforeWhenNothingIsInked) {
     FixtureFolder folder;
     folder.write("voll.dov", file(16, 'H', GraphicBytes::data(160, {{100, 1}})));
     folder.write("leer.dov", file(10, 'H', GraphicBytes::data(160, {})));
-    WindowState state;
     Surfaces surfaces;
-    ASSERT_EQ(preview(folder, "voll.dov", state, surfaces), std::nullopt);
-    ASSERT_EQ(preview(folder, "leer.dov", state, surfaces), std::nullopt);
-    EXPECT_EQ(state.lastInkBit, 800);
-    EXPECT_EQ(state.imageExtent, 10);  // floor(101 / 10) from the old count
+    const PreviewResult full = preview(folder, "voll.dov", surfaces);
+    ASSERT_EQ(full.problem, std::nullopt) << ResultTexts::message(full).toStdString();
+    const PreviewResult empty = preview(folder, "leer.dov", surfaces, full.lastInkBit);
+    ASSERT_EQ(empty.problem, std::nullopt) << ResultTexts::message(empty).toStdString();
+    EXPECT_EQ(empty.lastInkBit, 800);
+    EXPECT_EQ(empty.imageExtent, 10);  // floor(101 / 10) from the old count
     EXPECT_TRUE(surfaces.ausgabe.dots().empty());
 }
 
-TEST(Preview, missingFileFailsBeforeDrawingAndKeepsTheOldExtent) {
+// The window keeps the extent it had where a result brings none.
+TEST(Preview, missingFileFailsBeforeDrawingWithoutAnExtent) {
     FixtureFolder folder;
     folder.write("voll.dov", file(16, 'H', GraphicBytes::data(160, {{100, 1}})));
-    WindowState state;
     Surfaces surfaces;
-    ASSERT_EQ(preview(folder, "voll.dov", state, surfaces), std::nullopt);
+    const PreviewResult full = preview(folder, "voll.dov", surfaces);
+    ASSERT_EQ(full.problem, std::nullopt) << ResultTexts::message(full).toStdString();
 
-    const auto message = preview(folder, "weg.dov", state, surfaces);
-    ASSERT_TRUE(message.has_value());
+    const PreviewResult missing = preview(folder, "weg.dov", surfaces, full.lastInkBit);
+    ASSERT_TRUE(missing.problem.has_value());
+    EXPECT_EQ(missing.problem->kind, PreviewProblem::Kind::File);
+    EXPECT_EQ(missing.problem->file.kind, FileError::Kind::OpenFailed);
+    EXPECT_EQ(missing.problem->file.systemError, ENOENT);
+    const QString message = ResultTexts::message(missing);
     const QString path = folder.path() + "/weg.dov";
-    EXPECT_TRUE(message->contains(QStringLiteral("„%1“").arg(path))) << message->toStdString();
-    EXPECT_TRUE(message->contains(u"nicht geöffnet")) << message->toStdString();
-    EXPECT_EQ(state.selectedPath, path);
-    EXPECT_EQ(state.imageExtent, 6);
+    EXPECT_TRUE(message.contains(QStringLiteral("„%1“").arg(path))) << message.toStdString();
+    EXPECT_TRUE(message.contains(u"nicht geöffnet")) << message.toStdString();
+    EXPECT_EQ(missing.picture.selectedPath, path);
+    EXPECT_EQ(missing.imageExtent, std::nullopt);
+    EXPECT_EQ(missing.lastInkBit, full.lastInkBit);
+    EXPECT_EQ(missing.bitCounter, 0);
     EXPECT_EQ(surfaces.ausgabe.clsCount(), 1);
     EXPECT_EQ(surfaces.ausgabe.dots().size(), 2u);
     EXPECT_EQ(surfaces.bild1.clsCount(), 1);
@@ -191,22 +203,26 @@ TEST(Preview, missingFileFailsBeforeDrawingAndKeepsTheOldExtent) {
 class PreviewRowBytesZero : public testing::TestWithParam<const char*> {};
 
 // The record-row estimate divides by rowBytes: the run has drawn everything and counted the
-// bits, then fails, leaving imageExtent as the file before left it.
+// bits, then fails without an extent, so the window keeps the one the file before left.
 TEST_P(PreviewRowBytesZero, failsAtTheEstimateAfterDrawing) {
     const QString name = QString::fromUtf8(GetParam());
     FixtureFolder folder;
     folder.write("voll.dov", file(16, 'H', GraphicBytes::data(160, {{100, 1}})));
     folder.write(name, file(0, 'H', GraphicBytes::data(32, {{20, 0x80}})));
-    WindowState state;
     Surfaces surfaces;
-    ASSERT_EQ(preview(folder, "voll.dov", state, surfaces), std::nullopt);
+    const PreviewResult full = preview(folder, "voll.dov", surfaces);
+    ASSERT_EQ(full.problem, std::nullopt) << ResultTexts::message(full).toStdString();
 
-    const auto message = preview(folder, name, state, surfaces);
-    ASSERT_TRUE(message.has_value());
-    EXPECT_TRUE(message->contains(folder.path() + "/" + name)) << message->toStdString();
-    EXPECT_TRUE(message->contains(u"0 Bytes je Zeile")) << message->toStdString();
-    EXPECT_EQ(state.imageExtent, 6);
-    EXPECT_EQ(state.lastInkBit, 160);
+    const PreviewResult result = preview(folder, name, surfaces, full.lastInkBit);
+    ASSERT_TRUE(result.problem.has_value());
+    EXPECT_EQ(result.problem->kind, PreviewProblem::Kind::NoRowBytes);
+    const QString message = ResultTexts::message(result);
+    EXPECT_TRUE(message.contains(folder.path() + "/" + name)) << message.toStdString();
+    EXPECT_TRUE(message.contains(u"0 Bytes je Zeile")) << message.toStdString();
+    EXPECT_EQ(result.imageExtent, std::nullopt);
+    EXPECT_EQ(result.lastInkBit, 160);
+    // Records 2 and 3, and the one read past the end.
+    EXPECT_EQ(result.bitCounter, 3 * 128);
     EXPECT_EQ(surfaces.ausgabe.dots(), (std::vector<Dot>{{915, 210}, {915, 217}}));
     EXPECT_EQ(surfaces.bild1.lines().size(), 1u);
 }
@@ -223,12 +239,12 @@ TEST(Preview, opensNamesThatAreNotValidUtf8ByTheirBytes) {
     ASSERT_EQ(::write(fd, bytes.constData(), bytes.size()), bytes.size());
     ::close(fd);
 
-    WindowState state;
     Surfaces surfaces;
     const PreviewRequest request{folder.path(), QFile::decodeName(nativeName), {}, nativeName};
-    ASSERT_EQ(Preview::run(request, state, surfaces.ausgabe, surfaces.bild1), std::nullopt);
+    const PreviewResult result = Preview::run(request, 0, surfaces.ausgabe, surfaces.bild1);
+    ASSERT_EQ(result.problem, std::nullopt) << ResultTexts::message(result).toStdString();
     EXPECT_EQ(surfaces.ausgabe.dots().size(), 2u);
-    EXPECT_TRUE(state.selectedNativePath.endsWith(nativeName));
+    EXPECT_EQ(result.picture.nativePath, QFile::encodeName(folder.path()) + "/" + nativeName);
 }
 
 // A file of `size` bytes that is all zero (and costs no disk) but for the header and the given
@@ -261,22 +277,23 @@ TEST(PreviewProgress, isToldHowFarTheWalkGotAndChangesNothing) {
     FixtureFolder folder;
     writeSparse(folder, "gross.dov", kLargeSize, {{0, 0x80}, {kLastInked, 0x01}});
     std::vector<ProgressCall> calls;
-    WindowState withProgress;
     Surfaces shown;
-    ASSERT_EQ(
-        Preview::run({folder.path(), "gross.dov", {}, {}}, withProgress, shown.ausgabe, shown.bild1,
+    const PreviewResult withProgress =
+        Preview::run({folder.path(), "gross.dov", {}, {}}, 0, shown.ausgabe, shown.bild1,
                      [&](std::int64_t done, std::int64_t total) {
                          calls.push_back({done, total});
                          return true;
-                     }),
-        std::nullopt);
-    WindowState without;
+                     });
+    ASSERT_EQ(withProgress.problem, std::nullopt)
+        << ResultTexts::message(withProgress).toStdString();
     Surfaces plain;
-    ASSERT_EQ(preview(folder, "gross.dov", without, plain), std::nullopt);
+    const PreviewResult without = preview(folder, "gross.dov", plain);
+    ASSERT_EQ(without.problem, std::nullopt) << ResultTexts::message(without).toStdString();
 
     EXPECT_EQ(withProgress.lastInkBit, 8 * kLastInked);
     EXPECT_EQ(withProgress.lastInkBit, without.lastInkBit);
     EXPECT_EQ(withProgress.imageExtent, without.imageExtent);
+    EXPECT_EQ(withProgress.bitCounter, without.bitCounter);
     EXPECT_EQ(shown.ausgabe.dots(), plain.ausgabe.dots());
     ASSERT_GE(calls.size(), 2u);
     for (std::size_t i = 0; i < calls.size(); ++i) {
@@ -290,22 +307,27 @@ TEST(PreviewProgress, cancelledRunEndsLikeAFailedOne) {
     FixtureFolder folder;
     folder.write("voll.dov", file(16, 'H', GraphicBytes::data(160, {{100, 1}})));
     const QString path = writeSparse(folder, "gross.dov", kLargeSize, {{0, 0x80}, {kLastInked, 1}});
-    WindowState state;
     Surfaces surfaces;
-    ASSERT_EQ(preview(folder, "voll.dov", state, surfaces), std::nullopt);
+    const PreviewResult full = preview(folder, "voll.dov", surfaces);
+    ASSERT_EQ(full.problem, std::nullopt) << ResultTexts::message(full).toStdString();
 
     int calls = 0;
-    const auto message = Preview::run({folder.path(), "gross.dov", {}, {}}, state, surfaces.ausgabe,
-                                      surfaces.bild1, [&](std::int64_t, std::int64_t) {
-                                          ++calls;
-                                          return false;
-                                      });
+    const PreviewResult result =
+        Preview::run({folder.path(), "gross.dov", {}, {}}, full.lastInkBit, surfaces.ausgabe,
+                     surfaces.bild1, [&](std::int64_t, std::int64_t) {
+                         ++calls;
+                         return false;
+                     });
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(message, QStringLiteral("Die Vorschau von „%1“ wurde abgebrochen.").arg(path));
-    EXPECT_EQ(state.selectedPath, path);
-    EXPECT_EQ(state.imageExtent, 6);  // from voll.dov
+    ASSERT_TRUE(result.problem.has_value());
+    EXPECT_EQ(result.problem->kind, PreviewProblem::Kind::Cancelled);
+    EXPECT_EQ(ResultTexts::message(result),
+              QStringLiteral("Die Vorschau von „%1“ wurde abgebrochen.").arg(path));
+    EXPECT_EQ(result.picture.selectedPath, path);
+    // No extent: the window keeps the one from voll.dov.
+    EXPECT_EQ(result.imageExtent, std::nullopt);
     // The walk stopped long before the last inked byte; the first one it had seen.
-    EXPECT_EQ(state.lastInkBit, 0);
+    EXPECT_EQ(result.lastInkBit, 0);
     EXPECT_EQ(surfaces.ausgabe.dots(), (std::vector<Dot>{{435, 190}, {435, 197}}));
     EXPECT_EQ(surfaces.bild1.lines(),
               std::vector<QString>{QStringLiteral("H TITEL      12.07.98.")});

@@ -2,19 +2,19 @@
 // can show); here it is held against the plain step-by-step preview on random files of every
 // kind, size and header.
 
+#include "preview/preview.h"
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
 #include "support/recordingpicturesurface.h"
 #include "support/referencepreview.h"
-#include "preview/preview.h"
-#include "desktop/windowstate.h"
+#include "support/resulttexts.h"
 
 #include "format/graphicrecord.h"
 #include "format/headerrecord.h"
 #include "format/readloop.h"
 #include "format/textgraphicfile.h"
-#include "support/referencewalk.h"
 #include "preview/previewwalk.h"
+#include "support/referencewalk.h"
 
 #include <QFile>
 
@@ -144,11 +144,6 @@ std::vector<SizeCase> sizeCases() {
     return cases;
 }
 
-struct Outcome {
-    std::optional<QString> message;
-    WindowState state;
-};
-
 class PreviewEquivalence : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(PreviewEquivalence, givesWhatThePlainWalkGives) {
@@ -172,28 +167,25 @@ TEST_P(PreviewEquivalence, givesWhatThePlainWalkGives) {
                 }
                 const PreviewRequest request{folder.path(), name, {}, {}};
 
-                // A preview before this one left its values; the run must treat them alike.
-                WindowState before;
-                before.selectedPath = QStringLiteral("/alt/bild.dov");
-                before.imageExtent = 41;
-                before.lastInkBit = 8 * 777;
+                // A preview before this one left its lastInkBit; the runs must treat it alike.
+                constexpr std::int64_t kLastInkBitBefore = 8 * 777;
 
-                Outcome plain{{}, before};
                 VisibleDots plainAusgabe;
                 RecordingPictureSurface plainBild1(kBild1);
-                plain.message =
-                    ReferencePreview::run(request, plain.state, plainAusgabe, plainBild1);
+                const PreviewResult plain =
+                    ReferencePreview::run(request, kLastInkBitBefore, plainAusgabe, plainBild1);
 
-                Outcome fast{{}, before};
                 RecordingPictureSurface fastAusgabe(kAusgabe);
                 RecordingPictureSurface fastBild1(kBild1);
-                fast.message = Preview::run(request, fast.state, fastAusgabe, fastBild1);
+                const PreviewResult fast =
+                    Preview::run(request, kLastInkBitBefore, fastAusgabe, fastBild1);
 
-                EXPECT_EQ(fast.message, plain.message);
-                EXPECT_EQ(fast.state.selectedPath, plain.state.selectedPath);
-                EXPECT_EQ(fast.state.selectedNativePath, plain.state.selectedNativePath);
-                EXPECT_EQ(fast.state.imageExtent, plain.state.imageExtent);
-                EXPECT_EQ(fast.state.lastInkBit, plain.state.lastInkBit);
+                EXPECT_EQ(fast.problem, plain.problem);
+                EXPECT_EQ(ResultTexts::message(fast), ResultTexts::message(plain));
+                EXPECT_EQ(fast.picture, plain.picture);
+                EXPECT_EQ(fast.imageExtent, plain.imageExtent);
+                EXPECT_EQ(fast.lastInkBit, plain.lastInkBit);
+                EXPECT_EQ(fast.bitCounter, plain.bitCounter);
                 EXPECT_EQ(fastAusgabe.clsCount(), plainAusgabe.clsCount);
                 EXPECT_EQ(fastAusgabe.dots(), plainAusgabe.dots);
                 EXPECT_EQ(fastBild1.calls(), plainBild1.calls());
@@ -305,7 +297,7 @@ TEST_P(ReadLoopRuns, handOverTheRecordsOfTheRecordLoop) {
 
     std::vector<std::pair<std::int64_t, GraphicRecord>> byRecord;
     TextGraphicFile recordFile;
-    ASSERT_FALSE(recordFile.open(QFile::encodeName(path)).has_value());
+    ASSERT_TRUE(recordFile.open(QFile::encodeName(path)));
     recordFile.get(1);
     ReadLoop::run(recordFile, [&](std::int64_t recordNo, const GraphicRecord& record) {
         byRecord.emplace_back(recordNo, record);
@@ -313,7 +305,7 @@ TEST_P(ReadLoopRuns, handOverTheRecordsOfTheRecordLoop) {
 
     std::vector<std::pair<std::int64_t, GraphicRecord>> byRun;
     TextGraphicFile runFile;
-    ASSERT_FALSE(runFile.open(QFile::encodeName(path)).has_value());
+    ASSERT_TRUE(runFile.open(QFile::encodeName(path)));
     runFile.get(1);
     int runs = 0;
     ReadLoop::runBlocks(

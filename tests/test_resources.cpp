@@ -2,18 +2,18 @@
 // files and their folder are as they were, no descriptor is left open, and a discarded document
 // leaves the printer ready for the next one.
 
+#include "preview/preview.h"
 #include "printing/printcommand.h"
 #include "printing/printrequest.h"
 #include "support/fixturefolder.h"
 #include "support/foldersnapshot.h"
 #include "support/graphicbytes.h"
+#include "support/hostileentries.h"
 #include "support/jammingprintersurface.h"
 #include "support/processprobe.h"
 #include "support/recordingpicturesurface.h"
 #include "support/recordingprintersurface.h"
-#include "support/specialfiles.h"
-#include "preview/preview.h"
-#include "desktop/windowstate.h"
+#include "support/resulttexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,7 +35,7 @@ namespace {
 
 using testcases::PrintTo;
 
-using Kind = PrintCommand::Kind;
+using Kind = PrintKind;
 using Status = PrinterSurface::Outcome::Status;
 
 PrintRequest panel() {
@@ -43,162 +43,169 @@ PrintRequest panel() {
             QStringLiteral("fett")};
 }
 
+/// How a print ended: with an outcome from the printer, or stopped by a problem before it.
+enum class PrintEnd { Printed, Discarded, FileProblem, PrinterProblem };
+
+void expectEnd(const ResultTexts::PrintResult& result, PrintEnd end, const QString& selectedPath) {
+    const std::string message = ResultTexts::message(result, selectedPath).toStdString();
+    switch (end) {
+        case PrintEnd::Printed:
+        case PrintEnd::Discarded:
+            ASSERT_TRUE(result) << message;
+            EXPECT_EQ(result.value().status,
+                      end == PrintEnd::Printed ? Status::Printed : Status::Discarded)
+                << message;
+            return;
+        case PrintEnd::FileProblem:
+        case PrintEnd::PrinterProblem:
+            ASSERT_FALSE(result) << "status " << static_cast<int>(result.value().status);
+            EXPECT_EQ(result.error().kind, end == PrintEnd::FileProblem
+                                               ? PrintProblem::Kind::File
+                                               : PrintProblem::Kind::Printer)
+                << message;
+            return;
+    }
+}
+
+/// The print of what a click left in the window, without the printer dialog.
+ResultTexts::PrintResult print(Kind kind, const PreviewResult& click, PrinterSurface& printer,
+                               const Progress& progress = {}) {
+    return PrintCommand::run(kind, panel(), {click.picture, click.imageExtent.value_or(0)}, false,
+                             printer, progress);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Every handler on success and on each failure.
 
 enum class Handler { Preview, SingleSheet, FourPostcards };
 
-enum class Scenario {
-    Success,
-    SuccessFlowing,
-    Missing,
-    Folder,
-    Fifo,
-    Socket,
-    SymlinkLoop,
-    /// Opened, then the first read fails: the process's own memory at address 0.
-    ReadFailure,
-    RowBytesZero,
-    /// Prints only: the printer fails in the middle of the first row.
-    PrinterFails,
-    /// Prints only: the progress callback says stop.
-    Cancelled,
+using Entry = HostileEntry::Kind;
+
+/// What goes wrong while a print runs.
+enum class Fault {
+    None,
+    /// The printer stops taking output in the middle of the first row.
+    Jam,
+    /// The progress callback asks to stop at its first report.
+    Cancel,
+    /// The selected file has gone before the print.
+    FileGone,
 };
+
+/// rowBytes 1 and ink in the last byte: the page takes 4801 rows, more than the file's 301, so
+/// the walk reaches the first progress report after 256 records.
+QByteArray longFile() {
+    return GraphicBytes::header(1) + GraphicBytes::data(300 * 16, {{300 * 16 - 1, 0x01}});
+}
+
+/// The clicked entry and what becomes of its preview and its prints.
+struct Scenario {
+    const char* name;
+    const char* fileName;
+    Entry entry;
+    QByteArray content;
+    /// The preview's result: a problem or none.
+    bool previewFails;
+    /// The prints' result.
+    PrintEnd printEnd;
+    /// Anything but None is for the prints only.
+    Fault fault;
+};
+
+const Scenario kLongFile{"long", "bild.dov",        Entry::RegularFile, longFile(),
+                         false,  PrintEnd::Printed, Fault::None};
 
 struct TraceCase {
     std::string name;
     Handler handler;
     Scenario scenario;
-    /// The preview's result: a message or none.
-    bool previewFails;
-    /// The prints' result.
-    Status printStatus;
 };
 
-QString fileNameFor(Scenario scenario) {
-    switch (scenario) {
-        case Scenario::SuccessFlowing:
-            return QStringLiteral("fluss.sty");
-        case Scenario::Missing:
-            return QStringLiteral("fehlt.dov");
-        case Scenario::Folder:
-            return QStringLiteral("ordner.dov");
-        case Scenario::Fifo:
-            return QStringLiteral("pipe.dov");
-        case Scenario::Socket:
-            return QStringLiteral("socket.dov");
-        case Scenario::SymlinkLoop:
-            return QStringLiteral("schleife.dov");
-        case Scenario::ReadFailure:
-            return QStringLiteral("speicher.dov");
-        case Scenario::RowBytesZero:
-            return QStringLiteral("null.kle");
-        default:
-            return QStringLiteral("bild.dov");
-    }
-}
-
-bool makeScenario(Scenario scenario, const FixtureFolder& folder) {
-    const QString name = fileNameFor(scenario);
-    const QString path = folder.filePath(name);
+bool makeScenario(const Scenario& scenario, const FixtureFolder& folder) {
     // A neighbour that no handler is asked about; it must stay as it is too.
     folder.write(QStringLiteral("nachbar.arb"),
                  GraphicBytes::header(16) + GraphicBytes::data(32, {{1, 0x55}}));
-    switch (scenario) {
-        case Scenario::Missing:
-            return true;
-        case Scenario::Folder:
-            return SpecialFiles::makeFolder(path);
-        case Scenario::Fifo:
-            return SpecialFiles::makeFifo(path);
-        case Scenario::Socket:
-            return SpecialFiles::makeSocket(path);
-        case Scenario::SymlinkLoop:
-            return SpecialFiles::makeSymlinkLoop(path);
-        case Scenario::ReadFailure:
-            return SpecialFiles::makeSymlink(path, QStringLiteral("/proc/self/mem"));
-        case Scenario::RowBytesZero:
-            folder.write(name, GraphicBytes::header(0) + GraphicBytes::data(32, {{20, 0x81}}));
-            return true;
-        case Scenario::SuccessFlowing:
-            folder.write(name, GraphicBytes::header(3) + GraphicBytes::data(40, {{7, 0xF0}}));
-            return true;
-        case Scenario::PrinterFails:
-        case Scenario::Cancelled:
-            // rowBytes 1 and ink in the last byte: the page takes 4801 rows, more than the
-            // file's 301, so the walk reaches the first progress report after 256 records.
-            folder.write(name, GraphicBytes::header(1) +
-                                   GraphicBytes::data(300 * 16, {{300 * 16 - 1, 0x01}}));
-            return true;
-        case Scenario::Success:
-            folder.write(
-                name, GraphicBytes::header(16) + GraphicBytes::data(64, {{0, 0x80}, {37, 0xFF}}));
-            return true;
-    }
-    return false;
+    return HostileEntry::make(scenario.entry, folder.filePath(QString::fromUtf8(scenario.fileName)),
+                              scenario.content);
 }
 
 std::vector<TraceCase> traceCases() {
-    struct ScenarioRow {
-        const char* name;
-        Scenario scenario;
-        bool previewFails;
-        Status printStatus;
-        bool printsOnly;
+    const auto refused = [](const char* name, const char* fileName, Entry entry) {
+        return Scenario{name, fileName, entry, {}, true, PrintEnd::FileProblem, Fault::None};
     };
-    const ScenarioRow scenarios[] = {
-        {"success", Scenario::Success, false, Status::Printed, false},
-        {"successFlowing", Scenario::SuccessFlowing, false, Status::Printed, false},
-        {"missing", Scenario::Missing, true, Status::Failed, false},
-        {"folder", Scenario::Folder, true, Status::Failed, false},
-        {"fifo", Scenario::Fifo, true, Status::Failed, false},
-        {"socket", Scenario::Socket, true, Status::Failed, false},
-        {"symlinkLoop", Scenario::SymlinkLoop, true, Status::Failed, false},
-        {"readFailure", Scenario::ReadFailure, true, Status::Failed, false},
+    const Scenario scenarios[] = {
+        {"success", "bild.dov", Entry::RegularFile,
+         GraphicBytes::header(16) + GraphicBytes::data(64, {{0, 0x80}, {37, 0xFF}}), false,
+         PrintEnd::Printed, Fault::None},
+        {"successFlowing", "fluss.sty", Entry::RegularFile,
+         GraphicBytes::header(3) + GraphicBytes::data(40, {{7, 0xF0}}), false, PrintEnd::Printed,
+         Fault::None},
+        refused("missing", "fehlt.dov", Entry::Absent),
+        refused("folder", "ordner.dov", Entry::Folder),
+        refused("fifo", "pipe.dov", Entry::Fifo),
+        refused("socket", "socket.dov", Entry::Socket),
+        refused("symlinkLoop", "schleife.dov", Entry::SymlinkLoop),
+        // Opened, then the first read fails: the process's own memory at address 0.
+        refused("readFailure", "speicher.dov", Entry::SymlinkToProcessMemory),
         // The preview cannot estimate; the prints scale from rowBytes alone and print.
-        {"rowBytesZero", Scenario::RowBytesZero, true, Status::Printed, false},
-        {"printerFails", Scenario::PrinterFails, false, Status::Failed, true},
-        {"cancelled", Scenario::Cancelled, false, Status::Discarded, true},
+        {"rowBytesZero", "null.kle", Entry::RegularFile,
+         GraphicBytes::header(0) + GraphicBytes::data(32, {{20, 0x81}}), true, PrintEnd::Printed,
+         Fault::None},
+        {"printerFails", "bild.dov", Entry::RegularFile, longFile(), false,
+         PrintEnd::PrinterProblem, Fault::Jam},
+        {"cancelled", "bild.dov", Entry::RegularFile, longFile(), false, PrintEnd::Discarded,
+         Fault::Cancel},
     };
     const std::pair<const char*, Handler> handlers[] = {{"preview", Handler::Preview},
                                                         {"singleSheet", Handler::SingleSheet},
                                                         {"fourPostcards", Handler::FourPostcards}};
     std::vector<TraceCase> cases;
     for (const auto& [handlerName, handler] : handlers) {
-        for (const ScenarioRow& s : scenarios) {
-            if (s.printsOnly && handler == Handler::Preview) {
+        for (const Scenario& s : scenarios) {
+            if (s.fault != Fault::None && handler == Handler::Preview) {
                 continue;
             }
-            cases.push_back({std::string(handlerName) + "_" + s.name, handler, s.scenario,
-                             s.previewFails, s.printStatus});
+            cases.push_back({std::string(handlerName) + "_" + s.name, handler, s});
         }
     }
     return cases;
+}
+
+/// The printer for a print with `fault`: one that jams at its 200th letter, or one that prints.
+std::unique_ptr<RecordingPrinterSurface> printerFor(Fault fault) {
+    if (fault == Fault::Jam) {
+        return std::make_unique<JammingPrinterSurface>(200);
+    }
+    return std::make_unique<RecordingPrinterSurface>();
+}
+
+/// The progress for a print with `fault`: one that stops at once, or none.
+Progress progressFor(Fault fault) {
+    return fault == Fault::Cancel ? Progress([](std::int64_t, std::int64_t) { return false; })
+                                  : Progress();
 }
 
 class HandlerTrace : public testing::TestWithParam<TraceCase> {};
 
 TEST_P(HandlerTrace, leavesFilesAsTheyWereAndNoDescriptorOpen) {
     const TraceCase& c = GetParam();
+    if (!HostileEntry::available(c.scenario.entry)) {
+        GTEST_SKIP() << "no target for " << HostileEntry::name(c.scenario.entry);
+    }
     FixtureFolder folder;
     ASSERT_TRUE(makeScenario(c.scenario, folder));
-    const QString name = fileNameFor(c.scenario);
+    const QString name = QString::fromUtf8(c.scenario.fileName);
 
-    WindowState state;
     RecordingPictureSurface ausgabe;
     RecordingPictureSurface bild1;
     const PreviewRequest request{folder.path(), name, {}, {}};
+    PreviewResult click;
     if (c.handler != Handler::Preview) {
         // The print works on what the click left behind, as in the window.
-        Preview::run(request, state, ausgabe, bild1);
+        click = Preview::run(request, 0, ausgabe, bild1);
     }
-    std::unique_ptr<RecordingPrinterSurface> printer =
-        c.scenario == Scenario::PrinterFails ? std::make_unique<JammingPrinterSurface>(200)
-                                             : std::make_unique<RecordingPrinterSurface>();
-    const PrintCommand::Progress progress =
-        c.scenario == Scenario::Cancelled
-            ? PrintCommand::Progress([](std::int64_t, std::int64_t) { return false; })
-            : PrintCommand::Progress();
+    const std::unique_ptr<RecordingPrinterSurface> printer = printerFor(c.scenario.fault);
+    const Progress progress = progressFor(c.scenario.fault);
 
     const FolderSnapshot filesBefore = FolderSnapshot::take(QFile::encodeName(folder.path()));
     const auto descriptorsBefore = ProcessProbe::openDescriptors();
@@ -207,17 +214,19 @@ TEST_P(HandlerTrace, leavesFilesAsTheyWereAndNoDescriptorOpen) {
     }
 
     if (c.handler == Handler::Preview) {
-        const auto message = Preview::run(request, state, ausgabe, bild1);
-        EXPECT_EQ(message.has_value(), c.previewFails) << message.value_or(QString()).toStdString();
+        const PreviewResult result = Preview::run(request, 0, ausgabe, bild1);
+        EXPECT_EQ(result.problem.has_value(), c.scenario.previewFails)
+            << ResultTexts::message(result).toStdString();
     } else {
         const Kind kind =
             c.handler == Handler::SingleSheet ? Kind::SingleSheet : Kind::FourPostcards;
-        const auto outcome = PrintCommand::run(kind, panel(), state, *printer, progress);
-        EXPECT_EQ(outcome.status, c.printStatus) << outcome.message.toStdString();
+        expectEnd(print(kind, click, *printer, progress), c.scenario.printEnd,
+                  click.picture.selectedPath);
         const std::vector<QString>& calls = printer->calls();
         ASSERT_FALSE(calls.empty());
-        EXPECT_EQ(calls.back(), c.printStatus == Status::Printed ? QStringLiteral("EndDoc")
-                                                                 : QStringLiteral("KillDoc"));
+        EXPECT_EQ(calls.back(), c.scenario.printEnd == PrintEnd::Printed
+                                    ? QStringLiteral("EndDoc")
+                                    : QStringLiteral("KillDoc"));
     }
 
     EXPECT_EQ(ProcessProbe::openDescriptors(), descriptorsBefore);
@@ -231,20 +240,11 @@ INSTANTIATE_TEST_SUITE_P(Handlers, HandlerTrace, testing::ValuesIn(traceCases())
 // A print that ends early discards its document, and the same printer prints the next one
 // whole.
 
-enum class Fault {
-    /// The printer stops taking output in the middle of the first row.
-    Jam,
-    /// The progress callback asks to stop at its first report.
-    Cancel,
-    /// The selected file has gone before the print.
-    FileGone,
-};
-
 struct FaultCase {
     const char* name;
     Kind kind;
     Fault fault;
-    Status status;
+    PrintEnd end;
     QString message;
 };
 
@@ -253,44 +253,41 @@ class PrintFault : public testing::TestWithParam<FaultCase> {};
 TEST_P(PrintFault, discardsTheDocumentAndTheNextPrintStartsAfresh) {
     const FaultCase& c = GetParam();
     FixtureFolder folder;
-    ASSERT_TRUE(makeScenario(Scenario::Cancelled, folder));
-    const QString name = fileNameFor(Scenario::Cancelled);
-    WindowState state;
+    ASSERT_TRUE(makeScenario(kLongFile, folder));
+    const QString name = QString::fromUtf8(kLongFile.fileName);
     RecordingPictureSurface ausgabe;
     RecordingPictureSurface bild1;
-    ASSERT_EQ(Preview::run({folder.path(), name, {}, {}}, state, ausgabe, bild1), std::nullopt);
+    const PreviewResult click = Preview::run({folder.path(), name, {}, {}}, 0, ausgabe, bild1);
+    ASSERT_EQ(click.problem, std::nullopt) << ResultTexts::message(click).toStdString();
 
     // The same print on a printer of its own: what the second print must send.
     RecordingPrinterSurface reference;
-    ASSERT_EQ(PrintCommand::run(c.kind, panel(), state, reference).status, Status::Printed);
+    expectEnd(print(c.kind, click, reference), PrintEnd::Printed, click.picture.selectedPath);
 
+    // Jamming at no letter, the printer prints whole.
     JammingPrinterSurface printer(c.fault == Fault::Jam ? 200 : 0, c.message);
-    PrintCommand::Progress stop;
-    if (c.fault == Fault::Cancel) {
-        stop = [](std::int64_t, std::int64_t) { return false; };
-    }
-    WindowState goneState = state;
+    const Progress stop = progressFor(c.fault);
+    PreviewResult gone = click;
     if (c.fault == Fault::FileGone) {
-        goneState.selectedPath = folder.filePath(QStringLiteral("weg.dov"));
-        goneState.selectedNativePath = QFile::encodeName(goneState.selectedPath);
+        gone.picture = PictureFile::fromPath(folder.filePath(QStringLiteral("weg.dov")));
     }
-    const auto first = PrintCommand::run(c.kind, panel(), goneState, printer, stop);
-    EXPECT_EQ(first.status, c.status);
+    const auto first = print(c.kind, gone, printer, stop);
+    expectEnd(first, c.end, gone.picture.selectedPath);
+    const QString firstMessage = ResultTexts::message(first, gone.picture.selectedPath);
     if (c.fault == Fault::FileGone) {
-        EXPECT_EQ(first.message,
+        EXPECT_EQ(firstMessage,
                   QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden. Die Datei ist nicht "
                                  "vorhanden.")
-                      .arg(goneState.selectedPath));
+                      .arg(gone.picture.selectedPath));
     } else {
-        EXPECT_EQ(first.message, c.message);
+        EXPECT_EQ(firstMessage, c.message);
     }
     const std::vector<QString> firstCalls = printer.calls();
     ASSERT_FALSE(firstCalls.empty());
     EXPECT_EQ(firstCalls.back(), QStringLiteral("KillDoc"));
     EXPECT_EQ(std::count(firstCalls.begin(), firstCalls.end(), QStringLiteral("EndDoc")), 0);
 
-    const auto second = PrintCommand::run(c.kind, panel(), state, printer);
-    EXPECT_EQ(second.status, Status::Printed) << second.message.toStdString();
+    expectEnd(print(c.kind, click, printer), PrintEnd::Printed, click.picture.selectedPath);
     EXPECT_EQ(printer.failure(), std::nullopt);
     const std::vector<QString> secondCalls(
         printer.calls().begin() + static_cast<std::ptrdiff_t>(firstCalls.size()),
@@ -301,15 +298,20 @@ TEST_P(PrintFault, discardsTheDocumentAndTheNextPrintStartsAfresh) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, PrintFault,
     testing::Values(
-        FaultCase{"singleSheetJam", Kind::SingleSheet, Fault::Jam, Status::Failed,
+        FaultCase{"singleSheetJam", Kind::SingleSheet, Fault::Jam, PrintEnd::PrinterProblem,
                   QStringLiteral("Papierstau.")},
-        FaultCase{"fourPostcardsJam", Kind::FourPostcards, Fault::Jam, Status::Failed,
+        FaultCase{"fourPostcardsJam", Kind::FourPostcards, Fault::Jam, PrintEnd::PrinterProblem,
                   QStringLiteral("Der Drucker ist nicht bereit.")},
-        FaultCase{"singleSheetCancel", Kind::SingleSheet, Fault::Cancel, Status::Discarded, {}},
-        FaultCase{"fourPostcardsCancel", Kind::FourPostcards, Fault::Cancel, Status::Discarded, {}},
-        FaultCase{"singleSheetFileGone", Kind::SingleSheet, Fault::FileGone, Status::Failed, {}},
+        FaultCase{"singleSheetCancel", Kind::SingleSheet, Fault::Cancel, PrintEnd::Discarded, {}},
         FaultCase{
-            "fourPostcardsFileGone", Kind::FourPostcards, Fault::FileGone, Status::Failed, {}}),
+            "fourPostcardsCancel", Kind::FourPostcards, Fault::Cancel, PrintEnd::Discarded, {}},
+        FaultCase{
+            "singleSheetFileGone", Kind::SingleSheet, Fault::FileGone, PrintEnd::FileProblem, {}},
+        FaultCase{"fourPostcardsFileGone",
+                  Kind::FourPostcards,
+                  Fault::FileGone,
+                  PrintEnd::FileProblem,
+                  {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

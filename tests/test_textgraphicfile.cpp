@@ -1,7 +1,9 @@
 #include "format/headerrecord.h"
 #include "format/readloop.h"
 #include "format/textgraphicfile.h"
+#include "messages/filemessages.h"
 #include "support/fixturefolder.h"
+#include "support/hostileentries.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -11,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -29,7 +30,7 @@ struct VisitedRecord {
 
 std::vector<VisitedRecord> walk(const QString& path) {
     TextGraphicFile file;
-    EXPECT_FALSE(file.open(QFile::encodeName(path)).has_value());
+    EXPECT_TRUE(file.open(QFile::encodeName(path)));
     file.get(1);
     std::vector<VisitedRecord> visited;
     ReadLoop::run(file, [&](std::int64_t recordNo, const GraphicRecord& record) {
@@ -116,7 +117,7 @@ TEST(HeaderRecord, shortFileLeavesMissingBytesZeroAndEndsAtOnce) {
     FixtureFolder folder;
     const QString path = folder.write("kurz.dov", QByteArray("\x05\x00H", 3));
     TextGraphicFile file;
-    ASSERT_FALSE(file.open(QFile::encodeName(path)).has_value());
+    ASSERT_TRUE(file.open(QFile::encodeName(path)));
     const HeaderRecord header = HeaderRecord::fromRecord(file.get(1));
     EXPECT_TRUE(file.eof());
     EXPECT_EQ(header.rowBytes, 5);
@@ -154,7 +155,7 @@ TEST(TextGraphicFile, readsRecordsOutOfOrder) {
     FixtureFolder folder;
     const QString path = folder.write("bild.dov", counting(64));
     TextGraphicFile file;
-    ASSERT_FALSE(file.open(QFile::encodeName(path)).has_value());
+    ASSERT_TRUE(file.open(QFile::encodeName(path)));
     EXPECT_EQ(file.get(3).bytes[0], 33);
     EXPECT_EQ(file.get(1).bytes[0], 1);
     EXPECT_EQ(file.get(4).bytes[15], 64);
@@ -169,7 +170,7 @@ TEST(TextGraphicFile, recordsFarPastAnyEndAreTheEndOfTheFileNotAReadError) {
     for (const std::int64_t recordNo :
          {std::int64_t{1} << 40, std::int64_t{1} << 59, std::numeric_limits<std::int64_t>::max()}) {
         TextGraphicFile file;
-        ASSERT_FALSE(file.open(QFile::encodeName(path)).has_value());
+        ASSERT_TRUE(file.open(QFile::encodeName(path)));
         const GraphicRecord record = file.get(recordNo);
         EXPECT_TRUE(record.isBlank()) << recordNo;
         EXPECT_TRUE(file.eof()) << recordNo;
@@ -182,7 +183,7 @@ TEST(TextGraphicFile, seesBytesAppendedAfterItWasOpened) {
     FixtureFolder folder;
     const QString path = folder.write("wachsend.dov", counting(20));
     TextGraphicFile file;
-    ASSERT_FALSE(file.open(QFile::encodeName(path)).has_value());
+    ASSERT_TRUE(file.open(QFile::encodeName(path)));
     file.get(1);
     QFile grow(path);
     ASSERT_TRUE(grow.open(QIODevice::Append));
@@ -196,6 +197,7 @@ TEST(TextGraphicFile, seesBytesAppendedAfterItWasOpened) {
 
 struct OpenFailureCase {
     const char* name;
+    HostileEntry::Kind entry;
     FileError::Kind kind;
     const char* reasonPart;
 };
@@ -204,22 +206,18 @@ class OpenFailure : public testing::TestWithParam<OpenFailureCase> {};
 
 TEST_P(OpenFailure, isReturnedWithAGermanMessageNamingTheFile) {
     const OpenFailureCase& c = GetParam();
+    if (!HostileEntry::available(c.entry)) {
+        GTEST_SKIP() << "no target for " << HostileEntry::name(c.entry);
+    }
     FixtureFolder folder;
     const QString path = folder.filePath(QStringLiteral("x.dov"));
-    const std::string name = c.name;
-    if (name == "directory") {
-        ASSERT_EQ(::mkdir(QFile::encodeName(path).constData(), 0755), 0);
-    } else if (name == "fifo") {
-        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
-    } else if (name == "symlinkLoop") {
-        ASSERT_EQ(::symlink("x.dov", QFile::encodeName(path).constData()), 0);
-    }
+    ASSERT_TRUE(HostileEntry::make(c.entry, path));
     TextGraphicFile file;
-    const auto error = file.open(QFile::encodeName(path));
-    ASSERT_TRUE(error.has_value());
+    const auto opened = file.open(QFile::encodeName(path));
+    ASSERT_FALSE(opened);
     EXPECT_FALSE(file.isOpen());
-    EXPECT_EQ(error->kind(), c.kind);
-    const QString message = error->message(path);
+    EXPECT_EQ(opened.error().kind, c.kind);
+    const QString message = FileMessages::message(opened.error(), path);
     EXPECT_TRUE(message.contains(QStringLiteral("„%1“").arg(path))) << message.toStdString();
     EXPECT_TRUE(message.contains(QString::fromUtf8(c.reasonPart))) << message.toStdString();
 }
@@ -227,11 +225,23 @@ TEST_P(OpenFailure, isReturnedWithAGermanMessageNamingTheFile) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, OpenFailure,
     testing::Values(
-        OpenFailureCase{"missing", FileError::Kind::OpenFailed, "nicht vorhanden"},
-        OpenFailureCase{"directory", FileError::Kind::NotRegularFile, "Ordner"},
+        OpenFailureCase{"missing", HostileEntry::Kind::Absent, FileError::Kind::OpenFailed,
+                        "nicht vorhanden"},
+        OpenFailureCase{"directory", HostileEntry::Kind::Folder, FileError::Kind::NotRegularFile,
+                        "Ordner"},
         // Opened without blocking, then refused: a FIFO without a writer never hangs the caller.
-        OpenFailureCase{"fifo", FileError::Kind::NotRegularFile, "Pipe"},
-        OpenFailureCase{"symlinkLoop", FileError::Kind::OpenFailed, "symbolische"}),
+        OpenFailureCase{"fifo", HostileEntry::Kind::Fifo, FileError::Kind::NotRegularFile, "Pipe"},
+        OpenFailureCase{"symlinkLoop", HostileEntry::Kind::SymlinkLoop, FileError::Kind::OpenFailed,
+                        "symbolische"},
+        // The system refuses to open a socket at all.
+        OpenFailureCase{"socket", HostileEntry::Kind::Socket, FileError::Kind::OpenFailed,
+                        "Socket"},
+        OpenFailureCase{"danglingSymlink", HostileEntry::Kind::DanglingSymlink,
+                        FileError::Kind::OpenFailed, "nicht vorhanden"},
+        OpenFailureCase{"symlinkToFifo", HostileEntry::Kind::SymlinkToFifo,
+                        FileError::Kind::NotRegularFile, "Pipe"},
+        OpenFailureCase{"symlinkToDevZero", HostileEntry::Kind::SymlinkToDevZero,
+                        FileError::Kind::NotRegularFile, "Gerätedatei"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextGraphicFile, closesItsDescriptorWhenDestroyed) {
@@ -240,7 +250,7 @@ TEST(TextGraphicFile, closesItsDescriptorWhenDestroyed) {
     int fd = -1;
     {
         TextGraphicFile file;
-        ASSERT_FALSE(file.open(QFile::encodeName(path)).has_value());
+        ASSERT_TRUE(file.open(QFile::encodeName(path)));
         fd = ::open("/dev/null", O_RDONLY);  // the lowest free number tells what is in use
         ::close(fd);
     }

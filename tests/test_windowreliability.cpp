@@ -2,21 +2,19 @@
 // print ends in a sound picture, a German message or a documented outcome, nothing is written
 // that the user did not ask for, no descriptor stays open, and the window goes on working.
 
+#include "desktop/imagepicturesurface.h"
 #include "output/qtprintersurface.h"
+#include "preview/preview.h"
 #include "support/fixturefolder.h"
 #include "support/foldersnapshot.h"
 #include "support/graphicbytes.h"
 #include "support/hangguard.h"
-#include "support/inkedpixels.h"
+#include "support/hostileentries.h"
 #include "support/jammingprintersurface.h"
 #include "support/processprobe.h"
 #include "support/recordingprintersurface.h"
-#include "support/specialfiles.h"
 #include "support/testtexts.h"
-#include "desktop/imagepicturesurface.h"
-#include "desktop/mainwindow.h"
-#include "desktop/picturebox.h"
-#include "preview/preview.h"
+#include "support/windowdriver.h"
 
 #include <poppler-qt6.h>
 
@@ -24,8 +22,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -38,12 +34,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -85,39 +79,27 @@ const QStringList kNoRowBytes = words({"0 Bytes je Zeile"});
 /// A name that is not valid UTF-8: Latin-1 "ä" and a lone continuation byte.
 const QByteArray kNonUtf8Name("b\xE4ld\x80.dov");
 
-/// The process's folder is what the file list shows.
-class CurrentFolder {
-public:
-    explicit CurrentFolder(const QString& path) : before_(QDir::currentPath()) {
-        EXPECT_TRUE(QDir::setCurrent(path)) << path.toStdString();
-    }
-    ~CurrentFolder() { QDir::setCurrent(before_); }
-
-    CurrentFolder(const CurrentFolder&) = delete;
-    CurrentFolder& operator=(const CurrentFolder&) = delete;
-
-private:
-    QString before_;
-};
-
 // ---------------------------------------------------------------------------------------------
-// A folder with every kind of entry the tests click or expect left out.
+// A folder with every kind of entry the tests click or expect left out, of the kinds in
+// support/hostileentries.
 
-enum class Node { Regular, Folder, Fifo, Socket, SymlinkLoop, DanglingSymlink };
+using Kind = HostileEntry::Kind;
 
 /// What happens to an entry after the window has listed the folder.
 enum class Change { None, Deleted, ReplacedByFifo, TruncatedToNothing, TruncatedToHeader };
 
-struct FolderEntry {
+/// An entry of the test folder: its name, its kind, what a regular file (or the one a link
+/// leads to) holds, and what becomes of it once the window has listed the folder.
+struct NamedEntry {
     QByteArray name;
-    Node node;
+    Kind kind;
     QByteArray content;
     Change change;
 };
 
-std::vector<FolderEntry> hostileEntries() {
+std::vector<NamedEntry> folderEntries() {
     const auto regular = [](const char* name, QByteArray content, Change change = Change::None) {
-        return FolderEntry{name, Node::Regular, std::move(content), change};
+        return NamedEntry{name, Kind::RegularFile, std::move(content), change};
     };
     const auto titled = [&](const char* name, const QByteArray& title) {
         return regular(name, GraphicBytes::header(16, 'H', title));
@@ -130,11 +112,13 @@ std::vector<FolderEntry> hostileEntries() {
         GraphicBytes::header(0, 'H', "NULL") + GraphicBytes::data(16, {{3, 0xC0}});
     return {
         regular(kNormalName, normalFile()),
-        {"ordner.dov", Node::Folder, {}, Change::None},
-        {"pipe.dov", Node::Fifo, {}, Change::None},
-        {"socket.dov", Node::Socket, {}, Change::None},
-        {"schleife.dov", Node::SymlinkLoop, {}, Change::None},
-        {"verwaist.dov", Node::DanglingSymlink, "weg.dov", Change::None},
+        {"ordner.dov", Kind::Folder, {}, Change::None},
+        {"pipe.dov", Kind::Fifo, {}, Change::None},
+        {"socket.dov", Kind::Socket, {}, Change::None},
+        {"schleife.dov", Kind::SymlinkLoop, {}, Change::None},
+        {"verwaist.dov", Kind::DanglingSymlink, {}, Change::None},
+        {"verweis.dov", Kind::SymlinkToRegularFile, normalFile(), Change::None},
+        {"pipeverweis.dov", Kind::SymlinkToFifo, {}, Change::None},
         regular("spaet.dov", normalFile(), Change::ReplacedByFifo),
         regular("geloescht.dov", normalFile(), Change::Deleted),
         regular("gekuerzt.dov", normalFile(), Change::TruncatedToNothing),
@@ -167,32 +151,19 @@ std::vector<FolderEntry> hostileEntries() {
     };
 }
 
-bool writeNative(const QByteArray& path, const QByteArray& content) {
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        ADD_FAILURE() << "cannot create " << path.toStdString();
-        return false;
-    }
-    const bool written = ::write(fd, content.constData(),
-                                 static_cast<std::size_t>(content.size())) == content.size();
-    ::close(fd);
-    EXPECT_TRUE(written) << path.toStdString();
-    return written;
-}
-
-/// The temporary folder with all entries of hostileEntries(). Its clean-up goes by text names
+/// A fixture folder holding every entry of folderEntries(). Its clean-up goes by text names
 /// and would miss the one that is not valid UTF-8, so that one is removed by its bytes.
-class HostileFolder {
+class EntryFolder {
 public:
-    HostileFolder() {
-        for (const FolderEntry& entry : hostileEntries()) {
-            made_ = made_ && make(entry);
+    EntryFolder() {
+        for (const NamedEntry& entry : folderEntries()) {
+            made_ = made_ && HostileEntry::make(entry.kind, nativePath(entry.name), entry.content);
         }
     }
-    ~HostileFolder() { ::unlink(nativePath(kNonUtf8Name).constData()); }
+    ~EntryFolder() { ::unlink(nativePath(kNonUtf8Name).constData()); }
 
-    HostileFolder(const HostileFolder&) = delete;
-    HostileFolder& operator=(const HostileFolder&) = delete;
+    EntryFolder(const EntryFolder&) = delete;
+    EntryFolder& operator=(const EntryFolder&) = delete;
 
     bool made() const { return made_; }
     QString path() const { return folder_.path(); }
@@ -204,7 +175,7 @@ public:
         return folder_.path() + QLatin1Char('/') + QFile::decodeName(name);
     }
 
-    void apply(const FolderEntry& entry) const {
+    void apply(const NamedEntry& entry) const {
         const QByteArray path = nativePath(entry.name);
         switch (entry.change) {
             case Change::None:
@@ -214,7 +185,7 @@ public:
                 return;
             case Change::ReplacedByFifo:
                 ASSERT_EQ(::unlink(path.constData()), 0);
-                ASSERT_TRUE(SpecialFiles::makeFifo(QFile::decodeName(path)));
+                ASSERT_TRUE(HostileEntry::make(Kind::Fifo, path));
                 return;
             case Change::TruncatedToNothing:
                 ASSERT_EQ(::truncate(path.constData(), 0), 0);
@@ -225,31 +196,12 @@ public:
         }
     }
     void applyAll() const {
-        for (const FolderEntry& entry : hostileEntries()) {
+        for (const NamedEntry& entry : folderEntries()) {
             apply(entry);
         }
     }
 
 private:
-    bool make(const FolderEntry& entry) const {
-        const QString path = QFile::decodeName(nativePath(entry.name));
-        switch (entry.node) {
-            case Node::Regular:
-                return writeNative(nativePath(entry.name), entry.content);
-            case Node::Folder:
-                return SpecialFiles::makeFolder(path);
-            case Node::Fifo:
-                return SpecialFiles::makeFifo(path);
-            case Node::Socket:
-                return SpecialFiles::makeSocket(path);
-            case Node::SymlinkLoop:
-                return SpecialFiles::makeSymlinkLoop(path);
-            case Node::DanglingSymlink:
-                return SpecialFiles::makeSymlink(path, QFile::decodeName(entry.content));
-        }
-        return false;
-    }
-
     FixtureFolder folder_;
     bool made_ = true;
 };
@@ -257,105 +209,21 @@ private:
 // ---------------------------------------------------------------------------------------------
 // The window, driven through its widgets.
 
-struct Message {
-    QMessageBox::Icon icon;
-    QString text;
-    /// Whether a print's progress dialog was still up behind the message.
-    bool progressShown;
-};
+/// The caption every print of these tests types.
+const QString kCaption = QStringLiteral("Ab");
 
-bool progressDialogShown(const QWidget& window) {
-    const auto dialogs = window.findChildren<QProgressDialog*>();
-    return std::any_of(dialogs.begin(), dialogs.end(),
-                       [](const QProgressDialog* dialog) { return dialog->isVisible(); });
+/// The window answers a click on the normal file with its correct preview and no message.
+void expectStillUsable(WindowDriver& driver, const QString& normalPath) {
+    SCOPED_TRACE("afterwards the normal file");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(driver.window().isVisible());
+    const std::size_t before = driver.messages().size();
+    driver.clickEntry(QString::fromLatin1(kNormalName));
+    EXPECT_EQ(driver.messages().size(), before);
+    EXPECT_EQ(driver.window().state().picture.selectedPath, normalPath);
+    EXPECT_EQ(driver.inkedPixels("Ausgabe"), kNormalPixels);
+    EXPECT_EQ(driver.printedLines("Bild1"), QStringList{kNormalLine});
 }
-
-/// A shown window over the current folder, printing to `printer`; its message boxes are read
-/// and closed as they appear.
-class WindowDriver {
-public:
-    explicit WindowDriver(PrinterSurface& printer, QtPrinterSurface* qtPrinter = nullptr)
-        : window_(printer) {
-        QObject::connect(&window_, &MainWindow::messageShown, &window_, [this](QMessageBox* box) {
-            messages_.push_back({box->icon(), box->text(), progressDialogShown(window_)});
-            QTimer::singleShot(0, box, &QMessageBox::accept);
-        });
-        if (qtPrinter != nullptr) {
-            // As the program does: without a printer the PDF is named after the picture.
-            QObject::connect(&window_, &MainWindow::printStarting, &window_,
-                             [qtPrinter](const QString& path) { qtPrinter->setPictureFile(path); });
-        }
-        window_.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window_));
-        window_.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window_));
-    }
-
-    MainWindow& window() { return window_; }
-    const std::vector<Message>& messages() const { return messages_; }
-
-    template <typename T = QWidget>
-    T* control(const char* name) {
-        T* widget = window_.findChild<T*>(QLatin1String(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-
-    QStringList listed() {
-        QStringList names;
-        auto* list = control<QListWidget>("File1");
-        for (int i = 0; i < list->count(); ++i) {
-            names << list->item(i)->text();
-        }
-        return names;
-    }
-
-    /// Clicks the entry shown as `shownName`, scrolled into view first as a user would.
-    void clickEntry(const QString& shownName) {
-        auto* list = control<QListWidget>("File1");
-        const auto items = list->findItems(shownName, Qt::MatchExactly);
-        ASSERT_EQ(items.size(), 1) << shownName.toStdString();
-        list->scrollToItem(items.front());
-        const QRect rect = list->visualItemRect(items.front());
-        ASSERT_TRUE(list->viewport()->rect().contains(rect.center()));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-    }
-
-    void click(const char* name) { QTest::mouseClick(control(name), Qt::LeftButton); }
-
-    /// "Druckdatei vorbereiten" once, then the caption typed into Text1.
-    void preparePanel(const QString& caption = QStringLiteral("Ab")) {
-        if (control("Command3")->isVisible()) {
-            return;
-        }
-        click("Command2");
-        ASSERT_TRUE(control("Command3")->isVisible());
-        QTest::keyClicks(control("Text1"), caption);
-    }
-
-    std::set<Pixel> inkedPixels(const char* surfaceName) {
-        return ::inkedPixels(control<PictureBox>(surfaceName)->surface());
-    }
-
-    QStringList bild1Lines() { return control<PictureBox>("Bild1")->surface().printedLines(); }
-
-    /// The window answers a click on the normal file with its correct preview and no message.
-    void expectStillUsable(const QString& normalPath) {
-        SCOPED_TRACE("afterwards the normal file");
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        EXPECT_TRUE(window_.isVisible());
-        const std::size_t before = messages_.size();
-        clickEntry(QString::fromLatin1(kNormalName));
-        EXPECT_EQ(messages_.size(), before);
-        EXPECT_EQ(window_.state().selectedPath, normalPath);
-        EXPECT_EQ(inkedPixels("Ausgabe"), kNormalPixels);
-        EXPECT_EQ(bild1Lines(), QStringList{kNormalLine});
-    }
-
-private:
-    MainWindow window_;
-    std::vector<Message> messages_;
-};
 
 // ---------------------------------------------------------------------------------------------
 // 1. Every entry of the hostile folder: listed or not, the click's message and preview.
@@ -398,11 +266,11 @@ class WindowEntry : public testing::TestWithParam<EntryCase> {};
 
 TEST_P(WindowEntry, isListedAsItsKindAndAClickEndsSoundly) {
     const EntryCase& c = GetParam();
-    HostileFolder folder;
+    EntryFolder folder;
     ASSERT_TRUE(folder.made());
-    const CurrentFolder current(folder.path());
     RecordingPrinterSurface printer;
-    WindowDriver driver(printer);
+    WindowDriver driver(printer, folder.path());
+    driver.show();
     const QString shownName = QFile::decodeName(c.fileName);
     const QString path = folder.filePath(c.fileName);
 
@@ -411,7 +279,7 @@ TEST_P(WindowEntry, isListedAsItsKindAndAClickEndsSoundly) {
     if (c.listed) {
         driver.clickEntry(QString::fromLatin1(kNormalName));
         ASSERT_EQ(driver.inkedPixels("Ausgabe"), kNormalPixels);
-        for (const FolderEntry& entry : hostileEntries()) {
+        for (const NamedEntry& entry : folderEntries()) {
             if (entry.name == c.fileName) {
                 folder.apply(entry);
             }
@@ -421,12 +289,12 @@ TEST_P(WindowEntry, isListedAsItsKindAndAClickEndsSoundly) {
             const HangGuard guard;
             driver.clickEntry(shownName);
         }
-        EXPECT_EQ(driver.window().state().selectedPath, path);
+        EXPECT_EQ(driver.window().state().picture.selectedPath, path);
         if (c.message.isEmpty()) {
             EXPECT_TRUE(driver.messages().empty()) << driver.messages().front().text.toStdString();
         } else {
             ASSERT_EQ(driver.messages().size(), 1u);
-            const Message& message = driver.messages().front();
+            const ShownMessage& message = driver.messages().front();
             EXPECT_EQ(message.icon, QMessageBox::Warning);
             EXPECT_TRUE(message.text.contains(QStringLiteral("„%1“").arg(path)))
                 << message.text.toStdString();
@@ -435,10 +303,10 @@ TEST_P(WindowEntry, isListedAsItsKindAndAClickEndsSoundly) {
             }
         }
         if (c.infoLine) {
-            EXPECT_EQ(driver.bild1Lines(), QStringList{*c.infoLine});
+            EXPECT_EQ(driver.printedLines("Bild1"), QStringList{*c.infoLine});
             // However the title's bytes read, the line stays one line: the next one would
             // start below, and nothing is drawn there.
-            const ImagePictureSurface& bild1 = driver.control<PictureBox>("Bild1")->surface();
+            const ImagePictureSurface& bild1 = driver.surface("Bild1");
             EXPECT_EQ(bild1.textPosition().x(), 0.0);
             const double nextLine = bild1.textPosition().y() * bild1.devicePixelRatio();
             const std::set<Pixel> ink = driver.inkedPixels("Bild1");
@@ -451,61 +319,62 @@ TEST_P(WindowEntry, isListedAsItsKindAndAClickEndsSoundly) {
             EXPECT_EQ(driver.inkedPixels("Ausgabe"), *c.ausgabe);
         }
     }
-    driver.expectStillUsable(folder.filePath(kNormalName));
+    expectStillUsable(driver, folder.filePath(kNormalName));
     EXPECT_EQ(driver.messages().size(), c.message.isEmpty() ? 0u : 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, WindowEntry,
-    testing::Values(leftOut("folder", "ordner.dov"), leftOut("fifo", "pipe.dov"),
-                    leftOut("socket", "socket.dov"), leftOut("symlinkLoop", "schleife.dov"),
-                    leftOut("danglingSymlink", "verwaist.dov"),
-                    // Listed as a regular file, a named pipe by the time of the click.
-                    refused("fifoAfterListing", "spaet.dov", words({"benannte Pipe"})),
-                    refused("deletedAfterListing", "geloescht.dov", words({"nicht vorhanden"})),
-                    shown("truncatedToNothingAfterListing", "gekuerzt.dov", kNoRowBytes,
-                          zeroInfoLine(), std::set<Pixel>{}),
-                    shown("truncatedToHeaderAfterListing", "kopf.dov", {},
-                          infoLine(QStringLiteral("H"), QStringLiteral("KOPF    ")),
-                          std::set<Pixel>{}),
-                    shown("empty", "leer.dov", kNoRowBytes, zeroInfoLine(), std::set<Pixel>{}),
-                    shown("oneByte", "eins.sty", {}, zeroInfoLine(), std::set<Pixel>{}),
-                    shown("fifteenBytes", "fuenfzehn.dov", {},
-                          infoLine(QStringLiteral("H"), QStringLiteral("ABCDEFGH"),
-                                   QStringLiteral("12.07.00.")),
-                          std::set<Pixel>{}),
-                    shown("sixteenBytes", "sechzehn.kle", {},
-                          infoLine(QStringLiteral("H"), QStringLiteral("KLEIN   ")),
-                          std::set<Pixel>{}),
-                    shown("seventeenBytes", "siebzehn.kif", {},
-                          infoLine(QStringLiteral("H"), QStringLiteral("FLIESS  "))),
-                    shown("fortyBytes", "vierzig.arb", {},
-                          infoLine(QStringLiteral("h"), QStringLiteral("VIERZIG "))),
-                    shown("rowBytesZeroDov", "null.dov", kNoRowBytes, kNullLine),
-                    shown("rowBytesZeroArb", "null.arb", kNoRowBytes, kNullLine),
-                    shown("rowBytesZeroKle", "null.kle", kNoRowBytes, kNullLine),
-                    shown("rowBytesZeroSty", "null.sty", {}, kNullLine),
-                    shown("rowBytesZeroKif", "null.kif", {}, kNullLine),
-                    shown("orientationH", "lage_gross.dov", {},
-                          infoLine(QStringLiteral("H"), QStringLiteral("TITEL   ")), kUprightBit7),
-                    shown("orientationLowerH", "lage_klein.dov", {},
-                          infoLine(QStringLiteral("h"), QStringLiteral("TITEL   ")), kTurnedBit7),
-                    shown("orientationZero", "lage_null.dov", {},
-                          infoLine(QString(QChar(0)), QStringLiteral("TITEL   ")), kTurnedBit7),
-                    shown("orientationFF", "lage_ff.dov", {},
-                          infoLine(QString(QChar(0xFF)), QStringLiteral("TITEL   ")), kTurnedBit7),
-                    titled("titleControls", "titel_steuer.dov",
-                           text({0x0000, 0x0009, 0x000A, 0x000D, 0x001B, 0x20AC, 0x0178, 0x0000})),
-                    titled("title80to87", "titel_80.dov",
-                           text({0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021})),
-                    titled("title88to8F", "titel_88.dov",
-                           text({0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F})),
-                    titled("title90to97", "titel_90.dov",
-                           text({0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014})),
-                    titled("title98to9F", "titel_98.dov",
-                           text({0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178})),
-                    shown("nonUtf8Name", kNonUtf8Name.constData(), {},
-                          infoLine(QStringLiteral("H"), QStringLiteral("ANDERS  ")), kUprightBit7)),
+    testing::Values(
+        leftOut("folder", "ordner.dov"), leftOut("fifo", "pipe.dov"),
+        leftOut("socket", "socket.dov"), leftOut("symlinkLoop", "schleife.dov"),
+        leftOut("danglingSymlink", "verwaist.dov"), leftOut("symlinkToFifo", "pipeverweis.dov"),
+        // A link to a regular file is listed and shows the file it leads to.
+        shown("symlinkToRegularFile", "verweis.dov", {}, kNormalLine, kNormalPixels),
+        // Listed as a regular file, a named pipe by the time of the click.
+        refused("fifoAfterListing", "spaet.dov", words({"benannte Pipe"})),
+        refused("deletedAfterListing", "geloescht.dov", words({"nicht vorhanden"})),
+        shown("truncatedToNothingAfterListing", "gekuerzt.dov", kNoRowBytes, zeroInfoLine(),
+              std::set<Pixel>{}),
+        shown("truncatedToHeaderAfterListing", "kopf.dov", {},
+              infoLine(QStringLiteral("H"), QStringLiteral("KOPF    ")), std::set<Pixel>{}),
+        shown("empty", "leer.dov", kNoRowBytes, zeroInfoLine(), std::set<Pixel>{}),
+        shown("oneByte", "eins.sty", {}, zeroInfoLine(), std::set<Pixel>{}),
+        shown("fifteenBytes", "fuenfzehn.dov", {},
+              infoLine(QStringLiteral("H"), QStringLiteral("ABCDEFGH"),
+                       QStringLiteral("12.07.00.")),
+              std::set<Pixel>{}),
+        shown("sixteenBytes", "sechzehn.kle", {},
+              infoLine(QStringLiteral("H"), QStringLiteral("KLEIN   ")), std::set<Pixel>{}),
+        shown("seventeenBytes", "siebzehn.kif", {},
+              infoLine(QStringLiteral("H"), QStringLiteral("FLIESS  "))),
+        shown("fortyBytes", "vierzig.arb", {},
+              infoLine(QStringLiteral("h"), QStringLiteral("VIERZIG "))),
+        shown("rowBytesZeroDov", "null.dov", kNoRowBytes, kNullLine),
+        shown("rowBytesZeroArb", "null.arb", kNoRowBytes, kNullLine),
+        shown("rowBytesZeroKle", "null.kle", kNoRowBytes, kNullLine),
+        shown("rowBytesZeroSty", "null.sty", {}, kNullLine),
+        shown("rowBytesZeroKif", "null.kif", {}, kNullLine),
+        shown("orientationH", "lage_gross.dov", {},
+              infoLine(QStringLiteral("H"), QStringLiteral("TITEL   ")), kUprightBit7),
+        shown("orientationLowerH", "lage_klein.dov", {},
+              infoLine(QStringLiteral("h"), QStringLiteral("TITEL   ")), kTurnedBit7),
+        shown("orientationZero", "lage_null.dov", {},
+              infoLine(QString(QChar(0)), QStringLiteral("TITEL   ")), kTurnedBit7),
+        shown("orientationFF", "lage_ff.dov", {},
+              infoLine(QString(QChar(0xFF)), QStringLiteral("TITEL   ")), kTurnedBit7),
+        titled("titleControls", "titel_steuer.dov",
+               text({0x0000, 0x0009, 0x000A, 0x000D, 0x001B, 0x20AC, 0x0178, 0x0000})),
+        titled("title80to87", "titel_80.dov",
+               text({0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021})),
+        titled("title88to8F", "titel_88.dov",
+               text({0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F})),
+        titled("title90to97", "titel_90.dov",
+               text({0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014})),
+        titled("title98to9F", "titel_98.dov",
+               text({0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178})),
+        shown("nonUtf8Name", kNonUtf8Name.constData(), {},
+              infoLine(QStringLiteral("H"), QStringLiteral("ANDERS  ")), kUprightBit7)),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
@@ -522,13 +391,13 @@ struct OutputCase {
 class WindowRound : public testing::TestWithParam<OutputCase> {};
 
 /// Every listed entry clicked, each followed by both prints; the messages shown meanwhile.
-std::vector<Message> fullRound(WindowDriver& driver) {
+std::vector<ShownMessage> fullRound(WindowDriver& driver) {
     const std::size_t first = driver.messages().size();
     const HangGuard guard(120);
     for (const QString& name : driver.listed()) {
         SCOPED_TRACE(name.toStdString());
         driver.clickEntry(name);
-        driver.preparePanel();
+        driver.preparePanel(kCaption);
         driver.click("Command3");
         driver.click("Command4");
     }
@@ -566,29 +435,30 @@ QString savedPdf(const QString& message) {
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
-int countIcon(const std::vector<Message>& messages, QMessageBox::Icon icon) {
-    return static_cast<int>(std::count_if(messages.begin(), messages.end(),
-                                          [icon](const Message& m) { return m.icon == icon; }));
+int countIcon(const std::vector<ShownMessage>& messages, QMessageBox::Icon icon) {
+    return static_cast<int>(
+        std::count_if(messages.begin(), messages.end(),
+                      [icon](const ShownMessage& m) { return m.icon == icon; }));
 }
 
 TEST_P(WindowRound, writesNothingIntoTheDataFolderAndLeavesNoDescriptorOpen) {
     const OutputCase& c = GetParam();
-    HostileFolder folder;
+    EntryFolder folder;
     ASSERT_TRUE(folder.made());
     FixtureFolder output;
     const QString pdfFile = output.filePath(QStringLiteral("druck.pdf"));
-    const CurrentFolder current(folder.path());
     QtPrinterSurface printer(c.output == Output::NoPrinter
                                  ? QtPrinterSurface::Destination::noPrinter(output.path())
                                  : QtPrinterSurface::Destination::pdfFile(pdfFile));
-    WindowDriver driver(printer, &printer);
+    WindowDriver driver(printer, folder.path());
+    driver.show();
     folder.applyAll();
     const QByteArray nativeFolder = QFile::encodeName(folder.path());
     const FolderSnapshot data = FolderSnapshot::take(nativeFolder);
 
     // Qt opens some descriptors once, on first use (fonts, the PDF engine): the first round
     // lets it, the second must leave the set as it found it.
-    const std::vector<Message> warmUp = fullRound(driver);
+    const std::vector<ShownMessage> warmUp = fullRound(driver);
     EXPECT_EQ(FolderSnapshot::take(nativeFolder), data);
     const QStringList outputAfterWarmUp = filesUnder(output.path());
     // Qt's drawing hands work to its pooled threads, each with an event descriptor of its own
@@ -599,7 +469,7 @@ TEST_P(WindowRound, writesNothingIntoTheDataFolderAndLeavesNoDescriptorOpen) {
         GTEST_SKIP() << "no /proc/self/fd to look at descriptors";
     }
 
-    const std::vector<Message> round = fullRound(driver);
+    const std::vector<ShownMessage> round = fullRound(driver);
     QThreadPool::globalInstance()->waitForDone();
     EXPECT_EQ(ProcessProbe::openDescriptors(), descriptors)
         << threadNames().join(", ").toStdString();
@@ -618,7 +488,7 @@ TEST_P(WindowRound, writesNothingIntoTheDataFolderAndLeavesNoDescriptorOpen) {
 
     // In the output folder only what was printed, each document whole.
     QStringList expected = outputAfterWarmUp;
-    for (const Message& message : round) {
+    for (const ShownMessage& message : round) {
         if (message.icon != QMessageBox::Information) {
             continue;
         }
@@ -642,7 +512,7 @@ TEST_P(WindowRound, writesNothingIntoTheDataFolderAndLeavesNoDescriptorOpen) {
         ASSERT_TRUE(document) << name.toStdString();
         EXPECT_EQ(document->numPages(), 1) << name.toStdString();
     }
-    driver.expectStillUsable(folder.filePath(kNormalName));
+    expectStillUsable(driver, folder.filePath(kNormalName));
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, WindowRound,
@@ -744,11 +614,9 @@ TEST_P(WindowPrintFault, givesItsMessageLeavesNothingBehindAndTheNextPrintWorks)
     data.write(QString::fromLatin1(kNormalName), normalFile());
     data.write(QString::fromLatin1(kBigName), bigFile());
     FixtureFolder output;
-    const CurrentFolder current(data.path());
 
     const QString blocker = output.filePath(QStringLiteral("datei"));
     std::unique_ptr<PrinterSurface> printer;
-    QtPrinterSurface* qtPrinter = nullptr;
     JammingPrinterSurface* jamming = nullptr;
     switch (c.fault) {
         case Fault::NoPrinter:
@@ -774,26 +642,24 @@ TEST_P(WindowPrintFault, givesItsMessageLeavesNothingBehindAndTheNextPrintWorks)
             jamming = static_cast<JammingPrinterSurface*>(printer.get());
             break;
     }
-    if (c.fault != Fault::PrinterJams) {
-        qtPrinter = static_cast<QtPrinterSurface*>(printer.get());
-    }
-    WindowDriver driver(*printer, qtPrinter);
+    WindowDriver driver(*printer, data.path());
+    driver.show();
     const bool big = c.fault == Fault::ProgressCancelled || c.fault == Fault::PrinterJams;
     const QString file = big ? QString::fromLatin1(kBigName) : QString::fromLatin1(kNormalName);
     // The progress dialog comes up with the first progress report.
     driver.window().setProgressDelay(std::chrono::milliseconds(0));
     driver.clickEntry(file);
-    driver.preparePanel();
+    driver.preparePanel(kCaption);
     ASSERT_TRUE(driver.messages().empty());
 
     // The messages from `first` on are the print's; a saved PDF is read back.
     const auto expectOutcome = [&](const PrintOutcome& expected, std::size_t first) {
-        const std::vector<Message> shown(
+        const std::vector<ShownMessage> shown(
             driver.messages().begin() + static_cast<std::ptrdiff_t>(first),
             driver.messages().end());
         if (expected.icon) {
             ASSERT_EQ(shown.size(), 1u);
-            const Message& message = shown.front();
+            const ShownMessage& message = shown.front();
             EXPECT_EQ(message.icon, *expected.icon);
             // The print is over when its message comes.
             EXPECT_FALSE(message.progressShown);
@@ -804,7 +670,7 @@ TEST_P(WindowPrintFault, givesItsMessageLeavesNothingBehindAndTheNextPrintWorks)
             }
             if (const QString pdf = savedPdf(message.text); !pdf.isEmpty()) {
                 // The caption under the grid, as typed.
-                EXPECT_TRUE(caption(pdf).contains(QStringLiteral("Ab"))) << pdf.toStdString();
+                EXPECT_TRUE(caption(pdf).contains(kCaption)) << pdf.toStdString();
             }
         } else {
             EXPECT_TRUE(shown.empty()) << shown.front().text.toStdString();
@@ -851,7 +717,7 @@ TEST_P(WindowPrintFault, givesItsMessageLeavesNothingBehindAndTheNextPrintWorks)
             [](const QString& call) { return call == u"Print \"A\"" || call == u"Print \"b\""; });
         EXPECT_EQ(letters, c.button == std::string_view("Command3") ? 2 : 8);
     }
-    driver.expectStillUsable(data.filePath(QString::fromLatin1(kNormalName)));
+    expectStillUsable(driver, data.filePath(QString::fromLatin1(kNormalName)));
 }
 
 const char kSaved[] = "Es ist kein Drucker eingerichtet. Der Ausdruck wurde als PDF-Datei ";
@@ -930,9 +796,9 @@ TEST(WindowPreviewProgress, cancellingALongPreviewEndsItAsAFailureAndTheWindowGo
     ASSERT_EQ(
         ::truncate(QFile::encodeName(huge).constData(), (4 * Preview::kProgressRecords + 1) * 16),
         0);
-    const CurrentFolder current(data.path());
     RecordingPrinterSurface printer;
-    WindowDriver driver(printer);
+    WindowDriver driver(printer, data.path());
+    driver.show();
     driver.window().setProgressDelay(std::chrono::milliseconds(0));
 
     driver.clickEntry(QString::fromLatin1(kNormalName));
@@ -947,9 +813,9 @@ TEST(WindowPreviewProgress, cancellingALongPreviewEndsItAsAFailureAndTheWindowGo
     ASSERT_EQ(driver.messages().size(), 1u);
     EXPECT_EQ(driver.messages().back().text,
               QStringLiteral("Die Vorschau von „%1“ wurde abgebrochen.").arg(huge));
-    EXPECT_EQ(driver.window().state().selectedPath, huge);
+    EXPECT_EQ(driver.window().state().picture.selectedPath, huge);
     EXPECT_EQ(driver.window().state().imageExtent, extentBefore);
-    driver.expectStillUsable(data.filePath(QString::fromLatin1(kNormalName)));
+    expectStillUsable(driver, data.filePath(QString::fromLatin1(kNormalName)));
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // bb-pbm2tg: turns a netpbm bitmap into a text graphic that the viewer shows and prints.
 
+#include "commandline.h"
 #include "format/fileerror.h"
-#include "outputfile.h"
+#include "messages/filemessages.h"
 #include "pbmimage.h"
 #include "textgraphicwriter.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -22,38 +25,33 @@ namespace {
 
 constexpr qint64 kMaxInputBytes = 64 * 1024 * 1024;
 
-const char* const kUsage = R"(Aufruf: bb-pbm2tg [Optionen] EINGABE.pbm AUSGABE
-
-Wandelt ein PBM-Bild (Netpbm-Bitmap, Form P1 oder P4) in eine Textgrafik um.
+const char* const kAbout =
+    R"(Wandelt ein PBM-Bild (Netpbm-Bitmap, Form P1 oder P4) in eine Textgrafik um.
 Die letzten drei Zeichen der Ausgabe bestimmen die Art, genau wie im Betrachter:
   dov, arb, kle (und Großschreibungen wie STY)  ein 16-Byte-Satz je Bildzeile,
                                                 höchstens 128 Punkte breit
   sty, kif                                      die Zeilen zu je Zeilenbytes Bytes
                                                 fortlaufend, höchstens 2040 Punkte breit
+)";
 
-Optionen:
-  -t, --titel TEXT        Titel, höchstens 8 Zeichen aus Windows-1252 (Vorgabe: leer)
-  -s, --stempel TT.MM.JJ  Stempel aus drei zweistelligen Zahlen (Vorgabe: heutiges Datum)
-  -l, --lage ZEICHEN      H zeigt das Bild aufrecht; jedes andere Zeichen zeigt es um eine
-                          Vierteldrehung gegen den Uhrzeigersinn gedreht (Vorgabe: H)
-  -a, --aufrecht          bei gedrehter Lage das Bild vorab im Uhrzeigersinn drehen, so
-                          dass es in der Vorschau aufrecht steht
-  -z, --zeilenbytes N     Bytes je Zeile im Kopfsatz, 1 bis 255 (Vorgabe: 16 bei einem
-                          Satz je Zeile, sonst die Bildbreite in Bytes)
-  -f, --force             eine vorhandene Ausgabedatei ersetzen
-  -h, --hilfe             diese Hilfe zeigen
-
-Die Ausgabe wird erst in eine temporäre Datei daneben geschrieben und dann umbenannt;
+const char* const kAfterOptions =
+    R"(Die Ausgabe wird erst in eine temporäre Datei daneben geschrieben und dann umbenannt;
 eine vorhandene Datei bleibt ohne --force unverändert.
 )";
 
+QString program() {
+    return QCoreApplication::applicationName();
+}
+
 void printError(const QString& text) {
-    std::fprintf(stderr, "bb-pbm2tg: %s\n", text.toLocal8Bit().constData());
+    CommandLine::write(stderr, program() + QStringLiteral(": ") + text + QLatin1Char('\n'));
 }
 
 int usageError(const QString& text) {
     printError(text);
-    std::fprintf(stderr, "Mit „bb-pbm2tg --hilfe“ erscheint eine Übersicht der Optionen.\n");
+    CommandLine::write(
+        stderr,
+        QStringLiteral("Mit „%1 --hilfe“ erscheint eine Übersicht der Optionen.\n").arg(program()));
     return 2;
 }
 
@@ -62,12 +60,13 @@ std::optional<QByteArray> readInput(const QString& path, QString* error) {
     const QByteArray nativePath = QFile::encodeName(path);
     const int fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        *error = FileError::fromErrno(FileError::Kind::OpenFailed, errno).message(path);
+        *error =
+            FileMessages::message(FileError::fromErrno(FileError::Kind::OpenFailed, errno), path);
         return std::nullopt;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        *error = FileError::notRegular(info.st_mode).message(path);
+        *error = FileMessages::message(FileError::notRegular(info.st_mode), path);
         ::close(fd);
         return std::nullopt;
     }
@@ -87,7 +86,8 @@ std::optional<QByteArray> readInput(const QString& path, QString* error) {
             continue;
         }
         if (n < 0) {
-            *error = FileError::fromErrno(FileError::Kind::ReadFailed, errno).message(path);
+            *error = FileMessages::message(FileError::fromErrno(FileError::Kind::ReadFailed, errno),
+                                           path);
             ::close(fd);
             return std::nullopt;
         }
@@ -109,91 +109,89 @@ std::optional<QByteArray> readInput(const QString& path, QString* error) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
+
+    const QCommandLineOption titleOption(
+        {QStringLiteral("t"), QStringLiteral("titel")},
+        QStringLiteral("Titel, höchstens 8 Zeichen aus Windows-1252 (Vorgabe: leer)"),
+        QStringLiteral("TEXT"));
+    const QCommandLineOption stampOption(
+        {QStringLiteral("s"), QStringLiteral("stempel")},
+        QStringLiteral("Stempel aus drei zweistelligen Zahlen (Vorgabe: heutiges Datum)"),
+        QStringLiteral("TT.MM.JJ"));
+    const QCommandLineOption orientationOption(
+        {QStringLiteral("l"), QStringLiteral("lage")},
+        QStringLiteral("H zeigt das Bild aufrecht; jedes andere Zeichen zeigt es um eine\n"
+                       "Vierteldrehung gegen den Uhrzeigersinn gedreht (Vorgabe: H)"),
+        QStringLiteral("ZEICHEN"));
+    const QCommandLineOption uprightOption(
+        {QStringLiteral("a"), QStringLiteral("aufrecht")},
+        QStringLiteral("bei gedrehter Lage das Bild vorab im Uhrzeigersinn drehen, so\n"
+                       "dass es in der Vorschau aufrecht steht"));
+    const QCommandLineOption rowBytesOption(
+        {QStringLiteral("z"), QStringLiteral("zeilenbytes")},
+        QStringLiteral("Bytes je Zeile im Kopfsatz, 1 bis 255 (Vorgabe: 16 bei einem\n"
+                       "Satz je Zeile, sonst die Bildbreite in Bytes)"),
+        QStringLiteral("N"));
+    const QCommandLineOption forceOption({QStringLiteral("f"), QStringLiteral("force")},
+                                         QStringLiteral("eine vorhandene Ausgabedatei ersetzen"));
+    const QCommandLineOption helpOption = CommandLine::helpOption();
+    const QList<QCommandLineOption> allOptions = {titleOption,   stampOption,    orientationOption,
+                                                  uprightOption, rowBytesOption, forceOption,
+                                                  helpOption};
+
+    QCommandLineParser parser;
+    parser.addOptions(allOptions);
+    const QStringList arguments = QCoreApplication::arguments();
+    const bool parsed = parser.parse(arguments);
+    if (parser.isSet(helpOption)) {
+        CommandLine::write(
+            stdout, QStringLiteral("Aufruf: %1 [Optionen] EINGABE.pbm AUSGABE\n\n").arg(program()) +
+                        QString::fromUtf8(kAbout) + QStringLiteral("\nOptionen:\n") +
+                        CommandLine::optionLines(allOptions) + QLatin1Char('\n') +
+                        QString::fromUtf8(kAfterOptions));
+        return 0;
+    }
+    if (!parsed) {
+        return usageError(CommandLine::parseError(parser, arguments, allOptions));
+    }
 
     TextGraphicWriter::Options options;
+    options.title = parser.value(titleOption);
+    options.uprightOnScreen = parser.isSet(uprightOption);
     std::optional<std::array<std::uint8_t, 3>> stamp;
-    bool force = false;
-    QStringList files;
-    bool optionsEnded = false;
-
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        QString argument = arguments[i];
-        if (optionsEnded || !argument.startsWith(QLatin1Char('-')) || argument == "-") {
-            files << argument;
-            continue;
-        }
-        if (argument == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        std::optional<QString> inlineValue;
-        if (argument.startsWith("--") && argument.contains(QLatin1Char('='))) {
-            inlineValue = argument.section(QLatin1Char('='), 1);
-            argument = argument.section(QLatin1Char('='), 0, 0);
-        }
-        const auto takeValue = [&](QString* value) {
-            if (inlineValue) {
-                *value = *inlineValue;
-                return true;
-            }
-            if (i + 1 >= arguments.size()) {
-                return false;
-            }
-            *value = arguments[++i];
-            return true;
-        };
-        const auto isOption = [&](const char* shortName, const char* longName) {
-            return argument == QLatin1String(shortName) || argument == QLatin1String(longName);
-        };
-        const bool takesValue = isOption("-t", "--titel") || isOption("-s", "--stempel") ||
-                                isOption("-l", "--lage") || isOption("-z", "--zeilenbytes");
-        if (!takesValue && inlineValue) {
-            return usageError(QStringLiteral("Die Option „%1“ nimmt keinen Wert.").arg(argument));
-        }
-        QString value;
-        if (takesValue && !takeValue(&value)) {
-            return usageError(QStringLiteral("Der Option „%1“ fehlt ihr Wert.").arg(argument));
-        }
-
-        if (isOption("-h", "--hilfe") || argument == "--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else if (isOption("-f", "--force")) {
-            force = true;
-        } else if (isOption("-a", "--aufrecht")) {
-            options.uprightOnScreen = true;
-        } else if (isOption("-t", "--titel")) {
-            options.title = value;
-        } else if (isOption("-s", "--stempel")) {
-            stamp = TextGraphicWriter::parseStamp(value);
-            if (!stamp) {
-                return usageError(QStringLiteral("Der Stempel „%1“ ist nicht von der Form "
-                                                 "TT.MM.JJ (drei zweistellige Zahlen).")
-                                      .arg(value));
-            }
-        } else if (isOption("-l", "--lage")) {
-            const auto byte =
-                value.size() == 1 ? TextGraphicWriter::encodeCharacter(value[0]) : std::nullopt;
-            if (!byte) {
-                return usageError(QStringLiteral("Die Lage „%1“ ist kein einzelnes Zeichen aus "
-                                                 "Windows-1252; H steht für aufrecht.")
-                                      .arg(value));
-            }
-            options.orientation = *byte;
-        } else if (isOption("-z", "--zeilenbytes")) {
-            bool ok = false;
-            const int rowBytes = value.toInt(&ok);
-            if (!ok || rowBytes < 1 || rowBytes > 255) {
-                return usageError(QStringLiteral("Die Zahl der Bytes je Zeile „%1“ ist keine "
-                                                 "ganze Zahl von 1 bis 255.")
-                                      .arg(value));
-            }
-            options.rowBytes = rowBytes;
-        } else {
-            return usageError(QStringLiteral("Die Option „%1“ ist unbekannt.").arg(argument));
+    if (parser.isSet(stampOption)) {
+        const QString value = parser.value(stampOption);
+        stamp = TextGraphicWriter::parseStamp(value);
+        if (!stamp) {
+            return usageError(QStringLiteral("Der Stempel „%1“ ist nicht von der Form "
+                                             "TT.MM.JJ (drei zweistellige Zahlen).")
+                                  .arg(value));
         }
     }
+    if (parser.isSet(orientationOption)) {
+        const QString value = parser.value(orientationOption);
+        const auto byte =
+            value.size() == 1 ? TextGraphicWriter::encodeCharacter(value[0]) : std::nullopt;
+        if (!byte) {
+            return usageError(QStringLiteral("Die Lage „%1“ ist kein einzelnes Zeichen aus "
+                                             "Windows-1252; H steht für aufrecht.")
+                                  .arg(value));
+        }
+        options.orientation = *byte;
+    }
+    if (parser.isSet(rowBytesOption)) {
+        const QString value = parser.value(rowBytesOption);
+        bool ok = false;
+        const int rowBytes = value.toInt(&ok);
+        if (!ok || rowBytes < 1 || rowBytes > 255) {
+            return usageError(QStringLiteral("Die Zahl der Bytes je Zeile „%1“ ist keine "
+                                             "ganze Zahl von 1 bis 255.")
+                                  .arg(value));
+        }
+        options.rowBytes = rowBytes;
+    }
+    const bool force = parser.isSet(forceOption);
+    const QStringList files = parser.positionalArguments();
 
     if (files.size() != 2) {
         return usageError(files.size() < 2
@@ -229,7 +227,7 @@ int main(int argc, char* argv[]) {
                        .arg(input, output, graphic.error));
         return 1;
     }
-    if (const auto writeError = OutputFile::write(output, graphic.bytes, force)) {
+    if (const auto writeError = CommandLine::writeOutput(output, graphic.bytes, force)) {
         printError(*writeError);
         return 1;
     }

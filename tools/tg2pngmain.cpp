@@ -1,13 +1,17 @@
 // bb-tg2png: draws the viewer's preview of a text graphic into a PNG file, for looking at
 // pictures (the bundled samples, say) without the window.
 
-#include "outputfile.h"
-#include "snapshotsurface.h"
+#include "commandline.h"
+#include "desktop/imagepicturesurface.h"
+#include "desktop/mainwindow.h"
+#include "messages/previewmessages.h"
 #include "preview/preview.h"
-#include "desktop/windowstate.h"
 
 #include <QBuffer>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QFileInfo>
+#include <QFont>
 #include <QGuiApplication>
 #include <QPainter>
 
@@ -15,16 +19,17 @@
 
 namespace {
 
-const char* const kUsage =
-    R"(Aufruf: bb-tg2png [--twips-je-pixel N] [--force] TEXTGRAFIK AUSGABE.png
-
-Zeichnet die Vorschau einer Textgrafik, wie das Fenster sie zeigt, in ein PNG-Bild: oben die
-Kopfzeile (3495 × 255 Twips), darunter die Punkte (3495 × 3375 Twips). N Twips ergeben ein
-Pixel (Vorgabe 5, also dreimal so fein wie ein Bildschirm mit 96 dpi).
+const char* const kAbout =
+    R"(Zeichnet die Vorschau einer Textgrafik, wie das Fenster sie zeigt, in ein PNG-Bild: oben die
+Kopfzeile (3495 × 255 Twips), darunter die Punkte (3495 × 3375 Twips).
 )";
 
+QString program() {
+    return QCoreApplication::applicationName();
+}
+
 int fail(const QString& text, int code) {
-    std::fprintf(stderr, "bb-tg2png: %s\n", text.toLocal8Bit().constData());
+    CommandLine::write(stderr, program() + QStringLiteral(": ") + text + QLatin1Char('\n'));
     return code;
 }
 
@@ -36,61 +41,79 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QGuiApplication app(argc, argv);
-    QStringList files;
-    int twipsPerPixel = 5;
-    bool force = false;
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument == "-h" || argument == "--hilfe" || argument == "--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (argument == "--force" || argument == "-f") {
-            force = true;
-        } else if (argument == "--twips-je-pixel") {
-            bool ok = false;
-            twipsPerPixel = i + 1 < arguments.size() ? arguments[++i].toInt(&ok) : 0;
-            if (!ok || twipsPerPixel < 1 || twipsPerPixel > 100) {
-                return fail(QStringLiteral("--twips-je-pixel braucht eine Zahl von 1 bis 100."), 2);
-            }
-        } else if (argument.startsWith(QLatin1Char('-'))) {
-            return fail(QStringLiteral("Die Option „%1“ ist unbekannt.").arg(argument), 2);
-        } else {
-            files << argument;
-        }
+
+    const QCommandLineOption twipsOption(
+        QStringLiteral("twips-je-pixel"),
+        QStringLiteral("N Twips ergeben ein Pixel, 1 bis 100 (Vorgabe 5, also dreimal so fein\n"
+                       "wie ein Bildschirm mit 96 dpi)"),
+        QStringLiteral("N"), QStringLiteral("5"));
+    const QCommandLineOption forceOption({QStringLiteral("f"), QStringLiteral("force")},
+                                         QStringLiteral("eine vorhandene PNG-Datei ersetzen"));
+    const QCommandLineOption helpOption = CommandLine::helpOption();
+    const QList<QCommandLineOption> allOptions = {twipsOption, forceOption, helpOption};
+
+    QCommandLineParser parser;
+    parser.addOptions(allOptions);
+    const QStringList arguments = QCoreApplication::arguments();
+    const bool parsed = parser.parse(arguments);
+    const QString usage =
+        QStringLiteral("Aufruf: %1 [Optionen] TEXTGRAFIK AUSGABE.png\n\n").arg(program()) +
+        QString::fromUtf8(kAbout) + QStringLiteral("\nOptionen:\n") +
+        CommandLine::optionLines(allOptions);
+    if (parser.isSet(helpOption)) {
+        CommandLine::write(stdout, usage);
+        return 0;
     }
+    if (!parsed) {
+        return fail(CommandLine::parseError(parser, arguments, allOptions), 2);
+    }
+    bool ok = false;
+    const int twipsPerPixel = parser.value(twipsOption).toInt(&ok);
+    if (!ok || twipsPerPixel < 1 || twipsPerPixel > 100) {
+        return fail(QStringLiteral("--twips-je-pixel braucht eine Zahl von 1 bis 100."), 2);
+    }
+    const bool force = parser.isSet(forceOption);
+    const QStringList files = parser.positionalArguments();
     if (files.size() != 2) {
-        std::fputs(kUsage, stderr);
+        CommandLine::write(stderr, usage);
         return 2;
     }
 
+    // The window's two picture boxes in their sizes, colours and font, at N twips a device
+    // pixel: 15 twips make a logical pixel, so the device-pixel ratio is 15 / N.
+    constexpr int k = ImagePictureSurface::kTwipsPerPixel;
+    const qreal ratio = static_cast<qreal>(k) / twipsPerPixel;
+    const QFont font = MainWindow::designFont(8.25);
+    ImagePictureSurface ausgabe(QSize(3495 / k, 3375 / k), ratio, font, Qt::white, Qt::black);
+    ImagePictureSurface bild1(QSize(3495 / k, 255 / k), ratio, font, Qt::white, Qt::black);
     const QFileInfo input(files[0]);
-    SnapshotSurface ausgabe({3495, 3375}, twipsPerPixel);
-    SnapshotSurface bild1({3495, 255}, twipsPerPixel);
-    WindowState state;
-    if (const auto message =
-            Preview::run({input.absolutePath(), input.fileName(), {}, {}}, state, ausgabe, bild1)) {
-        return fail(*message, 1);
+    const PreviewResult preview =
+        Preview::run({input.absolutePath(), input.fileName(), {}, {}}, 0, ausgabe, bild1);
+    if (preview.problem) {
+        return fail(PreviewMessages::message(*preview.problem, preview.picture.selectedPath), 1);
     }
 
-    QImage sheet(ausgabe.image().width(), bild1.image().height() + ausgabe.image().height(),
-                 QImage::Format_RGB32);
+    // One device pixel of the surfaces to one pixel of the sheet, a grey line between them.
+    QImage top = bild1.image();
+    top.setDevicePixelRatio(1.0);
+    QImage bottom = ausgabe.image();
+    bottom.setDevicePixelRatio(1.0);
+    QImage sheet(bottom.width(), top.height() + 1 + bottom.height(), QImage::Format_RGB32);
     sheet.fill(Qt::gray);
     {
         QPainter painter(&sheet);
-        painter.drawImage(0, 0, bild1.image());
-        painter.drawImage(0, bild1.image().height() + 1, ausgabe.image());
+        painter.drawImage(0, 0, top);
+        painter.drawImage(0, top.height() + 1, bottom);
     }
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     sheet.save(&buffer, "PNG");
-    if (const auto error = OutputFile::write(files[1], png, force)) {
+    if (const auto error = CommandLine::writeOutput(files[1], png, force)) {
         return fail(*error, 1);
     }
     std::printf("imageExtent %lld, lastInkBit %lld\n",
-                static_cast<long long>(state.imageExtentOrZero()),
-                static_cast<long long>(state.lastInkBit));
+                static_cast<long long>(preview.imageExtent.value_or(0)),
+                static_cast<long long>(preview.lastInkBit));
     return 0;
 }

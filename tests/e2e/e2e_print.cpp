@@ -8,29 +8,22 @@
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
 #include "support/printers.h"
-#include "desktop/mainwindow.h"
+#include "support/windowdriver.h"
 
-#include <QComboBox>
-#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <optional>
 
 namespace {
 
@@ -130,52 +123,6 @@ double differingShare(const QImage& fineA, const QImage& fineB) {
     return double(differing) / (double(a.width()) * a.height());
 }
 
-/// The window on a fixture folder, driven as a user would.
-class Session {
-public:
-    Session(const QString& folder, QtPrinterSurface& printer) {
-        QDir::setCurrent(folder);
-        window_.emplace(printer);
-        // As the program does: a print without a printer is saved under the picture's name.
-        QObject::connect(&*window_, &MainWindow::printStarting, &*window_,
-                         [&printer](const QString& path) { printer.setPictureFile(path); });
-        QObject::connect(&*window_, &MainWindow::messageShown, &*window_, [this](QMessageBox* box) {
-            messages_ << box->text();
-            QTimer::singleShot(0, box, [box] { box->done(QMessageBox::Ok); });
-        });
-        window_->show();
-    }
-
-    MainWindow& window() { return *window_; }
-    const QStringList& messages() const { return messages_; }
-
-    template <typename T>
-    T* control(const char* name) {
-        return window_->findChild<T*>(QLatin1String(name));
-    }
-
-    void clickFirstFile() {
-        auto* list = control<QListWidget>("File1");
-        ASSERT_NE(list, nullptr);
-        ASSERT_GT(list->count(), 0);
-        const QRect rect = list->visualItemRect(list->item(0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-    }
-
-    void preparePrint(const QString& text) {
-        QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
-        QTest::keyClicks(control<QLineEdit>("Text1"), text);
-    }
-
-    void press(const char* button) {
-        QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton);
-    }
-
-private:
-    std::optional<MainWindow> window_;
-    QStringList messages_;
-};
-
 QByteArray fixturePicture() {
     // Eight rows of 128 dots: a frame with a diagonal, so the page has structure to compare.
     QByteArray bytes = GraphicBytes::header(16, 'H', "RAHMEN");
@@ -218,11 +165,12 @@ TEST_P(RealQueue, printsOnePageThatLooksLikeTheNoPrinterPdf) {
     QtPrinterSurface printer;
     QStringList before = completedJobs();
     {
-        Session session(fixtures_.path(), printer);
-        session.clickFirstFile();
-        session.preparePrint(text);
-        session.press(c.button);
-        EXPECT_TRUE(session.messages().isEmpty()) << session.messages().join('\n').toStdString();
+        WindowDriver driver(printer, fixtures_.path());
+        driver.show();
+        driver.clickRow(0);
+        driver.preparePanel(text);
+        driver.click(c.button);
+        EXPECT_TRUE(driver.messages().empty()) << driver.messageTexts().join('\n').toStdString();
     }
     const QString jobId = waitForNewCompletedJob(before);
     ASSERT_FALSE(jobId.isEmpty()) << "no job of this print completed on " << kQueue << ":\n"
@@ -236,11 +184,12 @@ TEST_P(RealQueue, printsOnePageThatLooksLikeTheNoPrinterPdf) {
     QtPrinterSurface pdfPrinter(QtPrinterSurface::Destination::noPrinter(scratch_.path()));
     pdfPrinter.printer().setPageLayout(printer.printer().pageLayout());
     {
-        Session session(fixtures_.path(), pdfPrinter);
-        session.clickFirstFile();
-        session.preparePrint(text);
-        session.press(c.button);
-        ASSERT_EQ(session.messages().size(), 1);  // where the PDF went
+        WindowDriver driver(pdfPrinter, fixtures_.path());
+        driver.show();
+        driver.clickRow(0);
+        driver.preparePanel(text);
+        driver.click(c.button);
+        ASSERT_EQ(driver.messages().size(), 1u);  // where the PDF went
     }
     const QString reference = QDir(scratch_.path()).filePath(QStringLiteral("rahmen.dov.pdf"));
     ASSERT_TRUE(QFileInfo::exists(reference));
@@ -278,22 +227,22 @@ TEST(DisabledQueue, givesTheGermanFailureMessageAndTheNextPrintWorks) {
     FixtureFolder fixtures;
     fixtures.write(QStringLiteral("rahmen.dov"), fixturePicture());
     QtPrinterSurface printer;
-    Session session(fixtures.path(), printer);
-    session.clickFirstFile();
-    session.preparePrint(QStringLiteral("AB"));
+    WindowDriver driver(printer, fixtures.path());
+    driver.show();
+    driver.clickRow(0);
+    driver.preparePanel(QStringLiteral("AB"));
 
     run("cupsdisable", {kQueue});
     const QStringList before = completedJobs();
-    session.press("Command3");
+    driver.click("Command3");
     run("cupsenable", {kQueue});
-    ASSERT_EQ(session.messages().size(), 1);
-    EXPECT_TRUE(session.messages().first().contains(QLatin1String(kQueue)))
-        << session.messages().first().toStdString();
-    EXPECT_TRUE(session.messages().first().contains(QStringLiteral("Drucker")))
-        << session.messages().first().toStdString();
+    ASSERT_EQ(driver.messages().size(), 1u);
+    const QString message = driver.messages().front().text;
+    EXPECT_TRUE(message.contains(QLatin1String(kQueue))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("Drucker"))) << message.toStdString();
 
-    session.press("Command3");
-    EXPECT_EQ(session.messages().size(), 1) << session.messages().last().toStdString();
+    driver.click("Command3");
+    EXPECT_EQ(driver.messages().size(), 1u) << driver.messages().back().text.toStdString();
     const QString jobId = waitForNewCompletedJob(before);
     ASSERT_FALSE(jobId.isEmpty());
     const QString printed = waitForCupsPdf(jobId);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "format/fileerror.h"
+#include "format/result.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+/// Writes a whole file so that no reader ever sees it half written and a failure leaves nothing
+/// behind: the data goes into a new temporary file in the same folder, is flushed to the disk,
+/// and only then takes the file's name.
+namespace SafeFile {
+
+/// What becomes of a file that already has the name.
+enum class Existing {
+    /// It stays as it is, and the write fails (WriteFailed, systemError EEXIST). The check and
+    /// the naming are one step, so a file that appears meanwhile is not replaced either.
+    Keep,
+    /// The new file takes its place in one step.
+    Replace,
+};
+
+/// Writes `data` to the file `nativePath` (in the system's encoding). The file is made with
+/// the usual rights (0666 less the umask). On failure, a WriteFailed error with the errno of
+/// the step that failed; the temporary file is gone on every way out.
+Result<void, FileError> write(const QByteArray& nativePath, QByteArrayView data, Existing existing);
+
+}  // namespace SafeFile

@@ -1,0 +1,126 @@
+#include "commandline.h"
+
+#include "format/safefile.h"
+#include "messages/filemessages.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+/// An option's name as typed: one dash before a letter, two before a word.
+QString dashed(const QString& name) {
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+QString namesAndValue(const QCommandLineOption& option) {
+    QStringList names;
+    for (const QString& name : option.names()) {
+        names << dashed(name);
+    }
+    QString text = names.join(QStringLiteral(", "));
+    if (!option.valueName().isEmpty()) {
+        text += QLatin1Char(' ') + option.valueName();
+    }
+    return text;
+}
+
+}  // namespace
+
+namespace CommandLine {
+
+QCommandLineOption helpOption() {
+    return QCommandLineOption(
+        {QStringLiteral("h"), QStringLiteral("hilfe"), QStringLiteral("help")},
+        QStringLiteral("diese Hilfe zeigen"));
+}
+
+QString optionLines(const QList<QCommandLineOption>& options) {
+    qsizetype width = 0;
+    for (const QCommandLineOption& option : options) {
+        width = std::max(width, namesAndValue(option).size());
+    }
+    width += 2;
+    QString text;
+    for (const QCommandLineOption& option : options) {
+        const QStringList lines = option.description().split(QLatin1Char('\n'));
+        text += QStringLiteral("  ") + namesAndValue(option).leftJustified(width) + lines.front() +
+                QLatin1Char('\n');
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            text += QString(width + 2, QLatin1Char(' ')) + lines[i] + QLatin1Char('\n');
+        }
+    }
+    return text;
+}
+
+QString parseError(const QCommandLineParser& parser, const QStringList& arguments,
+                   const QList<QCommandLineOption>& options) {
+    if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty()) {
+        return QStringLiteral("Die Option „%1“ ist unbekannt.").arg(dashed(unknown.front()));
+    }
+    // The parser takes the argument after an option as its value, so only an option at the
+    // very end can lack one; after "--" nothing is an option.
+    const QStringList given = arguments.mid(1);
+    const qsizetype end = given.indexOf(QStringLiteral("--"));
+    const QStringList optionPart = end < 0 ? given : given.first(end);
+    if (!optionPart.isEmpty()) {
+        for (const QCommandLineOption& option : options) {
+            if (option.valueName().isEmpty()) {
+                continue;
+            }
+            for (const QString& name : option.names()) {
+                if (optionPart.last() == dashed(name)) {
+                    return QStringLiteral("Der Option „%1“ fehlt ihr Wert.").arg(optionPart.last());
+                }
+            }
+        }
+    }
+    // What is left: a value given to an option that takes none ("--force=ja").
+    for (const QString& argument : optionPart) {
+        if (argument.startsWith(QStringLiteral("--")) && argument.contains(QLatin1Char('='))) {
+            const QString name = argument.section(QLatin1Char('='), 0, 0);
+            for (const QCommandLineOption& option : options) {
+                if (option.valueName().isEmpty() && option.names().contains(name.mid(2))) {
+                    return QStringLiteral("Die Option „%1“ nimmt keinen Wert.").arg(name);
+                }
+            }
+        }
+    }
+    return parser.errorText();
+}
+
+std::optional<QString> writeOutput(const QString& path, QByteArrayView data, bool force) {
+    const QByteArray nativePath = QFile::encodeName(path);
+    const auto written = SafeFile::write(
+        nativePath, data, force ? SafeFile::Existing::Replace : SafeFile::Existing::Keep);
+    if (written) {
+        return std::nullopt;
+    }
+    const int error = written.error().systemError;
+    if (error == EEXIST || error == EISDIR) {
+        struct stat info {};
+        if (::lstat(nativePath.constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            return QStringLiteral("Unter dem Namen „%1“ steht ein Ordner; er bleibt, wie er ist.")
+                .arg(path);
+        }
+    }
+    if (error == EEXIST) {
+        return QStringLiteral(
+                   "Die Datei „%1“ ist schon vorhanden und bleibt, wie sie ist. Mit --force wird "
+                   "sie ersetzt.")
+            .arg(path);
+    }
+    return FileMessages::message(written.error(), path);
+}
+
+void write(std::FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+}  // namespace CommandLine

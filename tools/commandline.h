@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QCommandLineOption>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <optional>
+
+class QCommandLineParser;
+
+/// What the command-line tools share: their options in German, and how they write their
+/// output. QCommandLineParser reads the options, but its own help and error texts are English:
+/// the help is laid out here from the same options, and a refused command line is worded anew.
+namespace CommandLine {
+
+/// "-h", "--hilfe" and "--help".
+QCommandLineOption helpOption();
+
+/// The help's option lines: each option's names and value, then its description, whose lines
+/// (separated by "\n") stand under each other.
+QString optionLines(const QList<QCommandLineOption>& options);
+
+/// Why `parser` refused `arguments` (as handed to parse(), the program first), as one German
+/// sentence naming the option.
+QString parseError(const QCommandLineParser& parser, const QStringList& arguments,
+                   const QList<QCommandLineOption>& options);
+
+/// Writes the tool's output file whole or not at all (SafeFile); without `force` an existing
+/// file, or anything else of that name, stays as it is. Empty on success, otherwise a German
+/// message naming the file.
+std::optional<QString> writeOutput(const QString& path, QByteArrayView data, bool force);
+
+/// Writes `text` to `stream` in the system's encoding.
+void write(std::FILE* stream, const QString& text);
+
+}  // namespace CommandLine
