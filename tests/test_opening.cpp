@@ -38,6 +38,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -187,6 +188,9 @@ public:
         EXPECT_EQ(now.state.lastInkBit, before.state.lastInkBit);
         EXPECT_EQ(now.ausgabe, before.ausgabe);
         EXPECT_EQ(now.bild1, before.bild1);
+        // Drawn on at all, even the same dots again, a surface's image is a new one.
+        EXPECT_EQ(now.ausgabe.cacheKey(), before.ausgabe.cacheKey());
+        EXPECT_EQ(now.bild1.cacheKey(), before.bild1.cacheKey());
         EXPECT_EQ(now.bild1Lines, before.bild1Lines);
         EXPECT_EQ(now.label1, before.label1);
     }
@@ -1073,6 +1077,10 @@ TEST_P(FollowingTheFolder, updatesTheListWithoutAPreview) {
     const auto before = fixture.snapshot();
     // The list makes its first entry current when it takes the focus, unselected.
     const QString currentBefore = fixture.current();
+    std::map<QString, const QListWidgetItem*> itemsBefore;
+    for (int row = 0; row < fixture.list()->count(); ++row) {
+        itemsBefore[fixture.list()->item(row)->text()] = fixture.list()->item(row);
+    }
 
     c.change(dir);
     EXPECT_TRUE(fixture.waitForEntries(c.entries)) << fixture.entries().join(' ').toStdString();
@@ -1084,6 +1092,13 @@ TEST_P(FollowingTheFolder, updatesTheListWithoutAPreview) {
               c.stillChosen.isEmpty() ? QStringList{} : QStringList{c.stillChosen});
     fixture.expectUnchanged(before);
     EXPECT_EQ(fixture.messages(), QStringList{});
+    // Entries that stayed are the same items, so nothing that holds one loses it.
+    for (int row = 0; row < fixture.list()->count(); ++row) {
+        const QListWidgetItem* item = fixture.list()->item(row);
+        if (const auto kept = itemsBefore.find(item->text()); kept != itemsBefore.end()) {
+            EXPECT_EQ(item, kept->second) << item->text().toStdString();
+        }
+    }
 }
 
 QStringList numbered(int count) {

@@ -35,12 +35,12 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QTimer>
 #include <QUrl>
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -228,10 +228,8 @@ void MainWindow::openFolder(QByteArray nativeFolder) {
     fillFileList();
 }
 
-void MainWindow::fillFileList(const QByteArray& chosen, bool selected) {
-    const auto listing = FileListing::list(nativeFolder_);
-    const int scrolled = file1_->verticalScrollBar()->value();
-    file1_->clear();
+std::optional<std::vector<FileListEntry>> MainWindow::listFolder() {
+    auto listing = FileListing::list(nativeFolder_);
     if (!listing) {
         if (!listingFailed_) {
             listingFailed_ = true;
@@ -244,29 +242,72 @@ void MainWindow::fillFileList(const QByteArray& chosen, bool selected) {
                 },
                 Qt::QueuedConnection);
         }
-        return;
+        return std::nullopt;
     }
     listingFailed_ = false;
-    for (const FileListEntry& entry : listing.value()) {
+    return std::move(listing).value();
+}
+
+void MainWindow::fillFileList() {
+    file1_->clear();
+    const auto entries = listFolder();
+    if (!entries) {
+        return;
+    }
+    for (const FileListEntry& entry : *entries) {
         auto* item = new QListWidgetItem(entry.displayName, file1_);
         item->setData(kNativeNameRole, entry.nativeName);
-        if (!chosen.isEmpty() && entry.nativeName == chosen) {
-            // Neither a click nor a key: no preview runs.
-            file1_->setCurrentItem(item, selected ? QItemSelectionModel::ClearAndSelect
-                                                  : QItemSelectionModel::NoUpdate);
-        }
     }
-    file1_->verticalScrollBar()->setValue(scrolled);
 }
 
 void MainWindow::refreshFileList() {
+    const auto entries = listFolder();
+    if (!entries) {
+        file1_->clear();
+        return;
+    }
+    // Both are in the listing's order: walked side by side, entries that stayed keep their
+    // items, and with them the current entry, the selection and the scroll position. Neither
+    // is a click or a key, so no preview runs.
     const QListWidgetItem* current = file1_->currentItem();
-    fillFileList(current ? current->data(kNativeNameRole).toByteArray() : QByteArray(),
-                 current != nullptr && current->isSelected());
+    bool currentGone = false;
+    int row = 0;
+    for (const FileListEntry& entry : *entries) {
+        while (row < file1_->count()) {
+            QListWidgetItem* item = file1_->item(row);
+            const FileListEntry shown{item->text(), item->data(kNativeNameRole).toByteArray()};
+            if (shown.nativeName == entry.nativeName) {
+                break;
+            }
+            if (FileListing::lessByName(entry, shown)) {
+                break;
+            }
+            currentGone = currentGone || item == current;
+            delete file1_->takeItem(row);
+        }
+        if (row < file1_->count() &&
+            file1_->item(row)->data(kNativeNameRole).toByteArray() == entry.nativeName) {
+            ++row;
+            continue;
+        }
+        auto* item = new QListWidgetItem(entry.displayName);
+        item->setData(kNativeNameRole, entry.nativeName);
+        file1_->insertItem(row++, item);
+    }
+    while (row < file1_->count()) {
+        QListWidgetItem* item = file1_->item(row);
+        currentGone = currentGone || item == current;
+        delete file1_->takeItem(row);
+    }
+    if (currentGone) {
+        // Not a neighbour in its place: the chosen entry is gone, none is chosen now.
+        file1_->setCurrentItem(nullptr);
+    }
+
     // A folder that was removed and made again is a new one, which the watcher lost with the
     // old; so is one that the watcher could not take before.
     const QString folder = QFile::decodeName(nativeFolder_);
-    if (!listingFailed_ && !watcher_->directories().contains(folder)) {
+    if (!watcher_->directories().contains(folder)) {
         watcher_->addPath(folder);
     }
 }

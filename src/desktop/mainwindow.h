@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desktop/windowstate.h"
+#include "format/filelisting.h"
 #include "printing/printkind.h"
 
 #include <QByteArray>
@@ -12,7 +13,9 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
+#include <vector>
 
 class FileListBox;
 class PictureBox;
@@ -98,11 +101,13 @@ protected:
 
 private:
     void buildControls();
-    /// Lists the folder into File1 anew; the entry named `chosen` stays current, and selected
-    /// where `selected`. A folder that cannot be read (any more) empties the list, with one
-    /// message when it could be read until now.
-    void fillFileList(const QByteArray& chosen = {}, bool selected = false);
-    /// The folder's listing once more, after a change there; runs no preview.
+    /// The folder's entries; where it cannot be read (any more), none, with one message when
+    /// it could be read until now.
+    std::optional<std::vector<FileListEntry>> listFolder();
+    /// Lists the folder into File1 anew.
+    void fillFileList();
+    /// Brings File1 up to date with the folder after a change there: entries that stayed keep
+    /// their place, the current one stays current and the selection stays; runs no preview.
     void refreshFileList();
     void openPath(const QByteArray& nativePath);
     void runPreview(QListWidgetItem* item);
