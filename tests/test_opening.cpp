@@ -5,7 +5,6 @@
 #include "desktop/imagepicturesurface.h"
 #include "desktop/mainwindow.h"
 #include "desktop/picturebox.h"
-#include "format/filelisting.h"
 #include "preview/preview.h"
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"

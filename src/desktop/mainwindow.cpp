@@ -371,8 +371,8 @@ void MainWindow::chooseFolder() {
 
 namespace {
 
-// The first URL of a drag when it is a local file or folder, else empty; and the action
-// taken, never a move, which would have the source delete what it handed over.
+// The first URL of a drag when it is a local file or folder that can be taken as a copy or a
+// link, else empty. Never as a move, which would have the source delete what it handed over.
 std::optional<QByteArray> droppedPath(const QDropEvent* event) {
     const QMimeData* data = event->mimeData();
     if (data == nullptr || !data->hasUrls()) {
