@@ -5,6 +5,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QFile>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <cstdio>
@@ -78,6 +79,7 @@ struct Parser {
     QCommandLineParser parser;
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")}};
+    QStringList valueNames;
 
     Parser() {
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
@@ -85,20 +87,18 @@ struct Parser {
         parser.addOption(version);
     }
 
+    /// An option with a value, such as "-s GRÖSSE".
+    void addValueOption(const QCommandLineOption& option) {
+        parser.addOption(option);
+        valueNames << option.names();
+    }
+
     // Parses; false with the outcome set where the program ends here.
     bool parse(const QStringList& arguments, const QString& program, const QString& usage,
                const QString& programVersion, CommandLine::Outcome& outcome) {
         if (!parser.parse(arguments)) {
-            const QStringList unknown = parser.unknownOptionNames();
-            outcome.errors = unknown.isEmpty()
-                                 ? QStringLiteral("%1: Die Befehlszeile ist unvollständig (%2).\n")
-                                       .arg(program, shown(parser.errorText()))
-                                 : QStringLiteral("%1: Die Option „%2%3“ ist unbekannt.\n")
-                                       .arg(program,
-                                            unknown.first().size() == 1 ? QStringLiteral("-")
-                                                                        : QStringLiteral("--"),
-                                            shown(unknown.first()));
-            outcome.errors += hint(program);
+            outcome.errors = program + QStringLiteral(": ") + problem(arguments) +
+                             QLatin1Char('\n') + hint(program);
             outcome.exitCode = 2;
             return false;
         }
@@ -113,6 +113,35 @@ struct Parser {
             return false;
         }
         return true;
+    }
+
+    // What the parser could not take, in German.
+    QString problem(const QStringList& arguments) const {
+        if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty()) {
+            const QString dashes =
+                unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--");
+            return QStringLiteral("Die Option „%1%2“ ist unbekannt.")
+                .arg(dashes, shown(unknown.first()));
+        }
+        for (qsizetype i = 1; i < arguments.size(); ++i) {
+            const QString& argument = arguments[i];
+            if (argument == QLatin1String("--")) {
+                break;
+            }
+            const QString name = argument.section(QLatin1Char('='), 0, 0)
+                                     .remove(QRegularExpression(QStringLiteral("^--?")));
+            if (valueNames.contains(name) && !argument.contains(QLatin1Char('=')) &&
+                i + 1 == arguments.size()) {
+                return QStringLiteral("Die Option „%1“ braucht einen Wert.").arg(argument);
+            }
+            if (!valueNames.contains(name) && argument.startsWith(QLatin1String("--")) &&
+                argument.contains(QLatin1Char('='))) {
+                return QStringLiteral("Die Option „%1“ nimmt keinen Wert.")
+                    .arg(shown(argument.section(QLatin1Char('='), 0, 0)));
+            }
+        }
+        return QStringLiteral("Die Befehlszeile lässt sich nicht lesen (%1).")
+            .arg(shown(parser.errorText()));
     }
 
     static QString hint(const QString& program) {
@@ -210,7 +239,7 @@ Thumbnailer parseThumbnailer(const QStringList& arguments, const QString& versio
     Parser parser;
     const QCommandLineOption size({QStringLiteral("s"), QStringLiteral("size")}, {},
                                   QStringLiteral("GRÖSSE"));
-    parser.parser.addOption(size);
+    parser.addValueOption(size);
     if (!parser.parse(arguments, kThumbnailer, thumbnailerUsage(), version, line)) {
         return line;
     }
