@@ -2,10 +2,12 @@
 
 #include "desktop/controltable.h"
 #include "desktop/filelistbox.h"
+#include "desktop/openmessages.h"
 #include "desktop/picturebox.h"
 #include "desktop/printpanel.h"
 #include "desktop/progressgate.h"
 #include "format/filelisting.h"
+#include "format/opentarget.h"
 #include "messages/filemessages.h"
 #include "messages/previewmessages.h"
 #include "messages/printmessages.h"
@@ -14,27 +16,54 @@
 #include "printing/printersurface.h"
 #include "printing/printrequest.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemWatcher>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
+#include <QUrl>
 
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int kNativeNameRole = Qt::UserRole;
 
 const QString kDesignFamily = QStringLiteral("MS Sans Serif");
+
+// The two picture surfaces, in twips.
+constexpr QRect kAusgabeTwips{3240, 120, 3495, 3375};
+constexpr QRect kBild1Twips{3240, 3960, 3495, 255};
+
+// Changes in a folder come in bursts (a copy of many files, a program saving through a
+// temporary file): the list follows once the first change is this old.
+constexpr std::chrono::milliseconds kRefreshDelay{200};
+
+QString systemDialog(QWidget* parent, const QString& start) {
+    return QFileDialog::getExistingDirectory(parent, QStringLiteral("Ordner öffnen"), start);
+}
+
+// A path given to the program, for a message: absolute, as the system reads it.
+QString shownPath(const QByteArray& nativePath) {
+    return QFile::decodeName(OpenTarget::absolute(nativePath, FileListing::currentFolder()));
+}
 
 using Kind = ControlSpec::Kind;
 using Look = ControlSpec::Look;
@@ -80,7 +109,8 @@ MainWindow::MainWindow(PrinterSurface& printer, QByteArray nativeFolder, QWidget
     : QWidget(parent),
       printer_(printer),
       nativeFolder_(std::move(nativeFolder)),
-      progressDelay_(ProgressGate::kShowAfter) {
+      progressDelay_(ProgressGate::kShowAfter),
+      folderDialog_(&systemDialog) {
     initIconResource();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Bildbetrachter"));
@@ -94,7 +124,19 @@ MainWindow::MainWindow(PrinterSurface& printer, QByteArray nativeFolder, QWidget
     setFixedSize(ControlTable::fromTwips({0, 0, 13740, 5085}).size());
 
     buildControls();
-    fillFileList();
+    watcher_ = new QFileSystemWatcher(this);
+    refreshTimer_ = new QTimer(this);
+    refreshTimer_->setSingleShot(true);
+    refreshTimer_->setInterval(kRefreshDelay);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
+        // Not restarted by each change: a folder that keeps changing is still followed.
+        if (!refreshTimer_->isActive()) {
+            refreshTimer_->start();
+        }
+    });
+    connect(refreshTimer_, &QTimer::timeout, this, &MainWindow::refreshFileList);
+    setAcceptDrops(true);
+    openFolder(nativeFolder_);
 
     if (const QScreen* screen = this->screen()) {
         QRect frame = rect();
@@ -104,6 +146,14 @@ MainWindow::MainWindow(PrinterSurface& printer, QByteArray nativeFolder, QWidget
 }
 
 MainWindow::~MainWindow() = default;
+
+QSize MainWindow::ausgabeSize() {
+    return ControlTable::fromTwips(kAusgabeTwips).size();
+}
+
+QSize MainWindow::bild1Size() {
+    return ControlTable::fromTwips(kBild1Twips).size();
+}
 
 std::int16_t MainWindow::printerChoice() const {
     return panel_->printerChoice();
@@ -123,8 +173,8 @@ void MainWindow::buildControls() {
     file1_ = new FileListBox(this);
     file1_->setObjectName(QStringLiteral("File1"));
     file1_->setGeometry(ControlTable::fromTwips({240, 120, 2895, 4320}));
-    ausgabe_ = picture("Ausgabe", {3240, 120, 3495, 3375});
-    bild1_ = picture("Bild1", {3240, 3960, 3495, 255});
+    ausgabe_ = picture("Ausgabe", kAusgabeTwips);
+    bild1_ = picture("Bild1", kBild1Twips);
 
     const QList<QWidget*> controls = ControlTable::make(kWindowControls, this);
     label1_ = static_cast<QLabel*>(controls[0]);
@@ -142,6 +192,16 @@ void MainWindow::buildControls() {
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }
 
+    // Also in File1's context menu; the shortcut works anywhere in the window.
+    auto* openFolderAction = new QAction(QStringLiteral("Ordner öffnen …"), this);
+    openFolderAction->setObjectName(QStringLiteral("OrdnerOeffnen"));
+    openFolderAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    openFolderAction->setShortcutVisibleInContextMenu(true);
+    connect(openFolderAction, &QAction::triggered, this, &MainWindow::chooseFolder);
+    addAction(openFolderAction);
+    file1_->addAction(openFolderAction);
+    file1_->setContextMenuPolicy(Qt::ActionsContextMenu);
+
     connect(file1_, &QListWidget::itemClicked, this, &MainWindow::runPreview);
     connect(file1_, &FileListBox::keyboardMoved, this, &MainWindow::runPreview);
     connect(command2, &QPushButton::clicked, this, [this] { panel_->prepare(); });
@@ -155,22 +215,209 @@ void MainWindow::buildControls() {
     });
 }
 
-void MainWindow::fillFileList() {
-    const auto listing = FileListing::list(nativeFolder_);
+void MainWindow::openFolder(QByteArray nativeFolder) {
+    nativeFolder_ = std::move(nativeFolder);
+    file1_->setToolTip(QFile::decodeName(nativeFolder_));
+    refreshTimer_->stop();
+    if (const QStringList watched = watcher_->directories(); !watched.isEmpty()) {
+        watcher_->removePaths(watched);
+    }
+    // Watched before it is listed, so no change falls between the two.
+    watcher_->addPath(QFile::decodeName(nativeFolder_));
+    listingFailed_ = false;
+    fillFileList();
+}
+
+std::optional<std::vector<FileListEntry>> MainWindow::listFolder() {
+    auto listing = FileListing::list(nativeFolder_);
     if (!listing) {
-        // The window is not shown yet: tell the user once the event loop runs.
-        QMetaObject::invokeMethod(
-            this,
-            [this, text = FileMessages::message(listing.error(), nativeFolder_)] {
-                showMessage(QMessageBox::Warning, text);
-            },
-            Qt::QueuedConnection);
+        if (!listingFailed_) {
+            listingFailed_ = true;
+            // Told once the event loop runs: the window may not be shown yet, and a refresh
+            // comes from a timer.
+            QMetaObject::invokeMethod(
+                this,
+                [this, text = FileMessages::message(listing.error(), nativeFolder_)] {
+                    showMessage(QMessageBox::Warning, text);
+                },
+                Qt::QueuedConnection);
+        }
+        return std::nullopt;
+    }
+    listingFailed_ = false;
+    return std::move(listing).value();
+}
+
+void MainWindow::fillFileList() {
+    file1_->clear();
+    const auto entries = listFolder();
+    if (!entries) {
         return;
     }
-    for (const FileListEntry& entry : listing.value()) {
+    for (const FileListEntry& entry : *entries) {
         auto* item = new QListWidgetItem(entry.displayName, file1_);
         item->setData(kNativeNameRole, entry.nativeName);
     }
+}
+
+void MainWindow::refreshFileList() {
+    const auto entries = listFolder();
+    if (!entries) {
+        file1_->clear();
+        return;
+    }
+    // Both are in the listing's order: walked side by side, entries that stayed keep their
+    // items, and with them the current entry, the selection and the scroll position. Neither
+    // is a click or a key, so no preview runs.
+    const QListWidgetItem* current = file1_->currentItem();
+    bool currentGone = false;
+    int row = 0;
+    for (const FileListEntry& entry : *entries) {
+        while (row < file1_->count()) {
+            QListWidgetItem* item = file1_->item(row);
+            const FileListEntry shown{item->text(), item->data(kNativeNameRole).toByteArray()};
+            if (shown.nativeName == entry.nativeName) {
+                break;
+            }
+            if (FileListing::lessByName(entry, shown)) {
+                break;
+            }
+            currentGone = currentGone || item == current;
+            delete file1_->takeItem(row);
+        }
+        if (row < file1_->count() &&
+            file1_->item(row)->data(kNativeNameRole).toByteArray() == entry.nativeName) {
+            ++row;
+            continue;
+        }
+        auto* item = new QListWidgetItem(entry.displayName);
+        item->setData(kNativeNameRole, entry.nativeName);
+        file1_->insertItem(row++, item);
+    }
+    while (row < file1_->count()) {
+        QListWidgetItem* item = file1_->item(row);
+        currentGone = currentGone || item == current;
+        delete file1_->takeItem(row);
+    }
+    if (currentGone) {
+        // Not a neighbour in its place: the chosen entry is gone, none is chosen now.
+        file1_->setCurrentItem(nullptr);
+    }
+
+    // A folder that was removed and made again is a new one, which the watcher lost with the
+    // old; so is one that the watcher could not take before.
+    const QString folder = QFile::decodeName(nativeFolder_);
+    if (!watcher_->directories().contains(folder)) {
+        watcher_->addPath(folder);
+    }
+}
+
+QByteArray MainWindow::startFolder(const QList<QByteArray>& nativePaths) {
+    if (!nativePaths.isEmpty()) {
+        if (const auto target = OpenTarget::resolve(nativePaths.first())) {
+            return target.value().nativeFolder;
+        }
+    }
+    return FileListing::currentFolder();
+}
+
+void MainWindow::open(const QList<QByteArray>& nativePaths) {
+    if (!nativePaths.isEmpty()) {
+        openPath(nativePaths.first());
+    }
+}
+
+void MainWindow::openPath(const QByteArray& nativePath) {
+    const auto resolved = OpenTarget::resolve(nativePath);
+    if (!resolved) {
+        showMessage(QMessageBox::Warning,
+                    FileMessages::message(resolved.error(), shownPath(nativePath)));
+        return;
+    }
+    const OpenTarget& target = resolved.value();
+    if (target.nativeFolder == nativeFolder_ && !listingFailed_) {
+        // The folder is shown already: its list as it is now, which may hold a file made a
+        // moment ago, and the chosen entry as it was.
+        refreshFileList();
+    } else {
+        openFolder(target.nativeFolder);
+    }
+    switch (target.kind) {
+        case OpenTarget::Kind::Folder:
+            break;
+        case OpenTarget::Kind::ListedFile:
+            for (int row = 0; row < file1_->count(); ++row) {
+                QListWidgetItem* item = file1_->item(row);
+                if (item->data(kNativeNameRole).toByteArray() == target.nativeName) {
+                    file1_->setCurrentItem(item);
+                    file1_->scrollToItem(item);
+                    runPreview(item);
+                    break;
+                }
+            }
+            break;
+        case OpenTarget::Kind::UnlistedFile:
+            showMessage(QMessageBox::Warning, OpenMessages::unlisted(target));
+            break;
+    }
+}
+
+void MainWindow::chooseFolder() {
+    const QString chosen = folderDialog_(this, QFile::decodeName(nativeFolder_));
+    if (!chosen.isEmpty()) {
+        openPath(QFile::encodeName(chosen));
+    }
+}
+
+namespace {
+
+// The first URL of a drag when it is a local file or folder that can be taken as a copy or a
+// link, else empty. Never as a move, which would have the source delete what it handed over.
+std::optional<QByteArray> droppedPath(const QDropEvent* event) {
+    const QMimeData* data = event->mimeData();
+    if (data == nullptr || !data->hasUrls()) {
+        return std::nullopt;
+    }
+    const QList<QUrl> urls = data->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile() || urls.first().toLocalFile().isEmpty()) {
+        return std::nullopt;
+    }
+    if (!(event->possibleActions() & (Qt::CopyAction | Qt::LinkAction))) {
+        return std::nullopt;
+    }
+    return QFile::encodeName(urls.first().toLocalFile());
+}
+
+bool takeDrag(QDropEvent* event) {
+    if (!droppedPath(event)) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(event->possibleActions() & Qt::CopyAction ? Qt::CopyAction
+                                                                   : Qt::LinkAction);
+    event->accept();
+    return true;
+}
+
+}  // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    takeDrag(event);
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+    takeDrag(event);
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const std::optional<QByteArray> path = droppedPath(event);
+    if (!takeDrag(event)) {
+        return;
+    }
+    // After the drop is over: the source waits for its end, and a message box or a long
+    // preview would keep it waiting.
+    QMetaObject::invokeMethod(
+        this, [this, path = *path] { openPath(path); }, Qt::QueuedConnection);
 }
 
 void MainWindow::runPreview(QListWidgetItem* item) {

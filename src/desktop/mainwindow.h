@@ -1,36 +1,79 @@
 #pragma once
 
 #include "desktop/windowstate.h"
+#include "format/filelisting.h"
 #include "printing/printkind.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 class FileListBox;
 class PictureBox;
 class PrintPanel;
 class PrinterSurface;
+class QAction;
+class QFileSystemWatcher;
 class QLabel;
 class QListWidgetItem;
 class QMessageBox;
+class QTimer;
 
 /// Form1, the program's one window: the file list, the two picture surfaces, the print panel
 /// and the exit button, and the state that the preview and the print commands share.
 ///
 /// Every control carries its name (File1, Ausgabe, ...) as object name. Positions and sizes
 /// are kept in twips, 15 to a logical pixel, in tables that read like the window's design.
+///
+/// The list shows one folder at a time and follows it: files that appear, vanish or are
+/// renamed there show up in the list soon after, the chosen entry staying chosen, and no
+/// preview runs by itself. Another folder comes through openFolder, "Ordner öffnen …" (Ctrl+O,
+/// or File1's context menu), a path on the command line (open) or a file or folder dropped on
+/// the window.
 class MainWindow : public QWidget {
     Q_OBJECT
 
 public:
+    /// Asks the user for a folder, starting in `start`; an empty answer means none was chosen.
+    using FolderDialog = std::function<QString(QWidget* parent, const QString& start)>;
+
     /// The file list shows `nativeFolder` (in the system's encoding). Fonts and prints go to
     /// `printer`, which must outlive the window.
     MainWindow(PrinterSurface& printer, QByteArray nativeFolder, QWidget* parent = nullptr);
     ~MainWindow() override;
+
+    /// Switches the list to `nativeFolder` and follows it; File1's tooltip names the folder.
+    /// The state (the chosen picture, its row estimate, lastInkBit) and the surfaces stay as
+    /// they are until the next click. A folder that cannot be read leaves the list empty, with
+    /// a message.
+    void openFolder(QByteArray nativeFolder);
+
+    /// What paths on the command line do, and a file or folder dropped on the window; of
+    /// several, the first decides. A folder: the list shows it. A text-graphic file: the list
+    /// shows its folder, and its entry becomes the chosen one and previews as a click does.
+    /// A file the list would not show: its folder, and a message names the kinds the program
+    /// reads. A path that does not exist or cannot be read: a message says why, and the list
+    /// stays as it is.
+    void open(const QList<QByteArray>& nativePaths);
+
+    /// The folder a window for these command-line paths starts in: the first path's folder
+    /// where it can be read, else the process's current folder.
+    static QByteArray startFolder(const QList<QByteArray>& nativePaths);
+
+    /// "Ordner öffnen …": asks through the folder dialog, starting in the list's folder, and
+    /// opens what was chosen as open() does.
+    void chooseFolder();
+    /// Replaces the system's folder dialog, which chooseFolder shows otherwise.
+    void setFolderDialog(FolderDialog dialog) { folderDialog_ = std::move(dialog); }
 
     const WindowState& state() const { return state_; }
     /// 1 when the prints show the printer dialog first; Label3 toggles it.
@@ -41,6 +84,9 @@ public:
     /// The window's font: "MS Sans Serif" at `points`, bold, or where that family is missing
     /// the system's sans-serif family at the same size and weight.
     static QFont designFont(double points);
+    /// The two picture surfaces' sizes in logical pixels.
+    static QSize ausgabeSize();
+    static QSize bild1Size();
 
 signals:
     /// A message box is about to be shown; lets a caller see or close it.
@@ -48,10 +94,22 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    /// Only drags of local files and folders are taken, as a copy or a link.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildControls();
+    /// The folder's entries; where it cannot be read (any more), none, with one message when
+    /// it could be read until now.
+    std::optional<std::vector<FileListEntry>> listFolder();
+    /// Lists the folder into File1 anew.
     void fillFileList();
+    /// Brings File1 up to date with the folder after a change there: entries that stayed keep
+    /// their place, the current one stays current and the selection stays; runs no preview.
+    void refreshFileList();
+    void openPath(const QByteArray& nativePath);
     void runPreview(QListWidgetItem* item);
     void runPrint(PrintKind kind);
     void showMessage(int icon, const QString& text);
@@ -61,7 +119,14 @@ private:
     /// A child of the window, as are its controls.
     PrintPanel* panel_ = nullptr;
     QByteArray nativeFolder_;
+    /// Whether the last listing of the folder failed, so that a folder that stays unreadable
+    /// is reported once.
+    bool listingFailed_ = false;
     std::chrono::milliseconds progressDelay_;
+    FolderDialog folderDialog_;
+    /// Tells of changes in the folder; the timer gathers a burst of them into one refresh.
+    QFileSystemWatcher* watcher_ = nullptr;
+    QTimer* refreshTimer_ = nullptr;
 
     FileListBox* file1_ = nullptr;
     PictureBox* ausgabe_ = nullptr;

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+/// The command lines of the viewer and of its thumbnailer, with German help texts.
+///
+/// Arguments are taken as the system passed them, as bytes: a name that is not valid UTF-8
+/// still opens. They travel through the option parser as Latin-1 texts, one character for each
+/// byte, and come back byte for byte.
+namespace CommandLine {
+
+/// What a parse leaves the program to do.
+struct Outcome {
+    /// Set where the program ends at once with this code: 0 after the help or the version,
+    /// 2 for a command line it cannot use.
+    std::optional<int> exitCode;
+    /// What the program writes to stdout and to stderr before it goes on or ends.
+    QString output;
+    QString errors;
+};
+
+/// `bildbetrachter [DATEI|ORDNER …]`.
+struct Viewer : Outcome {
+    /// The paths in the order given, in the system's encoding; the first decides.
+    QList<QByteArray> paths;
+};
+
+/// `bildbetrachter-thumbnailer [-s GRÖSSE] EINGABE AUSGABE.png`.
+struct Thumbnailer : Outcome {
+    static constexpr int kDefaultSize = 128;
+    static constexpr int kLargestSize = 4096;
+
+    /// The thumbnail's largest width and height in pixels.
+    int size = kDefaultSize;
+    QByteArray input;
+    QByteArray output;
+};
+
+/// argv, the program's name included, as Latin-1 texts.
+QStringList fromArgv(int argc, const char* const* argv);
+
+/// A path argument back as bytes. A file:// URI, as some file managers pass, becomes its local
+/// path.
+QByteArray nativePath(const QString& argument);
+
+/// `arguments` as fromArgv gives them. Qt's own options for the window (-platform, -style, …),
+/// which the application object takes, are no paths and are passed over.
+Viewer parseViewer(const QStringList& arguments, const QString& version);
+Thumbnailer parseThumbnailer(const QStringList& arguments, const QString& version);
+
+/// Writes the outcome's texts to stdout and stderr.
+void print(const Outcome& outcome);
+
+}  // namespace CommandLine
