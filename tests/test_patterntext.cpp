@@ -1,4 +1,6 @@
+#include "messages/printmessages.h"
 #include "printing/patterntext.h"
+#include "printing/printproblem.h"
 
 #include <QString>
 #include <QStringList>
@@ -77,8 +79,12 @@ TEST_P(PatternTextLength, countsCodePointsAgainstTheSixteenBitLimit) {
     if (c.fits) {
         EXPECT_EQ(pattern.cycleLength(), c.length);
     } else {
-        EXPECT_TRUE(pattern.tooLongMessage().contains(QString::number(c.length)));
-        EXPECT_TRUE(pattern.tooLongMessage().contains(QStringLiteral("32767")));
+        PrintProblem problem;
+        problem.kind = PrintProblem::Kind::TextTooLong;
+        problem.count = pattern.length();
+        const QString message = PrintMessages::message(problem, QString());
+        EXPECT_TRUE(message.contains(QString::number(c.length)));
+        EXPECT_TRUE(message.contains(QStringLiteral("32767")));
     }
 }
 

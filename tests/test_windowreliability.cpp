@@ -452,7 +452,11 @@ TEST_P(WindowRound, writesNothingIntoTheDataFolderAndLeavesNoDescriptorOpen) {
                                  : QtPrinterSurface::Destination::pdfFile(pdfFile));
     WindowDriver driver(printer, folder.path());
     driver.show();
+    const qsizetype listedBefore = driver.listed().size();
     folder.applyAll();
+    // The list follows its folder: the file that is gone and the one that is a pipe by now
+    // leave it, the truncated ones stay.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.listed().size() == listedBefore - 2; }, 5000));
     const QByteArray nativeFolder = QFile::encodeName(folder.path());
     const FolderSnapshot data = FolderSnapshot::take(nativeFolder);
 
@@ -481,9 +485,9 @@ TEST_P(WindowRound, writesNothingIntoTheDataFolderAndLeavesNoDescriptorOpen) {
     EXPECT_EQ(failures, countIcon(warmUp, QMessageBox::Warning));
     const int saved = countIcon(round, QMessageBox::Information);
     EXPECT_EQ(saved, countIcon(warmUp, QMessageBox::Information));
-    // Every print of a file that opens ends in a PDF; two of the files cannot be opened at all
-    // (one gone, one a pipe by now).
-    EXPECT_EQ(saved, 2 * (listed - 2));
+    // Every print of a listed file ends in a PDF: the two that cannot be opened any more (one
+    // gone, one a pipe by now) have left the list.
+    EXPECT_EQ(saved, 2 * listed);
     EXPECT_EQ(static_cast<int>(round.size()), failures + saved);
 
     // In the output folder only what was printed, each document whole.
