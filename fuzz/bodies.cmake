@@ -8,4 +8,6 @@ list(FILTER fuzz_bodies EXCLUDE REGEX "fuzzentry\\.cpp$")
 add_library(bildbetrachter_fuzzbodies STATIC ${fuzz_bodies})
 target_include_directories(bildbetrachter_fuzzbodies PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_options(bildbetrachter_fuzzbodies PRIVATE -Wall -Wextra)
-target_link_libraries(bildbetrachter_fuzzbodies PUBLIC bb_messages)
+# The plain preview the preview target checks against, the same that the tests use.
+include(${PROJECT_SOURCE_DIR}/tests/oracle/oracle.cmake)
+target_link_libraries(bildbetrachter_fuzzbodies PUBLIC bb_messages bildbetrachter_oracle)

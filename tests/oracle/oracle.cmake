@@ -1,0 +1,12 @@
+# The plain preview that the fast one is held against: every record read on its own, every bit
+# walked step by step, every dot drawn, the row estimate in real arithmetic. One library, so
+# that the tests and the fuzz targets' bodies check against the same model.
+include_guard(GLOBAL)
+
+add_library(bildbetrachter_oracle STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/referencepreview.cpp ${CMAKE_CURRENT_LIST_DIR}/referencepreview.h
+    ${CMAKE_CURRENT_LIST_DIR}/referencewalk.cpp ${CMAKE_CURRENT_LIST_DIR}/referencewalk.h)
+set_target_properties(bildbetrachter_oracle PROPERTIES AUTOMOC OFF)
+target_include_directories(bildbetrachter_oracle PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
+target_compile_options(bildbetrachter_oracle PRIVATE -Wall -Wextra -Wpedantic)
+target_link_libraries(bildbetrachter_oracle PUBLIC bb_preview)
