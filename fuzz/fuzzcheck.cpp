@@ -1,7 +1,6 @@
 #include "fuzz/fuzzcheck.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "oracle/opendescriptors.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,11 +17,7 @@ void fail(const char* file, int line, const char* condition, const std::string& 
 }
 
 int lowestFreeDescriptor() {
-    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::close(fd);
-    }
-    return fd;
+    return OpenDescriptors::take().lowestFree();
 }
 
 }  // namespace FuzzCheck

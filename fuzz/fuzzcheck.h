@@ -16,8 +16,8 @@ namespace FuzzCheck {
 [[noreturn]] void fail(const char* file, int line, const char* condition,
                        const std::string& detail);
 
-/// The lowest file descriptor number that is free. Taken before and after a run, it shows
-/// whether the run left a file open.
+/// The lowest file descriptor number that is free: OpenDescriptors::take().lowestFree(). The
+/// bodies compare whole OpenDescriptors snapshots, which also name what was left open.
 int lowestFreeDescriptor();
 
 }  // namespace FuzzCheck

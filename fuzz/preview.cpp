@@ -12,6 +12,7 @@
 #include "fuzz/fuzztargets.h"
 #include "fuzz/scratchfolder.h"
 #include "messages/previewmessages.h"
+#include "oracle/opendescriptors.h"
 #include "oracle/referencepreview.h"
 
 #include <QString>
@@ -142,7 +143,7 @@ void preview(const std::uint8_t* data, std::size_t size) {
     const std::size_t skipped = std::min(size, Choices::kLength);
     const std::uint8_t* fileData = data + skipped;
     const std::size_t fileSize = size - skipped;
-    const int freeBefore = FuzzCheck::lowestFreeDescriptor();
+    const OpenDescriptors descriptorsBefore = OpenDescriptors::take();
 
     ScratchFolder& folder = ScratchFolder::forProcess();
     const QString fileName = QString::fromLatin1(choices.fileName);
@@ -155,7 +156,9 @@ void preview(const std::uint8_t* data, std::size_t size) {
     const RunResult second = runOnce(request, first.lastInkBit, model, choices);
     FUZZ_CHECK(first == second, "the same file previewed twice gave two results");
 
-    FUZZ_CHECK(FuzzCheck::lowestFreeDescriptor() == freeBefore, "a file was left open");
+    const OpenDescriptors descriptorsAfter = OpenDescriptors::take();
+    FUZZ_CHECK(descriptorsAfter == descriptorsBefore,
+               "a file was left open: " + descriptorsAfter.describe().toStdString());
 }
 
 }  // namespace FuzzTargets

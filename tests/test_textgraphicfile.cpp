@@ -2,18 +2,17 @@
 #include "format/readloop.h"
 #include "format/textgraphicfile.h"
 #include "messages/filemessages.h"
+#include "oracle/opendescriptors.h"
 #include "support/fixturefolder.h"
 #include "support/hostileentries.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include "support/printers.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <limits>
@@ -247,16 +246,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TextGraphicFile, closesItsDescriptorWhenDestroyed) {
     FixtureFolder folder;
     const QString path = folder.write("bild.dov", counting(32));
-    int fd = -1;
+    const OpenDescriptors before = OpenDescriptors::take();
     {
         TextGraphicFile file;
         ASSERT_TRUE(file.open(QFile::encodeName(path)));
-        fd = ::open("/dev/null", O_RDONLY);  // the lowest free number tells what is in use
-        ::close(fd);
+        // While the file is open it shows, so the snapshot after shows it closed, not missed.
+        const OpenDescriptors open = OpenDescriptors::take();
+        EXPECT_GT(open.lowestFree(), before.lowestFree());
+        if (open.fromProc()) {
+            EXPECT_TRUE(
+                open.list().join(QLatin1Char('\n')).contains(QFileInfo(path).canonicalFilePath()))
+                << open.describe().toStdString();
+        }
     }
-    const int after = ::open("/dev/null", O_RDONLY);
-    EXPECT_LT(after, fd);
-    ::close(after);
+    EXPECT_EQ(OpenDescriptors::take(), before);
 }
 
 }  // namespace
