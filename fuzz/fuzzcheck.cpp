@@ -16,6 +16,12 @@ void fail(const char* file, int line, const char* condition, const std::string& 
     std::abort();
 }
 
+void expectDescriptorsAsBefore(const OpenDescriptors& before) {
+    const OpenDescriptors now = OpenDescriptors::take();
+    FUZZ_CHECK(now == before, "now " + now.describe().toStdString() + ", before " +
+                                  before.describe().toStdString());
+}
+
 int lowestFreeDescriptor() {
     return OpenDescriptors::take().lowestFree();
 }

@@ -156,9 +156,7 @@ void preview(const std::uint8_t* data, std::size_t size) {
     const RunResult second = runOnce(request, first.lastInkBit, model, choices);
     FUZZ_CHECK(first == second, "the same file previewed twice gave two results");
 
-    const OpenDescriptors descriptorsAfter = OpenDescriptors::take();
-    FUZZ_CHECK(descriptorsAfter == descriptorsBefore,
-               "a file was left open: " + descriptorsAfter.describe().toStdString());
+    FuzzCheck::expectDescriptorsAsBefore(descriptorsBefore);
 }
 
 }  // namespace FuzzTargets

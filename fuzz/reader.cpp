@@ -184,9 +184,7 @@ void reader(const std::uint8_t* data, std::size_t size) {
         const GraphicRecord closed = file.get(1);
         FUZZ_CHECK(closed.isBlank() && file.eof(), "a record read after close");
     }
-    const OpenDescriptors descriptorsAfter = OpenDescriptors::take();
-    FUZZ_CHECK(descriptorsAfter == descriptorsBefore,
-               "a file was left open: " + descriptorsAfter.describe().toStdString());
+    FuzzCheck::expectDescriptorsAsBefore(descriptorsBefore);
 }
 
 }  // namespace FuzzTargets

@@ -256,7 +256,7 @@ TEST_P(PrintFault, discardsTheDocumentAndTheNextPrintStartsAfresh) {
     RecordingPictureSurface ausgabe;
     RecordingPictureSurface bild1;
     const PreviewResult click = Preview::run({folder.path(), name, {}, {}}, 0, ausgabe, bild1);
-    ASSERT_EQ(click.problem, std::nullopt) << ResultTexts::message(click).toStdString();
+    ASSERT_TRUE(ResultTexts::completed(click));
 
     // The same print on a printer of its own: what the second print must send.
     RecordingPrinterSurface reference;

@@ -40,6 +40,15 @@ std::vector<VisitedRecord> walk(const QString& path) {
     return visited;
 }
 
+/// Each visited record holds the file's 16 bytes at its place, zero where the file has none.
+void expectRecordsOf(const QByteArray& bytes, const std::vector<VisitedRecord>& visited) {
+    for (const auto& v : visited) {
+        const QByteArray expected = bytes.mid((v.recordNo - 1) * 16, 16).leftJustified(16, '\0');
+        ASSERT_EQ(QByteArray(reinterpret_cast<const char*>(v.record.bytes.data()), 16), expected)
+            << "record " << v.recordNo;
+    }
+}
+
 QByteArray counting(int size) {
     QByteArray bytes(size, '\0');
     for (int i = 0; i < size; ++i) {
@@ -70,16 +79,7 @@ TEST_P(ReadLoopShape, visitsRecordsUpToTheOneRunningIntoTheEnd) {
         numbers.push_back(v.recordNo);
     }
     EXPECT_EQ(numbers, c.recordsVisited);
-    for (const auto& v : visited) {
-        const std::int64_t start = (v.recordNo - 1) * 16;
-        for (int i = 0; i < 16; ++i) {
-            const std::int64_t at = start + i;
-            const std::uint8_t expected =
-                at < bytes.size() ? static_cast<std::uint8_t>(bytes[static_cast<qsizetype>(at)])
-                                  : 0;
-            EXPECT_EQ(v.record.bytes[i], expected) << "record " << v.recordNo << " byte " << i;
-        }
-    }
+    expectRecordsOf(bytes, visited);
     if (!visited.empty()) {
         const std::int64_t lastStart = (visited.back().recordNo - 1) * 16;
         EXPECT_EQ(std::max<std::int64_t>(0, std::min<std::int64_t>(16, c.fileSize - lastStart)),
@@ -142,12 +142,7 @@ TEST(TextGraphicFile, readsEveryRecordOfAFileLargerThanOneBlock) {
     }
     const auto visited = walk(folder.write("gross.arb", bytes));
     ASSERT_EQ(static_cast<std::int64_t>(visited.size()), bytes.size() / 16);
-    for (const auto& v : visited) {
-        const std::int64_t start = (v.recordNo - 1) * 16;
-        const QByteArray expected = bytes.mid(start, 16).leftJustified(16, '\0');
-        ASSERT_EQ(QByteArray(reinterpret_cast<const char*>(v.record.bytes.data()), 16), expected)
-            << "record " << v.recordNo;
-    }
+    expectRecordsOf(bytes, visited);
 }
 
 TEST(TextGraphicFile, readsRecordsOutOfOrder) {
