@@ -17,4 +17,6 @@ add_library(bildbetrachter_fuzzbodies STATIC
     ${CMAKE_CURRENT_LIST_DIR}/countingprintersurface.h)
 target_include_directories(bildbetrachter_fuzzbodies PUBLIC ${PROJECT_SOURCE_DIR})
 bb_set_warnings(bildbetrachter_fuzzbodies)
-target_link_libraries(bildbetrachter_fuzzbodies PUBLIC bb_messages)
+# The plain preview the preview target checks against, the same that the tests use.
+include(${PROJECT_SOURCE_DIR}/tests/oracle/oracle.cmake)
+target_link_libraries(bildbetrachter_fuzzbodies PUBLIC bb_messages bildbetrachter_oracle)

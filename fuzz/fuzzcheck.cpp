@@ -1,7 +1,6 @@
 #include "fuzz/fuzzcheck.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "oracle/opendescriptors.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,12 +16,14 @@ void fail(const char* file, int line, const char* condition, const std::string& 
     std::abort();
 }
 
+void expectDescriptorsAsBefore(const OpenDescriptors& before) {
+    const OpenDescriptors now = OpenDescriptors::take();
+    FUZZ_CHECK(now == before, "now " + now.describe().toStdString() + ", before " +
+                                  before.describe().toStdString());
+}
+
 int lowestFreeDescriptor() {
-    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::close(fd);
-    }
-    return fd;
+    return OpenDescriptors::take().lowestFree();
 }
 
 }  // namespace FuzzCheck

@@ -2,6 +2,8 @@
 
 #include <string>
 
+class OpenDescriptors;
+
 /// Stops the process with a message when an invariant of a fuzz target does not hold. Aborting
 /// makes libFuzzer keep the input as a crash, and makes a replay in the test suite fail.
 #define FUZZ_CHECK(condition, detail)                                  \
@@ -16,8 +18,12 @@ namespace FuzzCheck {
 [[noreturn]] void fail(const char* file, int line, const char* condition,
                        const std::string& detail);
 
-/// The lowest file descriptor number that is free. Taken before and after a run, it shows
-/// whether the run left a file open.
+/// Stops the process when the descriptors open now are not those of `before`: the run left a
+/// file open, or closed one it did not open.
+void expectDescriptorsAsBefore(const OpenDescriptors& before);
+
+/// The lowest file descriptor number that is free: OpenDescriptors::take().lowestFree(). The
+/// bodies compare whole OpenDescriptors snapshots, which also name what was left open.
 int lowestFreeDescriptor();
 
 }  // namespace FuzzCheck

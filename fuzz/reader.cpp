@@ -11,6 +11,7 @@
 #include "fuzz/fuzztargets.h"
 #include "fuzz/scratchfolder.h"
 #include "messages/filemessages.h"
+#include "oracle/opendescriptors.h"
 #include "preview/infoline.h"
 
 #include <algorithm>
@@ -156,7 +157,7 @@ void readAtRandom(TextGraphicFile& file, const FileModel& model, RecordNumbers n
 namespace FuzzTargets {
 
 void reader(const std::uint8_t* data, std::size_t size) {
-    const int freeBefore = FuzzCheck::lowestFreeDescriptor();
+    const OpenDescriptors descriptorsBefore = OpenDescriptors::take();
     const QByteArray path =
         ScratchFolder::forProcess().write(QStringLiteral("bild.dov"), data, size);
     const FileModel model(data, size);
@@ -183,7 +184,7 @@ void reader(const std::uint8_t* data, std::size_t size) {
         const GraphicRecord closed = file.get(1);
         FUZZ_CHECK(closed.isBlank() && file.eof(), "a record read after close");
     }
-    FUZZ_CHECK(FuzzCheck::lowestFreeDescriptor() == freeBefore, "a file was left open");
+    FuzzCheck::expectDescriptorsAsBefore(descriptorsBefore);
 }
 
 }  // namespace FuzzTargets

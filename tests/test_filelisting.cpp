@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <vector>
 
@@ -30,7 +28,7 @@ struct FilterCase {
 };
 
 QByteArray nativePath(const FixtureFolder& folder, const QByteArray& name) {
-    return QFile::encodeName(folder.path()) + '/' + name;
+    return folder.nativePath() + '/' + name;
 }
 
 void makeEntry(const FixtureFolder& folder, const QByteArray& name, Entry kind) {
@@ -57,8 +55,6 @@ TEST_P(FileListingFilter, listsOnlyRegularTextGraphicFiles) {
     } else {
         EXPECT_TRUE(entries.empty()) << "listed: " << entries.front().nativeName.toStdString();
     }
-    // The folder's own clean-up cannot name a file that is not valid UTF-8.
-    ::unlink(nativePath(folder, c.entryName).constData());
 }
 
 INSTANTIATE_TEST_SUITE_P(

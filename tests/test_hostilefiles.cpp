@@ -46,7 +46,6 @@ using testtexts::zeroInfoLine;
 
 using Dot = RecordingPictureSurface::Dot;
 using Kind = PrintKind;
-using Status = PrinterSurface::Outcome::Status;
 
 /// What the window holds from the file previewed before: a row estimate and a bit count that a
 /// failing or inkless preview must leave as they are.
@@ -68,6 +67,37 @@ std::int64_t heldExtent(const PreviewResult& result, std::int64_t before) {
 ResultTexts::PrintResult print(Kind kind, const PreviewResult& click, std::int64_t imageExtent,
                                PrinterSurface& printer) {
     return PrintCommand::run(kind, panel(), {click.picture, imageExtent}, false, printer);
+}
+
+/// The page extent E of a print whose single sheet has `singleSheet`: the postcards' page holds
+/// two grids across.
+int pageExtentOf(Kind kind, int singleSheet) {
+    return kind == Kind::SingleSheet ? singleSheet : 2 * singleSheet;
+}
+
+/// The print reached the printer, named its document after the file, scaled the page to E and
+/// ended the document.
+void expectPrintedAt(const ResultTexts::PrintResult& printed,
+                     const RecordingPrinterSurface& printer, const QString& path, int e) {
+    ASSERT_TRUE(ResultTexts::printed(printed, path));
+    EXPECT_EQ(printer.documentName(), path);
+    const auto& calls = printer.calls();
+    EXPECT_NE(
+        std::find(calls.begin(), calls.end(), QStringLiteral("Scale 0 0 %1 %2").arg(e).arg(e + 2)),
+        calls.end());
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), QStringLiteral("EndDoc"));
+}
+
+/// The print stopped on the file, with a message naming it and holding `parts`, and the printer
+/// saw nothing but the discard.
+void expectRefusedFile(const ResultTexts::PrintResult& printed,
+                       const RecordingPrinterSurface& printer, const QString& path,
+                       const QStringList& parts) {
+    ASSERT_FALSE(printed);
+    EXPECT_EQ(printed.error().kind, PrintProblem::Kind::File);
+    EXPECT_TRUE(ResultTexts::mentions(ResultTexts::message(printed, path), path, parts));
+    EXPECT_EQ(printer.calls(), std::vector<QString>{QStringLiteral("KillDoc")});
 }
 
 using Entry = HostileEntry::Kind;
@@ -193,14 +223,10 @@ TEST_P(HostileFile, previewAndBothPrintsEndSoundly) {
 
     EXPECT_EQ(click.picture.selectedPath, path);
     if (c.previewMessage.isEmpty()) {
-        EXPECT_EQ(click.problem, std::nullopt) << ResultTexts::message(click).toStdString();
+        EXPECT_TRUE(ResultTexts::completed(click));
     } else {
         ASSERT_TRUE(click.problem.has_value());
-        const QString message = ResultTexts::message(click);
-        EXPECT_TRUE(message.contains(path)) << message.toStdString();
-        for (const QString& part : c.previewMessage) {
-            EXPECT_TRUE(message.contains(part)) << message.toStdString();
-        }
+        EXPECT_TRUE(ResultTexts::mentions(ResultTexts::message(click), path, c.previewMessage));
     }
     if (c.infoLine) {
         ASSERT_EQ(bild1.lines().size(), 1u);
@@ -224,26 +250,10 @@ TEST_P(HostileFile, previewAndBothPrintsEndSoundly) {
         SCOPED_TRACE(kind == Kind::SingleSheet ? "single sheet" : "four postcards");
         RecordingPrinterSurface printer;
         const auto printed = print(kind, click, extent, printer);
-        const QString message = ResultTexts::message(printed, path);
         if (c.pageExtent) {
-            ASSERT_TRUE(printed) << message.toStdString();
-            EXPECT_EQ(printed.value().status, Status::Printed) << message.toStdString();
-            EXPECT_EQ(printer.documentName(), path);
-            const int e = kind == Kind::SingleSheet ? *c.pageExtent : 2 * *c.pageExtent;
-            const auto& calls = printer.calls();
-            EXPECT_NE(std::find(calls.begin(), calls.end(),
-                                QStringLiteral("Scale 0 0 %1 %2").arg(e).arg(e + 2)),
-                      calls.end());
-            ASSERT_FALSE(calls.empty());
-            EXPECT_EQ(calls.back(), QStringLiteral("EndDoc"));
+            expectPrintedAt(printed, printer, path, pageExtentOf(kind, *c.pageExtent));
         } else {
-            ASSERT_FALSE(printed);
-            EXPECT_EQ(printed.error().kind, PrintProblem::Kind::File);
-            EXPECT_TRUE(message.contains(path)) << message.toStdString();
-            for (const QString& part : c.printMessage) {
-                EXPECT_TRUE(message.contains(part)) << message.toStdString();
-            }
-            EXPECT_EQ(printer.calls(), std::vector<QString>{QStringLiteral("KillDoc")});
+            expectRefusedFile(printed, printer, path, c.printMessage);
         }
     }
 }
@@ -485,35 +495,21 @@ TEST_P(MovingFile, printReadsTheFileAsItIsNow) {
         RecordingPictureSurface bild1;
         const PreviewResult click = Preview::run(
             {folder.path(), QString::fromLatin1(kMovingName), {}, {}}, 0, ausgabe, bild1);
-        ASSERT_EQ(click.problem, std::nullopt) << ResultTexts::message(click).toStdString();
+        ASSERT_TRUE(ResultTexts::completed(click));
         ASSERT_EQ(click.imageExtent, 2);
         applyChange(c.change, path);
         const HangGuard guard;
 
         RecordingPrinterSurface printer;
         const auto printed = print(kind, click, *click.imageExtent, printer);
-        const QString message = ResultTexts::message(printed, path);
         if (!c.failure.isEmpty()) {
-            ASSERT_FALSE(printed);
-            EXPECT_EQ(printed.error().kind, PrintProblem::Kind::File);
-            EXPECT_TRUE(message.contains(path)) << message.toStdString();
-            for (const QString& part : c.failure) {
-                EXPECT_TRUE(message.contains(part)) << message.toStdString();
-            }
-            EXPECT_EQ(printer.calls(), std::vector<QString>{QStringLiteral("KillDoc")});
+            expectRefusedFile(printed, printer, path, c.failure);
             continue;
         }
-        ASSERT_TRUE(printed) << message.toStdString();
-        EXPECT_EQ(printed.value().status, Status::Printed) << message.toStdString();
+        expectPrintedAt(printed, printer, path, pageExtentOf(kind, c.pageExtent));
         const int copies = kind == Kind::SingleSheet ? 1 : 4;
-        const int e = kind == Kind::SingleSheet ? c.pageExtent : 2 * c.pageExtent;
-        const auto& calls = printer.calls();
-        EXPECT_NE(std::find(calls.begin(), calls.end(),
-                            QStringLiteral("Scale 0 0 %1 %2").arg(e).arg(e + 2)),
-                  calls.end());
-        EXPECT_EQ(captionRow(calls, panel().rawText), c.captionRow);
-        EXPECT_EQ(letterCount(calls), copies * c.letterCells);
-        EXPECT_EQ(calls.back(), QStringLiteral("EndDoc"));
+        EXPECT_EQ(captionRow(printer.calls(), panel().rawText), c.captionRow);
+        EXPECT_EQ(letterCount(printer.calls()), copies * c.letterCells);
     }
 }
 
@@ -600,13 +596,7 @@ TEST(NonUtf8Name, isOpenedByItsBytesInPreviewAndPrints) {
     const QByteArray nativeName("b\xE4ld\x80.dov");
     const QByteArray nativeFolder = QFile::encodeName(folder.path());
     const QByteArray nativePath = nativeFolder + '/' + nativeName;
-    const QByteArray content = GraphicBytes::header(16) + GraphicBytes::data(16, {{0, 0x80}});
-    {
-        const int fd = ::open(nativePath.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::write(fd, content.constData(), content.size()), content.size());
-        ::close(fd);
-    }
+    folder.writeNative(nativeName, GraphicBytes::header(16) + GraphicBytes::data(16, {{0, 0x80}}));
     // A decoy under the name the text form encodes back to: reading it would ink eight dots.
     const QString shownName = QFile::decodeName(nativeName);
     ASSERT_NE(QFile::encodeName(shownName), nativeName);
@@ -616,7 +606,7 @@ TEST(NonUtf8Name, isOpenedByItsBytesInPreviewAndPrints) {
     RecordingPictureSurface bild1;
     const PreviewRequest request{folder.path(), shownName, nativeFolder, nativeName};
     const PreviewResult click = Preview::run(request, 0, ausgabe, bild1);
-    ASSERT_EQ(click.problem, std::nullopt) << ResultTexts::message(click).toStdString();
+    ASSERT_TRUE(ResultTexts::completed(click));
     EXPECT_EQ(click.picture.nativePath, nativePath);
     EXPECT_TRUE(click.picture.selectedPath.endsWith(shownName));
     EXPECT_EQ(ausgabe.dots().size(), 2u);
@@ -624,14 +614,10 @@ TEST(NonUtf8Name, isOpenedByItsBytesInPreviewAndPrints) {
     for (const Kind kind : {Kind::SingleSheet, Kind::FourPostcards}) {
         RecordingPrinterSurface printer;
         const auto printed = print(kind, click, click.imageExtent.value_or(0), printer);
-        ASSERT_TRUE(printed)
-            << ResultTexts::message(printed, click.picture.selectedPath).toStdString();
-        EXPECT_EQ(printed.value().status, Status::Printed) << printed.value().message.toStdString();
+        EXPECT_TRUE(ResultTexts::printed(printed, click.picture.selectedPath));
         // One inked dot, not the decoy's eight.
         EXPECT_EQ(letterCount(printer.calls()), kind == Kind::SingleSheet ? 1 : 4);
     }
-    // The folder's own clean-up goes by text names and would miss this one.
-    EXPECT_EQ(::unlink(nativePath.constData()), 0);
 }
 
 // A 4 GiB file that is almost all holes: the preview walks every record, so it must end with
@@ -639,21 +625,13 @@ TEST(NonUtf8Name, isOpenedByItsBytesInPreviewAndPrints) {
 TEST(HugeSparseFile, previewCountsToTheEndWithFlatMemory) {
     FixtureFolder folder;
     const QString name = QStringLiteral("riesig.dov");
-    const QString path = folder.write(name, GraphicBytes::header(16));
     constexpr std::int64_t kDataBytes = std::int64_t{1} << 32;
     constexpr std::int64_t kLastInked = kDataBytes - 3;
-    {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY);
-        ASSERT_GE(fd, 0);
-        if (::ftruncate(fd, 16 + kDataBytes) != 0) {
-            ::close(fd);
-            GTEST_SKIP() << "the file system cannot hold a 4 GiB sparse file";
-        }
-        const char ink[] = {'\x80', '\x0F'};
-        ASSERT_EQ(::pwrite(fd, ink, 1, 16 + 5), 1);
-        ASSERT_EQ(::pwrite(fd, ink + 1, 1, 16 + 100), 1);
-        ASSERT_EQ(::pwrite(fd, ink, 1, 16 + kLastInked), 1);
-        ::close(fd);
+    if (folder
+            .writeSparse(name, 16 + kDataBytes, GraphicBytes::header(16),
+                         {{5, 0x80}, {100, 0x0F}, {kLastInked, 0x80}})
+            .isEmpty()) {
+        GTEST_SKIP() << "the file system cannot hold a 4 GiB sparse file";
     }
 
     // In a child of its own, so that the peak measured is the preview's and nothing else's.

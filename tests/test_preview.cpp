@@ -10,9 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <vector>
 
@@ -49,13 +46,18 @@ TEST_P(PreviewDots, drawsTwoDotsPerInkedBitInOrder) {
     folder.write(c.fileName, c.bytes);
     Surfaces surfaces;
     const PreviewResult result = preview(folder, c.fileName, surfaces);
-    ASSERT_EQ(result.problem, std::nullopt) << ResultTexts::message(result).toStdString();
+    ASSERT_TRUE(ResultTexts::completed(result));
     EXPECT_EQ(surfaces.ausgabe.dots(), c.dots);
     EXPECT_EQ(surfaces.ausgabe.clsCount(), 1);
 }
 
 QByteArray file(std::uint8_t rowBytes, char orientation, const QByteArray& data) {
     return GraphicBytes::header(rowBytes, orientation) + data;
+}
+
+/// Inked in data byte 100 only: lastInkBit 800, and as a .dov imageExtent 6.
+QByteArray fullFile() {
+    return file(16, 'H', GraphicBytes::data(160, {{100, 1}}));
 }
 
 // Positions worked out by hand: pos = 15 × bit + 120 × byteColumn; the first data row lies at 40.
@@ -116,7 +118,7 @@ TEST(Preview, returnsTheSelectedPathAndDrawsTheInfoLine) {
     folder.write("bild.dov", GraphicBytes::header(16, 'H', "Haus", 0x24, 0x12, 0x26));
     Surfaces surfaces;
     const PreviewResult result = preview(folder, "bild.dov", surfaces);
-    ASSERT_EQ(result.problem, std::nullopt) << ResultTexts::message(result).toStdString();
+    ASSERT_TRUE(ResultTexts::completed(result));
     EXPECT_EQ(result.picture.selectedPath, folder.path() + "/bild.dov");
     EXPECT_EQ(result.picture.nativePath, QFile::encodeName(folder.path() + "/bild.dov"));
     ASSERT_EQ(surfaces.bild1.lines().size(), 1u);
@@ -140,7 +142,7 @@ TEST_P(PreviewExtent, countsBitsUpToTheLastInkedByte) {
     folder.write(c.fileName, c.bytes);
     Surfaces surfaces;
     const PreviewResult result = preview(folder, c.fileName, surfaces);
-    ASSERT_EQ(result.problem, std::nullopt) << ResultTexts::message(result).toStdString();
+    ASSERT_TRUE(ResultTexts::completed(result));
     EXPECT_EQ(result.lastInkBit, c.lastInkBit);
     EXPECT_EQ(result.imageExtent, c.imageExtent);
 }
@@ -148,8 +150,7 @@ TEST_P(PreviewExtent, countsBitsUpToTheLastInkedByte) {
 INSTANTIATE_TEST_SUITE_P(
     Rules, PreviewExtent,
     testing::Values(
-        ExtentCase{"recordRows", "a.dov", file(16, 'H', GraphicBytes::data(160, {{100, 1}})), 800,
-                   6},
+        ExtentCase{"recordRows", "a.dov", fullFile(), 800, 6},
         ExtentCase{"kle", "a.kle", file(16, 'H', GraphicBytes::data(160, {{100, 1}})), 800, 6},
         ExtentCase{"flowing", "a.sty", file(10, 'H', GraphicBytes::data(160, {{100, 1}})), 800, 11},
         // The record read past the end of 5 whole records adds 128 bits but inks nothing.
@@ -162,13 +163,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Preview, keepsLastInkBitFromTheFileBeforeWhenNothingIsInked) {
     FixtureFolder folder;
-    folder.write("voll.dov", file(16, 'H', GraphicBytes::data(160, {{100, 1}})));
+    folder.write("voll.dov", fullFile());
     folder.write("leer.dov", file(10, 'H', GraphicBytes::data(160, {})));
     Surfaces surfaces;
     const PreviewResult full = preview(folder, "voll.dov", surfaces);
-    ASSERT_EQ(full.problem, std::nullopt) << ResultTexts::message(full).toStdString();
+    ASSERT_TRUE(ResultTexts::completed(full));
     const PreviewResult empty = preview(folder, "leer.dov", surfaces, full.lastInkBit);
-    ASSERT_EQ(empty.problem, std::nullopt) << ResultTexts::message(empty).toStdString();
+    ASSERT_TRUE(ResultTexts::completed(empty));
     EXPECT_EQ(empty.lastInkBit, 800);
     EXPECT_EQ(empty.imageExtent, 10);  // floor(101 / 10) from the old count
     EXPECT_TRUE(surfaces.ausgabe.dots().empty());
@@ -177,10 +178,10 @@ TEST(Preview, keepsLastInkBitFromTheFileBeforeWhenNothingIsInked) {
 // The window keeps the extent it had where a result brings none.
 TEST(Preview, missingFileFailsBeforeDrawingWithoutAnExtent) {
     FixtureFolder folder;
-    folder.write("voll.dov", file(16, 'H', GraphicBytes::data(160, {{100, 1}})));
+    folder.write("voll.dov", fullFile());
     Surfaces surfaces;
     const PreviewResult full = preview(folder, "voll.dov", surfaces);
-    ASSERT_EQ(full.problem, std::nullopt) << ResultTexts::message(full).toStdString();
+    ASSERT_TRUE(ResultTexts::completed(full));
 
     const PreviewResult missing = preview(folder, "weg.dov", surfaces, full.lastInkBit);
     ASSERT_TRUE(missing.problem.has_value());
@@ -207,11 +208,11 @@ class PreviewRowBytesZero : public testing::TestWithParam<const char*> {};
 TEST_P(PreviewRowBytesZero, failsAtTheEstimateAfterDrawing) {
     const QString name = QString::fromUtf8(GetParam());
     FixtureFolder folder;
-    folder.write("voll.dov", file(16, 'H', GraphicBytes::data(160, {{100, 1}})));
+    folder.write("voll.dov", fullFile());
     folder.write(name, file(0, 'H', GraphicBytes::data(32, {{20, 0x80}})));
     Surfaces surfaces;
     const PreviewResult full = preview(folder, "voll.dov", surfaces);
-    ASSERT_EQ(full.problem, std::nullopt) << ResultTexts::message(full).toStdString();
+    ASSERT_TRUE(ResultTexts::completed(full));
 
     const PreviewResult result = preview(folder, name, surfaces, full.lastInkBit);
     ASSERT_TRUE(result.problem.has_value());
@@ -232,36 +233,15 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PreviewRowBytesZero, testing::Values("null.dov",
 TEST(Preview, opensNamesThatAreNotValidUtf8ByTheirBytes) {
     FixtureFolder folder;
     const QByteArray nativeName("bild\xFF.dov");
-    const QByteArray bytes = file(16, 'H', GraphicBytes::data(16, {{0, 0x80}}));
-    const int fd = ::open((QFile::encodeName(folder.path()) + "/" + nativeName).constData(),
-                          O_WRONLY | O_CREAT | O_EXCL, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, bytes.constData(), bytes.size()), bytes.size());
-    ::close(fd);
+    const QByteArray nativePath =
+        folder.writeNative(nativeName, file(16, 'H', GraphicBytes::data(16, {{0, 0x80}})));
 
     Surfaces surfaces;
     const PreviewRequest request{folder.path(), QFile::decodeName(nativeName), {}, nativeName};
     const PreviewResult result = Preview::run(request, 0, surfaces.ausgabe, surfaces.bild1);
-    ASSERT_EQ(result.problem, std::nullopt) << ResultTexts::message(result).toStdString();
+    ASSERT_TRUE(ResultTexts::completed(result));
     EXPECT_EQ(surfaces.ausgabe.dots().size(), 2u);
-    EXPECT_EQ(result.picture.nativePath, QFile::encodeName(folder.path()) + "/" + nativeName);
-}
-
-// A file of `size` bytes that is all zero (and costs no disk) but for the header and the given
-// data bytes.
-QString writeSparse(const FixtureFolder& folder, const QString& name, std::int64_t size,
-                    std::initializer_list<std::pair<std::int64_t, std::uint8_t>> inked) {
-    const QString path = folder.filePath(name);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    EXPECT_GE(fd, 0);
-    EXPECT_EQ(::ftruncate(fd, size), 0);
-    const QByteArray header = GraphicBytes::header(16, 'H');
-    EXPECT_EQ(::pwrite(fd, header.constData(), header.size(), 0), header.size());
-    for (const auto& [position, value] : inked) {
-        EXPECT_EQ(::pwrite(fd, &value, 1, 16 + position), 1);
-    }
-    ::close(fd);
-    return path;
+    EXPECT_EQ(result.picture.nativePath, nativePath);
 }
 
 struct ProgressCall {
@@ -273,9 +253,16 @@ struct ProgressCall {
 constexpr std::int64_t kLargeSize = 9 << 20;
 constexpr std::int64_t kLastInked = kLargeSize - 16 - 5;
 
+QString writeLarge(const FixtureFolder& folder) {
+    const QString path = folder.writeSparse("gross.dov", kLargeSize, GraphicBytes::header(16),
+                                            {{0, 0x80}, {kLastInked, 0x01}});
+    EXPECT_FALSE(path.isEmpty()) << "no room for a sparse file of " << kLargeSize << " bytes";
+    return path;
+}
+
 TEST(PreviewProgress, isToldHowFarTheWalkGotAndChangesNothing) {
     FixtureFolder folder;
-    writeSparse(folder, "gross.dov", kLargeSize, {{0, 0x80}, {kLastInked, 0x01}});
+    ASSERT_FALSE(writeLarge(folder).isEmpty());
     std::vector<ProgressCall> calls;
     Surfaces shown;
     const PreviewResult withProgress =
@@ -284,11 +271,10 @@ TEST(PreviewProgress, isToldHowFarTheWalkGotAndChangesNothing) {
                          calls.push_back({done, total});
                          return true;
                      });
-    ASSERT_EQ(withProgress.problem, std::nullopt)
-        << ResultTexts::message(withProgress).toStdString();
+    ASSERT_TRUE(ResultTexts::completed(withProgress));
     Surfaces plain;
     const PreviewResult without = preview(folder, "gross.dov", plain);
-    ASSERT_EQ(without.problem, std::nullopt) << ResultTexts::message(without).toStdString();
+    ASSERT_TRUE(ResultTexts::completed(without));
 
     EXPECT_EQ(withProgress.lastInkBit, 8 * kLastInked);
     EXPECT_EQ(withProgress.lastInkBit, without.lastInkBit);
@@ -305,11 +291,12 @@ TEST(PreviewProgress, isToldHowFarTheWalkGotAndChangesNothing) {
 
 TEST(PreviewProgress, cancelledRunEndsLikeAFailedOne) {
     FixtureFolder folder;
-    folder.write("voll.dov", file(16, 'H', GraphicBytes::data(160, {{100, 1}})));
-    const QString path = writeSparse(folder, "gross.dov", kLargeSize, {{0, 0x80}, {kLastInked, 1}});
+    folder.write("voll.dov", fullFile());
+    const QString path = writeLarge(folder);
+    ASSERT_FALSE(path.isEmpty());
     Surfaces surfaces;
     const PreviewResult full = preview(folder, "voll.dov", surfaces);
-    ASSERT_EQ(full.problem, std::nullopt) << ResultTexts::message(full).toStdString();
+    ASSERT_TRUE(ResultTexts::completed(full));
 
     int calls = 0;
     const PreviewResult result =

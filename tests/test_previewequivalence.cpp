@@ -2,19 +2,19 @@
 // can show); here it is held against the plain step-by-step preview on random files of every
 // kind, size and header.
 
+#include "oracle/referencepreview.h"
 #include "preview/preview.h"
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
 #include "support/recordingpicturesurface.h"
-#include "support/referencepreview.h"
 #include "support/resulttexts.h"
 
 #include "format/graphicrecord.h"
 #include "format/headerrecord.h"
 #include "format/readloop.h"
 #include "format/textgraphicfile.h"
+#include "oracle/referencewalk.h"
 #include "preview/previewwalk.h"
-#include "support/referencewalk.h"
 
 #include <QFile>
 

@@ -2,6 +2,7 @@
 // files and their folder are as they were, no descriptor is left open, and a discarded document
 // leaves the printer ready for the next one.
 
+#include "oracle/opendescriptors.h"
 #include "preview/preview.h"
 #include "printing/printcommand.h"
 #include "printing/printrequest.h"
@@ -208,10 +209,7 @@ TEST_P(HandlerTrace, leavesFilesAsTheyWereAndNoDescriptorOpen) {
     const Progress progress = progressFor(c.scenario.fault);
 
     const FolderSnapshot filesBefore = FolderSnapshot::take(QFile::encodeName(folder.path()));
-    const auto descriptorsBefore = ProcessProbe::openDescriptors();
-    if (!descriptorsBefore) {
-        GTEST_SKIP() << "no /proc/self/fd to count descriptors";
-    }
+    const OpenDescriptors descriptorsBefore = OpenDescriptors::take();
 
     if (c.handler == Handler::Preview) {
         const PreviewResult result = Preview::run(request, 0, ausgabe, bild1);
@@ -229,7 +227,7 @@ TEST_P(HandlerTrace, leavesFilesAsTheyWereAndNoDescriptorOpen) {
                                     : QStringLiteral("KillDoc"));
     }
 
-    EXPECT_EQ(ProcessProbe::openDescriptors(), descriptorsBefore);
+    EXPECT_EQ(OpenDescriptors::take(), descriptorsBefore);
     EXPECT_EQ(FolderSnapshot::take(QFile::encodeName(folder.path())), filesBefore);
 }
 
@@ -258,7 +256,7 @@ TEST_P(PrintFault, discardsTheDocumentAndTheNextPrintStartsAfresh) {
     RecordingPictureSurface ausgabe;
     RecordingPictureSurface bild1;
     const PreviewResult click = Preview::run({folder.path(), name, {}, {}}, 0, ausgabe, bild1);
-    ASSERT_EQ(click.problem, std::nullopt) << ResultTexts::message(click).toStdString();
+    ASSERT_TRUE(ResultTexts::completed(click));
 
     // The same print on a printer of its own: what the second print must send.
     RecordingPrinterSurface reference;

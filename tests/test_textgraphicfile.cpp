@@ -2,18 +2,17 @@
 #include "format/readloop.h"
 #include "format/textgraphicfile.h"
 #include "messages/filemessages.h"
+#include "oracle/opendescriptors.h"
 #include "support/fixturefolder.h"
 #include "support/hostileentries.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include "support/printers.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <limits>
@@ -39,6 +38,15 @@ std::vector<VisitedRecord> walk(const QString& path) {
     EXPECT_TRUE(file.eof());
     EXPECT_FALSE(file.readError().has_value());
     return visited;
+}
+
+/// Each visited record holds the file's 16 bytes at its place, zero where the file has none.
+void expectRecordsOf(const QByteArray& bytes, const std::vector<VisitedRecord>& visited) {
+    for (const auto& v : visited) {
+        const QByteArray expected = bytes.mid((v.recordNo - 1) * 16, 16).leftJustified(16, '\0');
+        ASSERT_EQ(QByteArray(reinterpret_cast<const char*>(v.record.bytes.data()), 16), expected)
+            << "record " << v.recordNo;
+    }
 }
 
 QByteArray counting(int size) {
@@ -71,16 +79,7 @@ TEST_P(ReadLoopShape, visitsRecordsUpToTheOneRunningIntoTheEnd) {
         numbers.push_back(v.recordNo);
     }
     EXPECT_EQ(numbers, c.recordsVisited);
-    for (const auto& v : visited) {
-        const std::int64_t start = (v.recordNo - 1) * 16;
-        for (int i = 0; i < 16; ++i) {
-            const std::int64_t at = start + i;
-            const std::uint8_t expected =
-                at < bytes.size() ? static_cast<std::uint8_t>(bytes[static_cast<qsizetype>(at)])
-                                  : 0;
-            EXPECT_EQ(v.record.bytes[i], expected) << "record " << v.recordNo << " byte " << i;
-        }
-    }
+    expectRecordsOf(bytes, visited);
     if (!visited.empty()) {
         const std::int64_t lastStart = (visited.back().recordNo - 1) * 16;
         EXPECT_EQ(std::max<std::int64_t>(0, std::min<std::int64_t>(16, c.fileSize - lastStart)),
@@ -143,12 +142,7 @@ TEST(TextGraphicFile, readsEveryRecordOfAFileLargerThanOneBlock) {
     }
     const auto visited = walk(folder.write("gross.arb", bytes));
     ASSERT_EQ(static_cast<std::int64_t>(visited.size()), bytes.size() / 16);
-    for (const auto& v : visited) {
-        const std::int64_t start = (v.recordNo - 1) * 16;
-        const QByteArray expected = bytes.mid(start, 16).leftJustified(16, '\0');
-        ASSERT_EQ(QByteArray(reinterpret_cast<const char*>(v.record.bytes.data()), 16), expected)
-            << "record " << v.recordNo;
-    }
+    expectRecordsOf(bytes, visited);
 }
 
 TEST(TextGraphicFile, readsRecordsOutOfOrder) {
@@ -247,16 +241,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TextGraphicFile, closesItsDescriptorWhenDestroyed) {
     FixtureFolder folder;
     const QString path = folder.write("bild.dov", counting(32));
-    int fd = -1;
+    const OpenDescriptors before = OpenDescriptors::take();
     {
         TextGraphicFile file;
         ASSERT_TRUE(file.open(QFile::encodeName(path)));
-        fd = ::open("/dev/null", O_RDONLY);  // the lowest free number tells what is in use
-        ::close(fd);
+        // While the file is open it shows, so the snapshot after shows it closed, not missed.
+        const OpenDescriptors open = OpenDescriptors::take();
+        EXPECT_GT(open.lowestFree(), before.lowestFree());
+        if (open.fromProc()) {
+            EXPECT_TRUE(
+                open.list().join(QLatin1Char('\n')).contains(QFileInfo(path).canonicalFilePath()))
+                << open.describe().toStdString();
+        }
     }
-    const int after = ::open("/dev/null", O_RDONLY);
-    EXPECT_LT(after, fd);
-    ::close(after);
+    EXPECT_EQ(OpenDescriptors::take(), before);
 }
 
 }  // namespace

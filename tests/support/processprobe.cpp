@@ -1,8 +1,9 @@
 #include "support/processprobe.h"
 
+#include "oracle/opendescriptors.h"
+
 #include <QFile>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/wait.h>
@@ -47,28 +48,11 @@ QByteArray readAll(int fd) {
 }  // namespace
 
 std::optional<QStringList> ProcessProbe::openDescriptors() {
-    DIR* listing = ::opendir("/proc/self/fd");
-    if (listing == nullptr) {
+    const OpenDescriptors descriptors = OpenDescriptors::take();
+    if (!descriptors.fromProc()) {
         return std::nullopt;
     }
-    const int own = ::dirfd(listing);
-    QStringList descriptors;
-    while (const dirent* entry = ::readdir(listing)) {
-        if (entry->d_name[0] == '.') {
-            continue;
-        }
-        const int fd = std::atoi(entry->d_name);
-        if (fd == own) {
-            continue;
-        }
-        char target[4096];
-        const ssize_t length = ::readlinkat(own, entry->d_name, target, sizeof target - 1);
-        const QByteArray pointsAt = length < 0 ? QByteArray("?") : QByteArray(target, length);
-        descriptors << QStringLiteral("%1 -> %2").arg(fd).arg(QString::fromLocal8Bit(pointsAt));
-    }
-    ::closedir(listing);
-    descriptors.sort();
-    return descriptors;
+    return descriptors.list();
 }
 
 std::optional<std::int64_t> ProcessProbe::peakResidentKiB() {

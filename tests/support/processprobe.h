@@ -14,9 +14,8 @@
 /// piece of work in a forked child, as another user if asked.
 class ProcessProbe {
 public:
-    /// What each open descriptor of this process points at ("3 -> /tmp/x.dov"), read from
-    /// /proc/self/fd; empty when /proc is not there. The descriptor used to read the listing
-    /// itself is left out.
+    /// OpenDescriptors::take()'s list; empty when /proc is not there. Comparing whole
+    /// OpenDescriptors snapshots also catches a leak where there is no /proc.
     static std::optional<QStringList> openDescriptors();
 
     /// The peak resident set size (VmHWM) in KiB; empty when /proc is not there.

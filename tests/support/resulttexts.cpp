@@ -15,11 +15,40 @@ QString message(const PrintResult& result, const QString& selectedPath) {
     return result ? result.value().message : PrintMessages::message(result.error(), selectedPath);
 }
 
-PrinterSurface::Outcome outcome(const PrintResult& result, const QString& selectedPath) {
-    if (result) {
-        return result.value();
+testing::AssertionResult completed(const PreviewResult& result) {
+    if (!result.problem) {
+        return testing::AssertionSuccess();
     }
-    return {PrinterSurface::Outcome::Status::Failed, message(result, selectedPath)};
+    return testing::AssertionFailure() << "the preview stopped: " << message(result).toStdString();
+}
+
+testing::AssertionResult printed(const PrintResult& result, const QString& selectedPath) {
+    if (!result) {
+        return testing::AssertionFailure()
+               << "the print stopped: " << message(result, selectedPath).toStdString();
+    }
+    if (result.value().status != PrinterSurface::Outcome::Status::Printed) {
+        return testing::AssertionFailure()
+               << "the printer's status " << static_cast<int>(result.value().status) << ": "
+               << result.value().message.toStdString();
+    }
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult mentions(const QString& message, const QString& path,
+                                  const QStringList& parts) {
+    QStringList missing;
+    for (const QString& part : QStringList{path} + parts) {
+        if (!message.contains(part)) {
+            missing << part;
+        }
+    }
+    if (missing.isEmpty()) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure()
+           << "\"" << message.toStdString() << "\" lacks \""
+           << missing.join(QStringLiteral("\", \"")).toStdString() << "\"";
 }
 
 }  // namespace ResultTexts

@@ -7,6 +7,9 @@
 #include "printing/printproblem.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
 
 #include <ostream>
 
@@ -23,9 +26,15 @@ QString message(const PreviewResult& result);
 /// the problem, naming `selectedPath`.
 QString message(const PrintResult& result, const QString& selectedPath);
 
-/// The print as the window sees it: the printer's outcome, or Failed with the problem's
-/// German message.
-PrinterSurface::Outcome outcome(const PrintResult& result, const QString& selectedPath);
+/// Success where the preview met no problem; otherwise a failure showing its message.
+testing::AssertionResult completed(const PreviewResult& result);
+/// Success where the print reached the printer and was printed; otherwise a failure showing
+/// what became of it.
+testing::AssertionResult printed(const PrintResult& result, const QString& selectedPath);
+
+/// Success where `message` names `path` and holds every one of `parts`.
+testing::AssertionResult mentions(const QString& message, const QString& path,
+                                  const QStringList& parts);
 
 }  // namespace ResultTexts
 

@@ -1,4 +1,4 @@
-#include "support/referencewalk.h"
+#include "oracle/referencewalk.h"
 
 #include "preview/picturesurface.h"
 

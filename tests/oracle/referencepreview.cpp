@@ -1,8 +1,8 @@
-#include "support/referencepreview.h"
+#include "oracle/referencepreview.h"
 
 #include "format/textgraphicfile.h"
 #include "format/windows1252.h"
-#include "support/referencewalk.h"
+#include "oracle/referencewalk.h"
 #include "preview/picturesurface.h"
 #include "preview/preview.h"
 
@@ -20,8 +20,8 @@ QString character(int code) {
 
 namespace ReferencePreview {
 
-PreviewResult run(const PreviewRequest& request, std::int64_t lastInkBit,
-                  PictureSurface& ausgabe, PictureSurface& bild1) {
+PreviewResult run(const PreviewRequest& request, std::int64_t lastInkBit, PictureSurface& ausgabe,
+                  PictureSurface& bild1) {
     PreviewResult result;
     result.picture = PictureFile::join(request.folder, request.fileName, request.nativeFolder,
                                        request.nativeFileName);
