@@ -1,6 +1,6 @@
 #include "format/headerrecord.h"
-#include "support/recordingpicturesurface.h"
 #include "preview/infoline.h"
+#include "support/recordingpicturesurface.h"
 
 #include "support/printers.h"
 
