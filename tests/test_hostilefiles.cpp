@@ -392,17 +392,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The print reads the file as it is when the print runs: the preview's row estimate only
 // scales the page. A file that is gone or no longer a file is reported; one that shrank or grew
 // prints what it holds now.
-enum class Change {
-    None,
-    Deleted,
-    ReplacedByFolder,
-    ReplacedByFifo,
-    TruncatedToNothing,
-    TruncatedToHeader,
-    TruncatedInsideData,
-    Grown,
-    HeaderRewritten,
-};
+using Change = HostileEntry::Change;
 
 struct MovingCase {
     const char* name;
@@ -422,47 +412,6 @@ constexpr char kMovingName[] = "bewegt.dov";
 /// Three data records; record 4 (data byte 40) is 0xFF: lastInkBit 320, imageExtent 2.
 QByteArray movingContent() {
     return GraphicBytes::header(16, 'H', "BEWEGT") + GraphicBytes::data(48, {{40, 0xFF}});
-}
-
-void applyChange(Change change, const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    switch (change) {
-        case Change::None:
-            return;
-        case Change::Deleted:
-            ASSERT_TRUE(QFile::remove(path));
-            return;
-        case Change::ReplacedByFolder:
-            ASSERT_TRUE(QFile::remove(path));
-            ASSERT_TRUE(HostileEntry::make(Entry::Folder, path));
-            return;
-        case Change::ReplacedByFifo:
-            ASSERT_TRUE(QFile::remove(path));
-            ASSERT_TRUE(HostileEntry::make(Entry::Fifo, path));
-            return;
-        case Change::TruncatedToNothing:
-            ASSERT_EQ(::truncate(native.constData(), 0), 0);
-            return;
-        case Change::TruncatedToHeader:
-            ASSERT_EQ(::truncate(native.constData(), 16), 0);
-            return;
-        case Change::TruncatedInsideData:
-            ASSERT_EQ(::truncate(native.constData(), 24), 0);
-            return;
-        case Change::Grown: {
-            // Seven more records, the last of them inking the first dot: records 2 to 11.
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::Append));
-            ASSERT_EQ(file.write(GraphicBytes::data(7 * 16, {{6 * 16, 0x80}})), 7 * 16);
-            return;
-        }
-        case Change::HeaderRewritten: {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-            ASSERT_EQ(file.write(GraphicBytes::header(0, 'H', "NEU")), 16);
-            return;
-        }
-    }
 }
 
 /// The row given by the CurrentY before the first caption.
@@ -497,7 +446,7 @@ TEST_P(MovingFile, printReadsTheFileAsItIsNow) {
             {folder.path(), QString::fromLatin1(kMovingName), {}, {}}, 0, ausgabe, bild1);
         ASSERT_TRUE(ResultTexts::completed(click));
         ASSERT_EQ(click.imageExtent, 2);
-        applyChange(c.change, path);
+        HostileEntry::change(c.change, QFile::encodeName(path));
         const HangGuard guard;
 
         RecordingPrinterSurface printer;

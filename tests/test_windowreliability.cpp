@@ -86,7 +86,7 @@ const QByteArray kNonUtf8Name("b\xE4ld\x80.dov");
 using Kind = HostileEntry::Kind;
 
 /// What happens to an entry after the window has listed the folder.
-enum class Change { None, Deleted, ReplacedByFifo, TruncatedToNothing, TruncatedToHeader };
+using Change = HostileEntry::Change;
 
 /// An entry of the test folder: its name, its kind, what a regular file (or the one a link
 /// leads to) holds, and what becomes of it once the window has listed the folder.
@@ -176,24 +176,7 @@ public:
     }
 
     void apply(const NamedEntry& entry) const {
-        const QByteArray path = nativePath(entry.name);
-        switch (entry.change) {
-            case Change::None:
-                return;
-            case Change::Deleted:
-                ASSERT_EQ(::unlink(path.constData()), 0);
-                return;
-            case Change::ReplacedByFifo:
-                ASSERT_EQ(::unlink(path.constData()), 0);
-                ASSERT_TRUE(HostileEntry::make(Kind::Fifo, path));
-                return;
-            case Change::TruncatedToNothing:
-                ASSERT_EQ(::truncate(path.constData(), 0), 0);
-                return;
-            case Change::TruncatedToHeader:
-                ASSERT_EQ(::truncate(path.constData(), 16), 0);
-                return;
-        }
+        HostileEntry::change(entry.change, nativePath(entry.name));
     }
     void applyAll() const {
         for (const NamedEntry& entry : folderEntries()) {

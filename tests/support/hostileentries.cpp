@@ -1,5 +1,6 @@
 #include "support/hostileentries.h"
 
+#include "support/graphicbytes.h"
 #include "support/specialfiles.h"
 
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -108,6 +110,46 @@ bool make(Kind kind, const QByteArray& nativePath, const QByteArray& content) {
 
 bool make(Kind kind, const QString& path, const QByteArray& content) {
     return make(kind, QFile::encodeName(path), content);
+}
+
+void change(Change change, const QByteArray& nativePath) {
+    const QString path = QFile::decodeName(nativePath);
+    switch (change) {
+        case Change::None:
+            return;
+        case Change::Deleted:
+            ASSERT_EQ(::unlink(nativePath.constData()), 0);
+            return;
+        case Change::ReplacedByFolder:
+            ASSERT_EQ(::unlink(nativePath.constData()), 0);
+            ASSERT_TRUE(make(Kind::Folder, nativePath));
+            return;
+        case Change::ReplacedByFifo:
+            ASSERT_EQ(::unlink(nativePath.constData()), 0);
+            ASSERT_TRUE(make(Kind::Fifo, nativePath));
+            return;
+        case Change::TruncatedToNothing:
+            ASSERT_EQ(::truncate(nativePath.constData(), 0), 0);
+            return;
+        case Change::TruncatedToHeader:
+            ASSERT_EQ(::truncate(nativePath.constData(), 16), 0);
+            return;
+        case Change::TruncatedInsideData:
+            ASSERT_EQ(::truncate(nativePath.constData(), 24), 0);
+            return;
+        case Change::Grown: {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::Append));
+            ASSERT_EQ(file.write(GraphicBytes::data(7 * 16, {{6 * 16, 0x80}})), 7 * 16);
+            return;
+        }
+        case Change::HeaderRewritten: {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_EQ(file.write(GraphicBytes::header(0, 'H', "NEU")), 16);
+            return;
+        }
+    }
 }
 
 }  // namespace HostileEntry

@@ -65,4 +65,27 @@ bool leadsToRegularFile(Kind kind);
 bool make(Kind kind, const QByteArray& nativePath, const QByteArray& content = {});
 bool make(Kind kind, const QString& path, const QByteArray& content = {});
 
+/// What can become of a listed file between the moment the list shows it and the click or the
+/// print that opens it.
+enum class Change {
+    None,
+    Deleted,
+    ReplacedByFolder,
+    /// Deleted, and a named pipe made under its name.
+    ReplacedByFifo,
+    TruncatedToNothing,
+    /// Cut to its 16-byte header.
+    TruncatedToHeader,
+    /// Cut to 24 bytes: the header and half a data record.
+    TruncatedInsideData,
+    /// Seven data records appended, the last of them inking its first dot.
+    Grown,
+    /// Its header overwritten with rowBytes 0 and the title "NEU".
+    HeaderRewritten,
+};
+
+/// Applies `change` to the regular file at `nativePath`; a failure is reported to the running
+/// test.
+void change(Change change, const QByteArray& nativePath);
+
 }  // namespace HostileEntry
