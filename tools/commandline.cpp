@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include "format/safefile.h"
+#include "messages/commandlinemessages.h"
 #include "messages/filemessages.h"
 
 #include <QCommandLineParser>
@@ -61,38 +62,13 @@ QString optionLines(const QList<QCommandLineOption>& options) {
 
 QString parseError(const QCommandLineParser& parser, const QStringList& arguments,
                    const QList<QCommandLineOption>& options) {
-    if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty()) {
-        return QStringLiteral("Die Option „%1“ ist unbekannt.").arg(dashed(unknown.front()));
-    }
-    // The parser takes the argument after an option as its value, so only an option at the
-    // very end can lack one; after "--" nothing is an option.
-    const QStringList given = arguments.mid(1);
-    const qsizetype end = given.indexOf(QStringLiteral("--"));
-    const QStringList optionPart = end < 0 ? given : given.first(end);
-    if (!optionPart.isEmpty()) {
-        for (const QCommandLineOption& option : options) {
-            if (option.valueName().isEmpty()) {
-                continue;
-            }
-            for (const QString& name : option.names()) {
-                if (optionPart.last() == dashed(name)) {
-                    return QStringLiteral("Der Option „%1“ fehlt ihr Wert.").arg(optionPart.last());
-                }
-            }
+    QStringList valueOptions;
+    for (const QCommandLineOption& option : options) {
+        if (!option.valueName().isEmpty()) {
+            valueOptions << option.names();
         }
     }
-    // What is left: a value given to an option that takes none ("--force=ja").
-    for (const QString& argument : optionPart) {
-        if (argument.startsWith(QStringLiteral("--")) && argument.contains(QLatin1Char('='))) {
-            const QString name = argument.section(QLatin1Char('='), 0, 0);
-            for (const QCommandLineOption& option : options) {
-                if (option.valueName().isEmpty() && option.names().contains(name.mid(2))) {
-                    return QStringLiteral("Die Option „%1“ nimmt keinen Wert.").arg(name);
-                }
-            }
-        }
-    }
-    return parser.errorText();
+    return CommandLineMessages::parseError(parser, arguments, valueOptions);
 }
 
 std::optional<QString> writeOutput(const QString& path, QByteArrayView data, bool force) {

@@ -1,11 +1,11 @@
 #include "desktop/commandline.h"
 
 #include "desktop/openmessages.h"
+#include "messages/commandlinemessages.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QFile>
-#include <QRegularExpression>
 #include <QUrl>
 
 #include <cstdio>
@@ -117,31 +117,7 @@ struct Parser {
 
     // What the parser could not take, in German.
     QString problem(const QStringList& arguments) const {
-        if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty()) {
-            const QString dashes =
-                unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--");
-            return QStringLiteral("Die Option „%1%2“ ist unbekannt.")
-                .arg(dashes, shown(unknown.first()));
-        }
-        for (qsizetype i = 1; i < arguments.size(); ++i) {
-            const QString& argument = arguments[i];
-            if (argument == QLatin1String("--")) {
-                break;
-            }
-            const QString name = argument.section(QLatin1Char('='), 0, 0)
-                                     .remove(QRegularExpression(QStringLiteral("^--?")));
-            if (valueNames.contains(name) && !argument.contains(QLatin1Char('=')) &&
-                i + 1 == arguments.size()) {
-                return QStringLiteral("Die Option „%1“ braucht einen Wert.").arg(argument);
-            }
-            if (!valueNames.contains(name) && argument.startsWith(QLatin1String("--")) &&
-                argument.contains(QLatin1Char('='))) {
-                return QStringLiteral("Die Option „%1“ nimmt keinen Wert.")
-                    .arg(shown(argument.section(QLatin1Char('='), 0, 0)));
-            }
-        }
-        return QStringLiteral("Die Befehlszeile lässt sich nicht lesen (%1).")
-            .arg(shown(parser.errorText()));
+        return CommandLineMessages::parseError(parser, arguments, valueNames, &shown);
     }
 
     static QString hint(const QString& program) {
@@ -191,9 +167,8 @@ QString thumbnailerUsage() {
                "                     Seitenverhältnis der Vorschau (Vorgabe: %3)\n"
                "  -h, --help         diese Hilfe zeigen\n"
                "  -v, --version      die Versionsnummer zeigen\n")
-        .arg(OpenMessages::listedKinds())
-        .arg(CommandLine::Thumbnailer::kLargestSize)
-        .arg(CommandLine::Thumbnailer::kDefaultSize);
+        .arg(OpenMessages::listedKinds(), QString::number(CommandLine::Thumbnailer::kLargestSize),
+             QString::number(CommandLine::Thumbnailer::kDefaultSize));
 }
 
 }  // namespace
@@ -254,8 +229,8 @@ Thumbnailer parseThumbnailer(const QStringList& arguments, const QString& versio
         line.size = parser.parser.value(size).toInt(&isNumber);
         if (!isNumber || line.size < 1 || line.size > Thumbnailer::kLargestSize) {
             return usageError(QStringLiteral("Die Größe „%1“ ist keine ganze Zahl von 1 bis %2.")
-                                  .arg(shown(parser.parser.value(size)))
-                                  .arg(Thumbnailer::kLargestSize));
+                                  .arg(shown(parser.parser.value(size)),
+                                       QString::number(Thumbnailer::kLargestSize)));
         }
     }
     const QStringList files = parser.parser.positionalArguments();

@@ -1,0 +1,53 @@
+#include "messages/commandlinemessages.h"
+
+#include <QCommandLineParser>
+
+namespace {
+
+/// An option's name as typed: one dash before a letter, two before a word.
+QString dashed(const QString& name) {
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+/// "--size=3" and "-s" give "size" and "s".
+QString optionName(const QString& argument) {
+    QString name = argument.section(QLatin1Char('='), 0, 0);
+    return name.mid(name.startsWith(QLatin1String("--")) ? 2 : 1);
+}
+
+}  // namespace
+
+namespace CommandLineMessages {
+
+QString parseError(const QCommandLineParser& parser, const QStringList& arguments,
+                   const QStringList& valueOptions,
+                   const std::function<QString(const QString&)>& shown) {
+    const auto show = [&shown](const QString& text) { return shown ? shown(text) : text; };
+    if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty()) {
+        return QStringLiteral("Die Option „%1“ ist unbekannt.").arg(show(dashed(unknown.front())));
+    }
+    // The parser takes the argument after an option as its value, so only an option at the
+    // very end can lack one; after "--" nothing is an option.
+    const QStringList given = arguments.mid(1);
+    const qsizetype end = given.indexOf(QStringLiteral("--"));
+    const QStringList optionPart = end < 0 ? given : given.first(end);
+    if (!optionPart.isEmpty()) {
+        const QString& last = optionPart.last();
+        if (last.startsWith(QLatin1Char('-')) && !last.contains(QLatin1Char('=')) &&
+            valueOptions.contains(optionName(last))) {
+            return QStringLiteral("Der Option „%1“ fehlt ihr Wert.").arg(show(last));
+        }
+    }
+    // What is left: a value given to an option that takes none ("--force=ja").
+    for (const QString& argument : optionPart) {
+        if (argument.startsWith(QLatin1String("--")) && argument.contains(QLatin1Char('=')) &&
+            !valueOptions.contains(optionName(argument))) {
+            return QStringLiteral("Die Option „%1“ nimmt keinen Wert.")
+                .arg(show(argument.section(QLatin1Char('='), 0, 0)));
+        }
+    }
+    return QStringLiteral("Die Befehlszeile lässt sich nicht lesen (%1).")
+        .arg(show(parser.errorText()));
+}
+
+}  // namespace CommandLineMessages

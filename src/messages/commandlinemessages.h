@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QCommandLineParser;
+
+/// Why a command line was refused, in German: QCommandLineParser reads the options, but its own
+/// error texts are English. The programs and the tools share these sentences.
+namespace CommandLineMessages {
+
+/// Why `parser` refused `arguments` (as handed to parse(), the program first), as one sentence
+/// naming the option. `valueOptions` are the names of the options that take a value; `shown`
+/// turns an argument as the parser saw it into the text to show (the identity by default).
+QString parseError(const QCommandLineParser& parser, const QStringList& arguments,
+                   const QStringList& valueOptions,
+                   const std::function<QString(const QString&)>& shown = {});
+
+}  // namespace CommandLineMessages
