@@ -22,8 +22,11 @@ std::uint8_t packedDigits(int value) {
 }  // namespace
 
 bool TextGraphicWriter::isKnownKind(const QString& kind) {
-    static const QStringList known = {"dov", "arb", "sty", "kle", "kif"};
-    return known.contains(kind.toLower());
+    const QString lower = kind.toLower();
+    const auto& known = KindTag::kListedExtensions;
+    return std::any_of(known.begin(), known.end(), [&lower](const char* extension) {
+        return lower == QLatin1String(extension);
+    });
 }
 
 std::optional<std::uint8_t> TextGraphicWriter::encodeCharacter(QChar character) {
