@@ -94,13 +94,13 @@ struct Choices {
 };
 
 /// The size text's number: blanks, tabs and line feeds dropped, then a sign, digits with "."
-/// and an exponent with digits, read in the C locale; 0 without a leading number.
+/// or "," and an exponent with digits, read in the C locale; 0 without a leading number.
 double sizeOf(QString text) {
     text.remove(QRegularExpression(QStringLiteral("[ \\t\\n]")));
     static const QRegularExpression number(
-        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?"));
+        QStringLiteral("^[+-]?([0-9]+[.,]?[0-9]*|[.,][0-9]+)([eE][+-]?[0-9]+)?"));
     const QRegularExpressionMatch match = number.match(text);
-    return match.hasMatch() ? match.captured(0).toDouble() : 0.0;
+    return match.hasMatch() ? match.captured(0).replace(u',', u'.').toDouble() : 0.0;
 }
 
 /// The letters of the typed text: with a blank, "#" and the text with "#" for every blank.

@@ -601,8 +601,8 @@ INSTANTIATE_TEST_SUITE_P(
     Fonts, PrintFontCalls,
     testing::Values(
         FontCase{"normal", "10", "normal", "10", false, false, "13"},
-        FontCase{"commaEndsTheNumber", "6,5", "normal", "6", false, false, "9"},
-        FontCase{"commaEndsTheNumberBold", "7,5", "fett", "7", false, true, "10"},
+        FontCase{"decimalComma", "6,5", "normal", "6.5", false, false, "9.5"},
+        FontCase{"decimalCommaBold", "7,5", "fett", "7.5", false, true, "10.5"},
         FontCase{"blanksIgnoredItalic", " 1 2", "kursiv", "12", true, false, "15"},
         FontCase{"decimalPointBoldItalic", "6.5", "fett+kursiv", "6.5", true, true, "9.5"},
         FontCase{"exponent", "1e1", "normal", "10", false, false, "13"},
