@@ -782,6 +782,74 @@ INSTANTIATE_TEST_SUITE_P(
                     FileError::Kind::ReadFailed}));
 
 // ---------------------------------------------------------------------------------------------
+// What the user is told keeps typed texts and file names as they are, place markers included.
+
+struct MessageTextCase {
+    const char* name;
+    /// The picture's name in the fixture folder; written there unless `missing`.
+    QString fileName;
+    bool missing;
+    QString sizeText;
+    /// The whole message: the text before the selected path, and after it; without `before`
+    /// the message does not name the path.
+    std::optional<QString> before;
+    QString after;
+};
+
+class PrintMessageText : public testing::TestWithParam<MessageTextCase> {};
+
+TEST_P(PrintMessageText, keepsTypedTextsAndNamesAsTheyAre) {
+    const MessageTextCase& c = GetParam();
+    FixtureFolder folder;
+    PrintPicture picture;
+    const QString path = c.missing
+                             ? folder.filePath(c.fileName)
+                             : folder.write(c.fileName, graphic(16, GraphicBytes::data(16, {})));
+    picture.file = PictureFile::fromPath(path);
+    RecordingPrinterSurface printer;
+    const auto result = PrintCommand::run(
+        Kind::SingleSheet, request(QStringLiteral("A"), c.sizeText), picture, false, printer);
+    ASSERT_FALSE(result) << "status " << static_cast<int>(result.value().status);
+    const QString expected = c.before ? *c.before + path + c.after : c.after;
+    EXPECT_EQ(PrintMessages::message(result.error(), path), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PlaceMarkers, PrintMessageText,
+    testing::Values(
+        MessageTextCase{"sizeTooLarge", "a.dov", false, "2000 %1", std::nullopt,
+                        "Die Schriftgröße „2000 %1“ ist zu groß: höchstens 1638 Punkt sind "
+                        "möglich."},
+        MessageTextCase{"sizeNotANumber", "a.dov", false, "%2%1", std::nullopt,
+                        "Die Schriftgröße „%2%1“ ist keine Zahl über 0. Bitte eine Größe in "
+                        "Punkt wählen, zum Beispiel 10."},
+        MessageTextCase{"missingFile", "bild%1%2.dov", true, "10", "Die Datei „",
+                        "“ kann nicht geöffnet werden. Die Datei ist nicht vorhanden."},
+        MessageTextCase{"missingFileNumbered", "%1 (%2).dov", true, "10", "Die Datei „",
+                        "“ kann nicht geöffnet werden. Die Datei ist nicht vorhanden."}));
+
+TEST(PrintMessageText, anUnknownSystemErrorKeepsItsNumberAndText) {
+    PrintProblem problem;
+    problem.kind = ProblemKind::File;
+    problem.file = FileError::fromErrno(FileError::Kind::OpenFailed, 4095);
+    const QString message = PrintMessages::message(problem, QStringLiteral("/b/%1.dov"));
+    EXPECT_TRUE(
+        message.startsWith(QStringLiteral("Die Datei „/b/%1.dov“ kann nicht geöffnet "
+                                          "werden. Systemfehler 4095 (")))
+        << message.toStdString();
+}
+
+TEST(PrintDocumentName, isThePicturePathAsItIs) {
+    Selection selection(QStringLiteral("bild%1 (%2).dov"), graphic(16, GraphicBytes::data(16, {})));
+    RecordingPrinterSurface printer;
+    EXPECT_TRUE(endedAs(print(Kind::SingleSheet, request(QStringLiteral("%1")), selection, printer),
+                        Status::Printed));
+    EXPECT_EQ(printer.documentName(), selection.picture.file.selectedPath);
+    EXPECT_TRUE(printer.documentName().endsWith(QStringLiteral("/bild%1 (%2).dov")));
+    EXPECT_EQ(visibleTexts(printer.calls()).back().text, QStringLiteral("%1"));
+}
+
+// ---------------------------------------------------------------------------------------------
 // Stopping early: a failing printer and a cancelled print.
 
 /// How many files the process has open, by the lowest free descriptor.
