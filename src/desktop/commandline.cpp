@@ -191,9 +191,8 @@ QString thumbnailerUsage() {
                "                     Seitenverhältnis der Vorschau (Vorgabe: %3)\n"
                "  -h, --help         diese Hilfe zeigen\n"
                "  -v, --version      die Versionsnummer zeigen\n")
-        .arg(OpenMessages::listedKinds())
-        .arg(CommandLine::Thumbnailer::kLargestSize)
-        .arg(CommandLine::Thumbnailer::kDefaultSize);
+        .arg(OpenMessages::listedKinds(), QString::number(CommandLine::Thumbnailer::kLargestSize),
+             QString::number(CommandLine::Thumbnailer::kDefaultSize));
 }
 
 }  // namespace
@@ -253,9 +252,10 @@ Thumbnailer parseThumbnailer(const QStringList& arguments, const QString& versio
         bool isNumber = false;
         line.size = parser.parser.value(size).toInt(&isNumber);
         if (!isNumber || line.size < 1 || line.size > Thumbnailer::kLargestSize) {
+            // One arg() for both: a typed "%1" must not be taken for a place of its own.
             return usageError(QStringLiteral("Die Größe „%1“ ist keine ganze Zahl von 1 bis %2.")
-                                  .arg(shown(parser.parser.value(size)))
-                                  .arg(Thumbnailer::kLargestSize));
+                                  .arg(shown(parser.parser.value(size)),
+                                       QString::number(Thumbnailer::kLargestSize)));
         }
     }
     const QStringList files = parser.parser.positionalArguments();
