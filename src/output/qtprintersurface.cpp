@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 QtPrinterSurface::QtPrinterSurface(Destination destination, QWidget* dialogParent)
     : destination_(std::move(destination), dialogParent) {}
 
@@ -9,6 +11,14 @@ void QtPrinterSurface::Print(const QString& text) {
     if (!readyToPlace())
         return;
     document_.print(text, styles_.current(destination_.device()), styles_);
+}
+
+double QtPrinterSurface::TextHeight(const QString&) {
+    const PrintDocument::Scale& scale = document_.scale();
+    const double unitHeight = destination_.printableSize().height() / (scale.y2 - scale.y1);
+    if (!std::isfinite(unitHeight) || unitHeight == 0)
+        return 0;
+    return styles_.height(styles_.current(destination_.device())) / std::abs(unitHeight);
 }
 
 void QtPrinterSurface::Line(double x1, double y1, double x2, double y2, double widthPoints) {

@@ -50,6 +50,8 @@ public:
     void CurrentX(double x) override { document_.setX(x); }
     void CurrentY(double y) override { document_.setY(y); }
     void Print(const QString& text) override;
+    /// The current font's line height on the printer over the height of one unit of the scale.
+    double TextHeight(const QString& text) override;
     void Line(double x1, double y1, double x2, double y2, double widthPoints) override;
     Outcome EndDoc() override;
     void KillDoc() override { resetDocument(); }
