@@ -1,11 +1,18 @@
 #include "output/qtprintersurface.h"
 
+#include <QPageLayout>
 #include <QPainter>
+#include <QPrinter>
 
 #include <cmath>
 
 QtPrinterSurface::QtPrinterSurface(Destination destination, QWidget* dialogParent)
     : destination_(std::move(destination), dialogParent) {}
+
+void QtPrinterSurface::setPageLayout(const QPageLayout& layout) {
+    destination_.device().setPageLayout(layout);
+    document_.setArea(destination_.printableSize());
+}
 
 void QtPrinterSurface::Print(const QString& text) {
     if (!readyToPlace())
