@@ -33,6 +33,9 @@ public:
     void CurrentX(double x) override;
     void CurrentY(double y) override;
     void Print(const QString& text) override;
+    /// kUnitsPerPoint × the current font size, whatever the scale and the text; counts as no
+    /// output.
+    double TextHeight(const QString&) override { return kUnitsPerPoint * font_.size; }
     /// Lines are counted; they ink no letter.
     void Line(double, double, double, double, double) override {
         call();
@@ -51,6 +54,9 @@ public:
         bool italic = false;
         bool bold = false;
     };
+
+    /// What TextHeight answers per point of the font size: one unit per 10 points.
+    static constexpr double kUnitsPerPoint = 0.1;
 
     static bool isVisible(const QString& text);
     /// The same mix that the surface sums over its visible outputs.

@@ -94,13 +94,13 @@ struct Choices {
 };
 
 /// The size text's number: blanks, tabs and line feeds dropped, then a sign, digits with "."
-/// and an exponent with digits, read in the C locale; 0 without a leading number.
+/// or "," and an exponent with digits, read in the C locale; 0 without a leading number.
 double sizeOf(QString text) {
     text.remove(QRegularExpression(QStringLiteral("[ \\t\\n]")));
     static const QRegularExpression number(
-        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?"));
+        QStringLiteral("^[+-]?([0-9]+[.,]?[0-9]*|[.,][0-9]+)([eE][+-]?[0-9]+)?"));
     const QRegularExpressionMatch match = number.match(text);
-    return match.hasMatch() ? match.captured(0).toDouble() : 0.0;
+    return match.hasMatch() ? match.captured(0).replace(u',', u'.').toDouble() : 0.0;
 }
 
 /// The letters of the typed text: with a blank, "#" and the text with "#" for every blank.
@@ -126,8 +126,30 @@ std::vector<QString> lettersOf(const QString& rawText) {
 struct Expected {
     Expected(const Choices& choices, const FileModel& model) {
         const std::int64_t rowPeriod = std::int64_t{model.byteOf(1, 0)} + 1;
+        const std::int64_t rowBytes = rowPeriod - 1;
         const std::int64_t extent = choices.imageExtent.value_or(0);
-        const std::int64_t w = 8 * rowPeriod > extent ? 8 * rowPeriod : extent;
+        // The read loop's records: 2 to k + 1 of k whole ones, none when the header is short.
+        const std::int64_t lastRecord = model.wholeRecords() == 0 ? 1 : model.wholeRecords() + 1;
+
+        // The page holds every inked cell: the rows down to the last inked one, and a whole
+        // row's columns from 1 on (128 dots a record; 8 × rowBytes a flowing row, none where
+        // a flowing row never ends).
+        std::int64_t lastInked = -1;
+        for (std::int64_t recordNo = 2; recordNo <= lastRecord; ++recordNo) {
+            for (int b = 0; b < 16; ++b) {
+                if (model.byteOf(recordNo, b) != 0) {
+                    lastInked = (recordNo - 2) * 16 + b;
+                }
+            }
+        }
+        std::int64_t needed = 0;
+        if (lastInked >= 0) {
+            const std::int64_t rowLength = choices.kind->flowing ? rowBytes : 16;
+            const std::int64_t rows = rowLength == 0 ? 1 : lastInked / rowLength + 1;
+            const std::int64_t columns = rowLength == 0 ? 0 : 8 * rowLength + 1;
+            needed = std::max(rows, columns);
+        }
+        const std::int64_t w = std::max({8 * rowPeriod, extent, needed});
         pageExtent = choices.fourPostcards ? 2 * w : w;
         const std::int64_t h = choices.fourPostcards ? w : 0;
 
@@ -148,9 +170,8 @@ struct Expected {
             }
         };
 
-        // The read loop's records: 2 to k + 1 of k whole ones, none when the header is short;
-        // the walk also stops once its row has passed the page.
-        const std::int64_t lastRecord = model.wholeRecords() == 0 ? 1 : model.wholeRecords() + 1;
+        // The walk stops once its row has passed the page.
+        std::int64_t inkedRows = 0;
         std::int64_t row = 0;
         std::int64_t col = 1;
         std::int64_t byteColumn = 1;
@@ -159,6 +180,9 @@ struct Expected {
             std::int64_t textIndex = 1;
             for (int b = 0; b < 16; ++b) {
                 const std::uint8_t value = model.byteOf(recordNo, b);
+                if (value != 0) {
+                    inkedRows = row + 1;
+                }
                 for (int i = 7; i >= 0; --i) {
                     const bool inked = ((value >> i) & 1) != 0;
                     cell(col, row,
@@ -180,22 +204,42 @@ struct Expected {
             }
         }
 
+        // A caption stands below the walk's last row where it fits wholly on its sheet, or for
+        // the upper postcards above the copies below; else as low as it fits, but never above
+        // its grid's last inked row.
         if (choices.fourPostcards) {
             font.size += 3;
-            output(1, row + 1, choices.rawText);
-            output(h, row + 1, choices.rawText);
-            output(0, row + 1 + h, choices.rawText);
-            output(h, row + 1 + h, choices.rawText);
+        }
+        const double captionHeight =
+            std::max(0.0, CountingPrinterSurface::kUnitsPerPoint * font.size);
+        const auto captionY = [&](std::int64_t offset, std::int64_t bottom) {
+            const auto top = static_cast<double>(row + 1 + offset);
+            if (top + captionHeight <= static_cast<double>(bottom)) {
+                return top;
+            }
+            return std::max(static_cast<double>(bottom) - captionHeight,
+                            static_cast<double>(inkedRows + offset));
+        };
+        if (choices.fourPostcards) {
+            const double upper = captionY(0, h);
+            const double lower = captionY(h, pageExtent + 2);
+            output(1, upper, choices.rawText);
+            output(static_cast<double>(h), upper, choices.rawText);
+            output(0, lower, choices.rawText);
+            output(static_cast<double>(h), lower, choices.rawText);
         } else {
-            output(0, row + 1, choices.rawText);
+            output(0, captionY(0, pageExtent + 2), choices.rawText);
         }
     }
 
     void output(std::int64_t x, std::int64_t y, const QString& text) {
+        output(static_cast<double>(x), static_cast<double>(y), text);
+    }
+
+    void output(double x, double y, const QString& text) {
         if (CountingPrinterSurface::isVisible(text)) {
             ++visibleOutputs;
-            visibleSum += CountingPrinterSurface::outputMix(static_cast<double>(x),
-                                                            static_cast<double>(y), text, font);
+            visibleSum += CountingPrinterSurface::outputMix(x, y, text, font);
         } else {
             ++invisibleOutputs;
         }

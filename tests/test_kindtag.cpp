@@ -65,8 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
         EstimateCase{"nothingInked", 0, 16, "arb", 0},
         EstimateCase{"nothingInkedFlowing", 0, 16, "sty", 2},
         EstimateCase{"rowBytesZero", 800, 0, "dov", std::nullopt},
-        // The record-row rule divides first, so a "kle" file fails on rowBytes 0 as well.
-        EstimateCase{"kleRowBytesZero", 800, 0, "kle", std::nullopt},
+        // The "kle" rule never divides by rowBytes, so rowBytes 0 does not stop it.
+        EstimateCase{"kleRowBytesZero", 800, 0, "kle", 6},
+        EstimateCase{"kleRowBytesZeroNothingInked", 0, 0, "kle", 0},
+        // Only the exact tag "kle" has the rule; the other record-row kinds still fail.
+        EstimateCase{"capitalKleRowBytesZero", 800, 0, "KLE", std::nullopt},
+        EstimateCase{"arbRowBytesZero", 800, 0, "arb", std::nullopt},
         EstimateCase{"beyond32Bits", std::int64_t{8} << 36, 1, "arb", (std::int64_t{1} << 36) + 1}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -31,8 +31,15 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 INSTANTIATE_TEST_SUITE_P(
     Texts, NumericValueRead,
     testing::Values(
-        NumericCase{"whole", "10", 10}, NumericCase{"commaEndsTheNumber", "6,5", 6},
-        NumericCase{"commaEndsTheNumberAgain", "7,5", 7}, NumericCase{"decimalPoint", "6.5", 6.5},
+        NumericCase{"whole", "10", 10},
+        // The size list's German numbers: a comma separates the decimals as a point does.
+        NumericCase{"decimalComma", "6,5", 6.5}, NumericCase{"decimalCommaAgain", "7,5", 7.5},
+        NumericCase{"leadingComma", ",5", 0.5}, NumericCase{"trailingComma", "5,", 5},
+        NumericCase{"secondCommaEnds", "1,2,3", 1.2},
+        NumericCase{"pointAfterCommaEnds", "1,2.3", 1.2},
+        NumericCase{"commaAfterPointEnds", "1.2,3", 1.2}, NumericCase{"onlyComma", ",", 0},
+        NumericCase{"blanksAroundComma", " 6 , 5", 6.5},
+        NumericCase{"commaBeforeExponent", "2,5e1", 25}, NumericCase{"decimalPoint", "6.5", 6.5},
         NumericCase{"leadingPoint", ".5", 0.5}, NumericCase{"trailingPoint", "5.", 5},
         NumericCase{"secondPointEnds", "1.2.3", 1.2}, NumericCase{"blanksAnywhere", " 1 2", 12},
         NumericCase{"tabsAndLineFeeds", "\t1\n2\t", 12}, NumericCase{"blankAfterSign", "- 5", -5},

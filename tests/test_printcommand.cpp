@@ -1,6 +1,8 @@
+#include "format/textgraphicfile.h"
 #include "messages/printmessages.h"
 #include "printing/gridwalk.h"
 #include "printing/patterntext.h"
+#include "printing/pictureextent.h"
 #include "printing/printcommand.h"
 #include "printing/printlayout.h"
 #include "printing/printrequest.h"
@@ -18,6 +20,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -526,17 +529,279 @@ INSTANTIATE_TEST_SUITE_P(
                    QStringLiteral("Scale 0 0 136 138"), currentYRange(0, 0, 2)},
         ExtentCase{"shorterThanHeader", Kind::SingleSheet, "a.dov", 6, 16, -1,
                    QStringLiteral("Scale 0 0 136 138"), currentY({1})},
-        // E = 8: the walk stops after row E, the caption lands on the bottom edge, row E + 2.
+        // E = 8: the walk stops after row E; the caption, one unit high, would stand below the
+        // sheet's bottom edge at row E + 2 and moves up to fit: row E + 1.
         ExtentCase{"moreRowsThanThePage", Kind::SingleSheet, "a.dov", 0, 0, 20 * 16,
-                   QStringLiteral("Scale 0 0 8 10"), currentYRange(0, 8, 10)},
+                   QStringLiteral("Scale 0 0 8 10"), currentYRange(0, 8, 9)},
         // E = 32: row 16 after the record past the end; the page would take 33 rows.
         ExtentCase{"flowingRowBytes3", Kind::SingleSheet, "a.kif", 6, 3, 32,
                    QStringLiteral("Scale 0 0 32 34"), currentYRange(0, 16, 17)},
-        // E = 16 with rowBytes 1: 16 rows per record, so the page ends after record 3, row 32.
+        // E = 16 with rowBytes 1: 16 rows per record, so the page ends after record 3, row 32;
+        // the caption moves up from row 33 to the sheet's last unit, row 17.
         ExtentCase{"flowingPageEndsBetweenRecords", Kind::SingleSheet, "a.sty", 6, 1, 160,
-                   QStringLiteral("Scale 0 0 16 18"), currentYRange(0, 32, 33)},
+                   QStringLiteral("Scale 0 0 16 18"), currentYRange(0, 32, 17)},
         ExtentCase{"flowingRowBytes0", Kind::SingleSheet, "a.sty", 6, 0, 48,
                    QStringLiteral("Scale 0 0 8 10"), currentY({0, 1})}));
+
+// ---------------------------------------------------------------------------------------------
+// Every inked cell and every caption on its sheet or quarter.
+
+/// `records` data records of rowBytes 16, blank but for the first dot of the given ones.
+QByteArray recordsInkedAt(std::int64_t records, std::initializer_list<std::int64_t> inked) {
+    QByteArray data = GraphicBytes::data(records * 16, {});
+    for (const std::int64_t record : inked) {
+        data[static_cast<qsizetype>(record * 16)] = static_cast<char>(0x80);
+    }
+    return data;
+}
+
+struct FitCase {
+    const char* name;
+    Kind kind;
+    const char* fileName;
+    std::uint8_t rowBytes;
+    QByteArray data;
+    std::int64_t imageExtent;
+    /// The grid letters' size; the recording printer's captions are a tenth of their size (3
+    /// points larger on the postcards) high in units.
+    QString sizeText;
+    QString scale;
+    /// Letters that must be printed, among others.
+    std::vector<Placed> letters;
+    /// Every caption ("AB"), in order.
+    std::vector<Placed> captions;
+};
+
+class PrintFitsThePage : public testing::TestWithParam<FitCase> {};
+
+TEST_P(PrintFitsThePage, printsEveryInkedCellAndTheCaptionsOnTheirSheet) {
+    const FitCase& c = GetParam();
+    Selection selection(QString::fromLatin1(c.fileName), graphic(c.rowBytes, c.data),
+                        c.imageExtent);
+    RecordingPrinterSurface printer;
+    const auto result =
+        print(c.kind, request(QStringLiteral("AB"), c.sizeText), selection, printer);
+    EXPECT_TRUE(endedAs(result, Status::Printed));
+    EXPECT_EQ(callsNamed(printer.calls(), QStringLiteral("Scale ")), Calls{c.scale});
+    std::vector<Placed> captions;
+    std::vector<Placed> letters;
+    for (const Placed& placed : visibleTexts(printer.calls())) {
+        (placed.text == u"AB" ? captions : letters).push_back(placed);
+    }
+    for (const Placed& letter : c.letters) {
+        EXPECT_NE(std::find(letters.begin(), letters.end(), letter), letters.end())
+            << testing::PrintToString(letter);
+    }
+    EXPECT_EQ(captions, c.captions);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, PrintFitsThePage,
+    testing::Values(
+        // 200 flowing rows of 16 bytes: the estimate, 3201 div 17 + 2 = 189, would end the page
+        // at row 189. The picture's 200 rows widen it; the caption, one unit high below the
+        // record past the end (row 201), moves up from row 202 to 201.
+        FitCase{"flowingRowsDownToTheLastInked",
+                Kind::SingleSheet,
+                "a.sty",
+                16,
+                recordsInkedAt(200, {0, 199}),
+                189,
+                "10",
+                QStringLiteral("Scale 0 0 200 202"),
+                {{1, 0, QStringLiteral("A")}, {1, 199, QStringLiteral("A")}},
+                {{0, 201, QStringLiteral("AB")}}},
+        // A record row has 128 dots whatever rowBytes says: with rowBytes 0 the page, 8 units
+        // wide by the header, widens to hold dot 128 (column 128 to 129).
+        FitCase{"recordRowsHoldAll128Dots",
+                Kind::SingleSheet,
+                "a.dov",
+                0,
+                GraphicBytes::data(16, {{15, 0x01}}),
+                0,
+                "10",
+                QStringLiteral("Scale 0 0 129 131"),
+                {{128, 0, QStringLiteral("B")}},
+                {{0, 3, QStringLiteral("AB")}}},
+        FitCase{"tallRecordRowsKeepTheirLastRow",
+                Kind::SingleSheet,
+                "a.dov",
+                16,
+                recordsInkedAt(300, {299}),
+                6,
+                "10",
+                QStringLiteral("Scale 0 0 300 302"),
+                {{1, 299, QStringLiteral("A")}},
+                {{0, 301, QStringLiteral("AB")}}},
+        // Each quarter holds the 300 rows: H = 300. Below the upper copies there is no room
+        // left, so their captions stand right below the grid, where the copies below begin.
+        FitCase{"tallPostcardsKeepTheirLastRow",
+                Kind::FourPostcards,
+                "a.dov",
+                16,
+                recordsInkedAt(300, {0, 299}),
+                299,
+                "7",
+                QStringLiteral("Scale 0 0 600 602"),
+                {{1, 299, QStringLiteral("A")},
+                 {301, 299, QStringLiteral("A")},
+                 {1, 599, QStringLiteral("A")},
+                 {301, 599, QStringLiteral("A")}},
+                {{1, 300, QStringLiteral("AB")},
+                 {300, 300, QStringLiteral("AB")},
+                 {0, 601, QStringLiteral("AB")},
+                 {300, 601, QStringLiteral("AB")}}},
+        // E = 136: the walk stops after row 136; the caption moves from 138 to 137.
+        FitCase{"captionBelowTheSheetMovesUp",
+                Kind::SingleSheet,
+                "a.dov",
+                16,
+                recordsInkedAt(200, {0}),
+                0,
+                "10",
+                QStringLiteral("Scale 0 0 136 138"),
+                {{1, 0, QStringLiteral("A")}},
+                {{0, 137, QStringLiteral("AB")}}},
+        // 135 data records and the one past the end: the caption at row 137 ends exactly on
+        // the bottom edge and stays.
+        FitCase{"captionTouchingTheBottomStays",
+                Kind::SingleSheet,
+                "a.dov",
+                16,
+                recordsInkedAt(135, {134}),
+                0,
+                "10",
+                QStringLiteral("Scale 0 0 136 138"),
+                {{1, 134, QStringLiteral("A")}},
+                {{0, 137, QStringLiteral("AB")}}},
+        // A caption 10 units high fits nowhere below the grid: it stays right below the last
+        // inked row, 136, and never covers it.
+        FitCase{"tallCaptionStaysBelowTheGrid",
+                Kind::SingleSheet,
+                "a.dov",
+                16,
+                recordsInkedAt(136, {135}),
+                0,
+                "100",
+                QStringLiteral("Scale 0 0 136 138"),
+                {{1, 135, QStringLiteral("A")}},
+                {{0, 136, QStringLiteral("AB")}}},
+        // W = H = 136, 200 records: the upper captions at row 202 would stand in the copies
+        // below (from 136 on), the lower ones at 338 below the sheet (274). Each moves up to
+        // end at its quarter's bottom.
+        FitCase{"postcardCaptionsStayInTheirQuarter",
+                Kind::FourPostcards,
+                "a.dov",
+                16,
+                recordsInkedAt(200, {0}),
+                0,
+                "7",
+                QStringLiteral("Scale 0 0 272 274"),
+                {{1, 0, QStringLiteral("A")}, {137, 136, QStringLiteral("A")}},
+                {{1, 135, QStringLiteral("AB")},
+                 {136, 135, QStringLiteral("AB")},
+                 {0, 273, QStringLiteral("AB")},
+                 {136, 273, QStringLiteral("AB")}}},
+        // Nothing inked needs no room: the header's width stays, and so does the caption.
+        FitCase{"blankPictureKeepsItsPage",
+                Kind::SingleSheet,
+                "a.dov",
+                0,
+                GraphicBytes::data(16, {}),
+                0,
+                "10",
+                QStringLiteral("Scale 0 0 8 10"),
+                {},
+                {{0, 3, QStringLiteral("AB")}}}));
+
+struct PictureExtentCase {
+    const char* name;
+    RowLayout layout;
+    int rowBytes;
+    std::int64_t lastInkedByte;
+    std::int64_t rows;
+    std::int64_t columns;
+};
+
+class PictureExtentRule : public testing::TestWithParam<PictureExtentCase> {};
+
+TEST_P(PictureExtentRule, countsTheRowsToTheLastInkAndTheColumnsOfARow) {
+    const PictureExtentCase& c = GetParam();
+    const PictureExtent extent =
+        PictureExtent::fromLastInkedByte(c.lastInkedByte, c.layout, c.rowBytes);
+    EXPECT_EQ(extent.rows(), c.rows);
+    EXPECT_EQ(extent.columns(), c.columns);
+    EXPECT_EQ(extent.needed(), std::max(c.rows, c.columns));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, PictureExtentRule,
+    testing::Values(
+        PictureExtentCase{"nothingInked", RowLayout::RecordRows, 16, -1, 0, 0},
+        PictureExtentCase{"nothingInkedFlowing", RowLayout::FlowingRows, 3, -1, 0, 0},
+        // 128 dots in columns 1 to 128 whatever rowBytes says.
+        PictureExtentCase{"recordRowsFirstByte", RowLayout::RecordRows, 0, 0, 1, 129},
+        PictureExtentCase{"recordRowsLastByteOfARecord", RowLayout::RecordRows, 3, 15, 1, 129},
+        PictureExtentCase{"recordRowsNextRecord", RowLayout::RecordRows, 3, 16, 2, 129},
+        PictureExtentCase{"flowingTwoHundredRows", RowLayout::FlowingRows, 16, 3199, 200, 129},
+        PictureExtentCase{"flowingLastByteOfARow", RowLayout::FlowingRows, 3, 5, 2, 25},
+        PictureExtentCase{"flowingNextRow", RowLayout::FlowingRows, 3, 6, 3, 25},
+        // The one row never ends: no page is wide enough, and none is asked for.
+        PictureExtentCase{"flowingRowBytes0", RowLayout::FlowingRows, 0, 1000, 1, 0},
+        PictureExtentCase{"beyond32Bits", RowLayout::RecordRows, 16, std::int64_t{1} << 36,
+                          (std::int64_t{1} << 32) + 1, 129}));
+
+struct MeasureCase {
+    const char* name;
+    QByteArray bytes;
+    RowLayout layout;
+    std::int64_t rows;
+};
+
+class PictureExtentMeasure : public testing::TestWithParam<MeasureCase> {};
+
+TEST_P(PictureExtentMeasure, readsTheDataAsTheWalkDoes) {
+    const MeasureCase& c = GetParam();
+    FixtureFolder folder;
+    TextGraphicFile file;
+    ASSERT_TRUE(file.open(QFile::encodeName(folder.write(QStringLiteral("a.dov"), c.bytes))));
+    const auto extent = PictureExtent::measure(file, c.layout, c.bytes.isEmpty() ? 0 : c.bytes[0]);
+    ASSERT_TRUE(extent.has_value());
+    EXPECT_EQ(extent->rows(), c.rows);
+    EXPECT_FALSE(file.readError().has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PictureExtentMeasure,
+    testing::Values(
+        // The header's own bytes are no ink.
+        MeasureCase{"headerOnly", GraphicBytes::header(16), RowLayout::RecordRows, 0},
+        MeasureCase{"empty", QByteArray(), RowLayout::RecordRows, 0},
+        MeasureCase{"lastRecord", graphic(16, GraphicBytes::data(48, {{0, 1}, {40, 1}})),
+                    RowLayout::RecordRows, 3},
+        // A partial last record is read zero-filled, as the walk reads it.
+        MeasureCase{"partialLastRecord", graphic(16, GraphicBytes::data(20, {{19, 0x10}})),
+                    RowLayout::RecordRows, 2},
+        MeasureCase{"flowing", graphic(3, GraphicBytes::data(32, {{0, 1}, {17, 1}})),
+                    RowLayout::FlowingRows, 6}));
+
+TEST(PictureExtentMeasure, aCancelledMeasureEndsThePrintBeforeItBegins) {
+    // One report after kProgressRecords data records, before the walk reads any.
+    const std::int64_t records = PictureExtent::kProgressRecords + 10;
+    Selection selection(QStringLiteral("a.dov"),
+                        graphic(16, GraphicBytes::data(records * 16, {{0, 0x80}})));
+    RecordingPrinterSurface printer;
+    std::vector<std::pair<std::int64_t, std::int64_t>> reports;
+    const auto result = print(Kind::SingleSheet, request(QStringLiteral("A")), selection, printer,
+                              [&](std::int64_t done, std::int64_t total) {
+                                  reports.emplace_back(done, total);
+                                  return false;
+                              });
+    EXPECT_TRUE(endedAs(result, Status::Discarded));
+    EXPECT_EQ(printer.calls(), Calls{QStringLiteral("KillDoc")});
+    EXPECT_EQ(reports, (std::vector<std::pair<std::int64_t, std::int64_t>>{
+                           {PictureExtent::kProgressRecords, records + 1}}));
+}
 
 TEST(PrintFourPostcards, setsCurrentYInEveryCellAndNeverPerRow) {
     Selection selection(QStringLiteral("a.sty"), graphic(3, GraphicBytes::data(16, {})));
@@ -601,8 +866,8 @@ INSTANTIATE_TEST_SUITE_P(
     Fonts, PrintFontCalls,
     testing::Values(
         FontCase{"normal", "10", "normal", "10", false, false, "13"},
-        FontCase{"commaEndsTheNumber", "6,5", "normal", "6", false, false, "9"},
-        FontCase{"commaEndsTheNumberBold", "7,5", "fett", "7", false, true, "10"},
+        FontCase{"decimalComma", "6,5", "normal", "6.5", false, false, "9.5"},
+        FontCase{"decimalCommaBold", "7,5", "fett", "7.5", false, true, "10.5"},
         FontCase{"blanksIgnoredItalic", " 1 2", "kursiv", "12", true, false, "15"},
         FontCase{"decimalPointBoldItalic", "6.5", "fett+kursiv", "6.5", true, true, "9.5"},
         FontCase{"exponent", "1e1", "normal", "10", false, false, "13"},
@@ -782,6 +1047,74 @@ INSTANTIATE_TEST_SUITE_P(
                     FileError::Kind::ReadFailed}));
 
 // ---------------------------------------------------------------------------------------------
+// What the user is told keeps typed texts and file names as they are, place markers included.
+
+struct MessageTextCase {
+    const char* name;
+    /// The picture's name in the fixture folder; written there unless `missing`.
+    QString fileName;
+    bool missing;
+    QString sizeText;
+    /// The whole message: the text before the selected path, and after it; without `before`
+    /// the message does not name the path.
+    std::optional<QString> before;
+    QString after;
+};
+
+class PrintMessageText : public testing::TestWithParam<MessageTextCase> {};
+
+TEST_P(PrintMessageText, keepsTypedTextsAndNamesAsTheyAre) {
+    const MessageTextCase& c = GetParam();
+    FixtureFolder folder;
+    PrintPicture picture;
+    const QString path = c.missing
+                             ? folder.filePath(c.fileName)
+                             : folder.write(c.fileName, graphic(16, GraphicBytes::data(16, {})));
+    picture.file = PictureFile::fromPath(path);
+    RecordingPrinterSurface printer;
+    const auto result = PrintCommand::run(
+        Kind::SingleSheet, request(QStringLiteral("A"), c.sizeText), picture, false, printer);
+    ASSERT_FALSE(result) << "status " << static_cast<int>(result.value().status);
+    const QString expected = c.before ? *c.before + path + c.after : c.after;
+    EXPECT_EQ(PrintMessages::message(result.error(), path), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PlaceMarkers, PrintMessageText,
+    testing::Values(
+        MessageTextCase{"sizeTooLarge", "a.dov", false, "2000 %1", std::nullopt,
+                        "Die Schriftgröße „2000 %1“ ist zu groß: höchstens 1638 Punkt sind "
+                        "möglich."},
+        MessageTextCase{"sizeNotANumber", "a.dov", false, "%2%1", std::nullopt,
+                        "Die Schriftgröße „%2%1“ ist keine Zahl über 0. Bitte eine Größe in "
+                        "Punkt wählen, zum Beispiel 10."},
+        MessageTextCase{"missingFile", "bild%1%2.dov", true, "10", "Die Datei „",
+                        "“ kann nicht geöffnet werden. Die Datei ist nicht vorhanden."},
+        MessageTextCase{"missingFileNumbered", "%1 (%2).dov", true, "10", "Die Datei „",
+                        "“ kann nicht geöffnet werden. Die Datei ist nicht vorhanden."}));
+
+TEST(PrintMessageText, anUnknownSystemErrorKeepsItsNumberAndText) {
+    PrintProblem problem;
+    problem.kind = ProblemKind::File;
+    problem.file = FileError::fromErrno(FileError::Kind::OpenFailed, 4095);
+    const QString message = PrintMessages::message(problem, QStringLiteral("/b/%1.dov"));
+    EXPECT_TRUE(
+        message.startsWith(QStringLiteral("Die Datei „/b/%1.dov“ kann nicht geöffnet "
+                                          "werden. Systemfehler 4095 (")))
+        << message.toStdString();
+}
+
+TEST(PrintDocumentName, isThePicturePathAsItIs) {
+    Selection selection(QStringLiteral("bild%1 (%2).dov"), graphic(16, GraphicBytes::data(16, {})));
+    RecordingPrinterSurface printer;
+    EXPECT_TRUE(endedAs(print(Kind::SingleSheet, request(QStringLiteral("%1")), selection, printer),
+                        Status::Printed));
+    EXPECT_EQ(printer.documentName(), selection.picture.file.selectedPath);
+    EXPECT_TRUE(printer.documentName().endsWith(QStringLiteral("/bild%1 (%2).dov")));
+    EXPECT_EQ(visibleTexts(printer.calls()).back().text, QStringLiteral("%1"));
+}
+
+// ---------------------------------------------------------------------------------------------
 // Stopping early: a failing printer and a cancelled print.
 
 /// How many files the process has open, by the lowest free descriptor.
@@ -914,15 +1247,15 @@ INSTANTIATE_TEST_SUITE_P(
                      256,
                      call("CurrentY", 255),
                      QStringLiteral("KillDoc")},
-        // The page (E = 400, 401 rows) ends the walk before the file does; the caption is at
-        // row 402.
+        // The page (E = 400, 401 rows) ends the walk before the file does; the caption, below
+        // the sheet at row 402, moves up to row 401.
         ProgressCase{"goesOnWhenAllowed",
                      400,
                      true,
                      {{256, 401}},
                      Status::Printed,
                      402,
-                     call("CurrentY", 402),
+                     call("CurrentY", 401),
                      QStringLiteral("EndDoc")}));
 
 // ---------------------------------------------------------------------------------------------

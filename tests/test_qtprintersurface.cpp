@@ -17,14 +17,17 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRawFont>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -1096,6 +1099,176 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ChoiceCase{"defaultWins", "buero", {"keller", "buero"}, "buero"},
                     ChoiceCase{"firstWithoutDefault", "", {"keller", "buero"}, "keller"},
                     ChoiceCase{"noPrinter", "", {}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The first page of a PDF at `dpi`, in grey.
+QImage renderedPage(const QString& pdf, double dpi) {
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdf);
+    if (!document || document->numPages() < 1) {
+        ADD_FAILURE() << "no readable PDF at " << pdf.toStdString();
+        return {};
+    }
+    return document->page(0)->renderToImage(dpi, dpi).convertToFormat(QImage::Format_Grayscale8);
+}
+
+// Dark pixels of `image` within `box` (in pixels).
+int darkPixelsIn(const QImage& image, const QRect& box) {
+    int count = 0;
+    const QRect inside = box.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            count += line[x] < 128;
+    }
+    return count;
+}
+
+// A horizontal and a vertical line of 2 points on the scale (0, 0)-(20, 22), as the postcards'
+// cut marks are drawn, and nothing else.
+void drawCross(PrinterSurface& surface) {
+    surface.Scale(0, 0, 20, 22);
+    surface.Line(2, 11, 18, 11, 2);
+    surface.Line(10, 2, 10, 20, 2);
+}
+
+// The cross of drawCross on a page of testLayout() rendered at 72 dpi: the pixels along
+// both lines are dark, those beside them are not.
+void expectCross(const QImage& page) {
+    ASSERT_FALSE(page.isNull());
+    const QPointF left = pagePoint(2, 11, 20, 22);
+    const QPointF right = pagePoint(18, 11, 20, 22);
+    const QPointF top = pagePoint(10, 2, 20, 22);
+    const QPointF bottom = pagePoint(10, 20, 20, 22);
+    // Along the horizontal line, away from the crossing: one row of pixels through it.
+    const QRect alongHorizontal(QPoint(int(left.x()) + 2, int(left.y())),
+                                QPoint(int(top.x()) - 4, int(left.y())));
+    EXPECT_GE(darkPixelsIn(page, alongHorizontal), alongHorizontal.width() * 9 / 10);
+    const QRect alongVertical(QPoint(int(top.x()), int(top.y()) + 2),
+                              QPoint(int(top.x()), int(left.y()) - 4));
+    EXPECT_GE(darkPixelsIn(page, alongVertical), alongVertical.height() * 9 / 10);
+    // Beyond the lines' ends and between their arms the page stays white.
+    EXPECT_EQ(
+        darkPixelsIn(page, QRect(QPoint(int(right.x()) + 3, int(right.y()) - 3), QSize(20, 7))), 0);
+    EXPECT_EQ(darkPixelsIn(page, QRect(QPoint(int(left.x()) + 3, int(top.y()) + 3),
+                                       QPoint(int(top.x()) - 4, int(left.y()) - 4))),
+              0);
+    EXPECT_EQ(
+        darkPixelsIn(page, QRect(QPoint(int(bottom.x()) - 3, int(bottom.y()) + 3), QSize(7, 20))),
+        0);
+}
+
+TEST(QtPrinterSurface, linesAppearInThePdf) {
+    PdfPrint print;
+    drawCross(print.surface());
+    const auto outcome = print.surface().EndDoc();
+    ASSERT_EQ(outcome.status, Status::SavedAsPdf) << outcome.message.toStdString();
+    expectCross(renderedPage(print.path(), 72));
+}
+
+// The printer a preview hands over: here one that writes a PDF where the test can read it.
+class GivenPrinter {
+public:
+    GivenPrinter() : printer_(QPrinter::HighResolution) {
+        printer_.setOutputFormat(QPrinter::PdfFormat);
+        printer_.setOutputFileName(folder_.filePath(QStringLiteral("vorschau.pdf")));
+        printer_.setPageLayout(testLayout());
+    }
+    QPrinter& printer() { return printer_; }
+    QString pdf() const { return printer_.outputFileName(); }
+    QStringList files() const { return entriesOf(folder_.path()); }
+
+private:
+    FixtureFolder folder_;
+    QPrinter printer_;
+};
+
+TEST(QtPrinterSurface, onAGivenPrinterPaintsTheDocumentThereAndNowhereElse) {
+    GivenPrinter given;
+    FixtureFolder current;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(current.path()));
+    int dialogs = 0;
+    {
+        QtPrinterSurface surface(QtPrinterSurface::Destination::device(&given.printer()));
+        surface.DocumentName(QStringLiteral("/daten/Bild.dov"));
+        EXPECT_EQ(&surface.printer(), &given.printer());
+        // No printer dialog on someone else's printer: one that opened would be counted.
+        whenTheDialogOpens([&](QWidget* dialog) {
+            ++dialogs;
+            QMetaObject::invokeMethod(dialog, "reject");
+        });
+        surface.ShowPrinter();
+        QTest::qWait(50);
+        printWord(surface, QStringLiteral("Vorschau"));
+        drawCross(surface);
+        EXPECT_EQ(given.files(), QStringList()) << "nothing before EndDoc";
+        const auto outcome = surface.EndDoc();
+        EXPECT_EQ(outcome.status, Status::Printed);
+        EXPECT_EQ(outcome.message, QString());
+    }
+    QDir::setCurrent(before);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(entriesOf(current.path()), QStringList());
+    const auto letters = lettersOf(given.pdf());
+    ASSERT_EQ(letters.size(), 8u);
+    EXPECT_EQ(letters[0].ch, u'V');
+    const QPointF corner = pagePoint(1, 1, 20, 22);
+    EXPECT_NEAR(letters[0].box.left(), corner.x(), kTolerance);
+    EXPECT_NEAR(letters[0].box.top(), corner.y(), kTolerance);
+    expectCross(renderedPage(given.pdf(), 72));
+}
+
+TEST(QtPrinterSurface, aPreviewWidgetShowsTheDocumentAsOnePage) {
+    QPrintPreviewWidget preview;
+    std::vector<PrinterSurface::Outcome> outcomes;
+    QObject::connect(&preview, &QPrintPreviewWidget::paintRequested, [&](QPrinter* printer) {
+        QtPrinterSurface surface(QtPrinterSurface::Destination::device(printer));
+        surface.setPageLayout(testLayout());
+        printWord(surface, QStringLiteral("Seite"));
+        drawCross(surface);
+        outcomes.push_back(surface.EndDoc());
+    });
+    preview.updatePreview();
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].status, Status::Printed) << outcomes[0].message.toStdString();
+    EXPECT_EQ(preview.pageCount(), 1);
+}
+
+TEST(QtPrinterSurface, tellsThePrintableAreaInPointsForAPreviewsCellSize) {
+    GivenPrinter given;
+    QtPrinterSurface surface(QtPrinterSurface::Destination::device(&given.printer()));
+    const QRectF expected = testLayout().paintRect(QPageLayout::Point);
+    EXPECT_EQ(surface.printableAreaPoints(), expected);
+    const QPageLayout landscape(QPageSize(QPageSize::A5), QPageLayout::Landscape,
+                                QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    surface.setPageLayout(landscape);
+    EXPECT_EQ(surface.printableAreaPoints(), landscape.paintRect(QPageLayout::Point));
+    EXPECT_GT(surface.printableAreaPoints().width(), surface.printableAreaPoints().height());
+}
+
+struct FamilyCase {
+    const char* name;
+    const char* fontName;
+    bool bold;
+    bool italic;
+    const char* family;  // what QFontInfo names; empty: the same as a plain print embeds
+};
+
+class QtPrinterSurfacePrintingFamily : public testing::TestWithParam<FamilyCase> {};
+
+TEST_P(QtPrinterSurfacePrintingFamily, namesTheFamilyThatReallyPrints) {
+    const FamilyCase& c = GetParam();
+    QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter());
+    EXPECT_EQ(surface.printingFamily(QString::fromUtf8(c.fontName), c.bold, c.italic),
+              QString::fromUtf8(c.family));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, QtPrinterSurfacePrintingFamily,
+    testing::Values(FamilyCase{"installed", "DejaVu Serif", false, false, "DejaVu Serif"},
+                    FamilyCase{"installedBoldItalic", "DejaVu Serif", true, true, "DejaVu Serif"},
+                    FamilyCase{"otherCase", "dejavu sans mono", false, false, "DejaVu Sans Mono"},
+                    FamilyCase{"emptyName", "", false, false, "DejaVu Sans"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -228,6 +228,7 @@ Thumbnailer parseThumbnailer(const QStringList& arguments, const QString& versio
         bool isNumber = false;
         line.size = parser.parser.value(size).toInt(&isNumber);
         if (!isNumber || line.size < 1 || line.size > Thumbnailer::kLargestSize) {
+            // One arg() for both: a typed "%1" must not be taken for a place of its own.
             return usageError(QStringLiteral("Die Größe „%1“ ist keine ganze Zahl von 1 bis %2.")
                                   .arg(shown(parser.parser.value(size)),
                                        QString::number(Thumbnailer::kLargestSize)));

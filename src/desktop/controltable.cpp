@@ -67,6 +67,10 @@ QWidget* makeOne(const ControlSpec& row, QWidget* window) {
             combo->setEditable(true);
             // Typing a text picks it for the print; it never joins the list.
             combo->setInsertPolicy(QComboBox::NoInsert);
+            // The text stays exactly as typed: Qt's completion would turn "Fett" into the
+            // list's "fett", a style the print reads differently. Without a completer the
+            // combo box also matches its list case-sensitively when Return is pressed.
+            combo->setCompleter(nullptr);
             combo->addItems(row.items);
             const int shown = combo->findText(row.text);
             if (shown >= 0)

@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include <utility>
+
 namespace {
 
 using Kind = ControlSpec::Kind;
@@ -44,17 +46,47 @@ PrintPanel::PrintPanel(QWidget* window, PrinterSurface& printer)
                  static_cast<QComboBox*>(made[2]),   static_cast<QComboBox*>(made[3]),
                  static_cast<QComboBox*>(made[4]),   static_cast<QLabel*>(made[5]),
                  static_cast<QPushButton*>(made[6]), static_cast<QPushButton*>(made[7])};
+    controls_.label3->setCursor(Qt::PointingHandCursor);
+    controls_.label3->setToolTip(label3ToolTip());
     controls_.label3->installEventFilter(this);
 }
 
+QString PrintPanel::label3ToolTip() {
+    return QStringLiteral(
+        "Ein Klick wechselt zwischen dem Standarddrucker und dem Druckerdialog, der vor jedem "
+        "Druck Drucker und Eigenschaften wählen lässt.");
+}
+
 bool PrintPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == controls_.label3 && event->type() == QEvent::MouseButtonRelease) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton &&
-            controls_.label3->rect().contains(mouse->position().toPoint())) {
-            togglePrinterChoice();
-            return true;
-        }
+    if (watched != controls_.label3) {
+        return QObject::eventFilter(watched, event);
+    }
+    const auto leftButton = [event] {
+        return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    };
+    switch (event->type()) {
+        case QEvent::MouseButtonDblClick:
+            // A double click comes as press, release, double click, release: the first
+            // release has toggled, the second one must not toggle back.
+            if (leftButton()) {
+                doubleClicked_ = true;
+                return true;
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            if (leftButton()) {
+                if (std::exchange(doubleClicked_, false)) {
+                    return true;
+                }
+                const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+                if (controls_.label3->rect().contains(at)) {
+                    togglePrinterChoice();
+                    return true;
+                }
+            }
+            break;
+        default:
+            break;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -58,9 +58,11 @@ public:
 
     /// Label3's caption for a printer choice.
     static QString printerChoiceCaption(std::int16_t printerChoice);
+    /// Label3's tooltip: what a click on it does.
+    static QString label3ToolTip();
 
 protected:
-    /// A click on Label3 toggles the printer choice.
+    /// A click on Label3 toggles the printer choice; a double click toggles it once.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -70,5 +72,7 @@ private:
     Controls controls_;
     PrinterSurface& printer_;
     bool pictureChosen_ = false;
+    /// Set by a double click on Label3 until the release that ends it.
+    bool doubleClicked_ = false;
     std::int16_t printerChoice_ = 0;
 };

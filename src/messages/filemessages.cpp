@@ -79,8 +79,7 @@ QString systemReason(int errnoValue, Access access) {
             break;
     }
     return QStringLiteral("Systemfehler %1 (%2).")
-        .arg(errnoValue)
-        .arg(QString::fromLocal8Bit(std::strerror(errnoValue)));
+        .arg(QString::number(errnoValue), QString::fromLocal8Bit(std::strerror(errnoValue)));
 }
 
 QString reason(const FileError& error) {

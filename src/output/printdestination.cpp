@@ -54,6 +54,8 @@ const QString& PrintDestination::nothingPrinted() {
 }
 
 QPrinter& PrintDestination::device() const {
+    if (target_.kind() == Target::Kind::Device)
+        return *target_.printer();
     if (printer_)
         return *printer_;
     // Made on first use, not with the window: finding the system's printers asks the print
@@ -75,6 +77,8 @@ QPrinter& PrintDestination::device() const {
             printer_->setOutputFormat(QPrinter::PdfFormat);
             printer_->setOutputFileName(target_.path());
             break;
+        case Target::Kind::Device:
+            break;
     }
     printer_->setCreator(QStringLiteral("Bildbetrachter"));
     return *printer_;
@@ -84,7 +88,13 @@ QSizeF PrintDestination::printableSize() const {
     return device().pageLayout().paintRect(QPageLayout::Inch).size() * device().resolution();
 }
 
+QRectF PrintDestination::printableAreaPoints() const {
+    return device().pageLayout().paintRect(QPageLayout::Point);
+}
+
 QString PrintDestination::label() const {
+    if (target_.kind() == Target::Kind::Device)
+        return QStringLiteral("Druckvorschau");
     if (device().outputFormat() == QPrinter::NativeFormat)
         return device().printerName();
     return device().outputFileName().isEmpty() ? QStringLiteral("PDF-Datei")
@@ -92,6 +102,8 @@ QString PrintDestination::label() const {
 }
 
 std::optional<QString> PrintDestination::problem() const {
+    if (target_.kind() == Target::Kind::Device)
+        return std::nullopt;
     if (device().outputFormat() != QPrinter::NativeFormat)
         return std::nullopt;
     if (const auto problem = PrinterStatus::problem(device().printerName()))
@@ -106,6 +118,8 @@ QString PrintDestination::pdfFolder() const {
 }
 
 void PrintDestination::choose() {
+    if (target_.kind() == Target::Kind::Device)
+        return;
     // Without a printer the dialog offers the file the print would be saved as; taken
     // unchanged, the name is still reserved only when the document ends, so it never
     // replaces a file that appeared meanwhile.
@@ -132,6 +146,16 @@ void PrintDestination::choose() {
 }
 
 Outcome PrintDestination::deliver(const Draw& draw) {
+    if (target_.kind() == Target::Kind::Device) {
+        // The owner of the printer shows or sends the pages; a preview only looks at them.
+        QPainter painter;
+        if (!painter.begin(&device()))
+            return failed(QStringLiteral("Die Druckvorschau lässt sich nicht zeichnen.") +
+                          nothingPrinted());
+        draw(painter, &device());
+        painter.end();
+        return {};
+    }
     if (device().outputFormat() == QPrinter::PdfFormat) {
         const QString chosen = device().outputFileName();
         return chosen.isEmpty() ? writePdf(pdfFolder(), true, draw) : writePdf(chosen, false, draw);

@@ -2,6 +2,7 @@
 
 #include "printing/printersurface.h"
 
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -34,15 +35,22 @@ public:
         }
         /// Every document is written to the PDF file `path`, replacing it.
         static Target pdfFile(const QString& path) { return Target(Kind::PdfFile, path); }
+        /// Every document is painted onto `printer`, which someone else owns and which outlives
+        /// the destination (a print preview's printer): nothing is written or sent, and no
+        /// dialog is shown.
+        static Target device(QPrinter* printer) { return Target(Kind::Device, {}, printer); }
 
-        enum class Kind { SystemPrinter, NoPrinter, PdfFile };
+        enum class Kind { SystemPrinter, NoPrinter, PdfFile, Device };
         Kind kind() const { return kind_; }
         const QString& path() const { return path_; }
+        QPrinter* printer() const { return printer_; }
 
     private:
-        Target(Kind kind, QString path) : kind_(kind), path_(std::move(path)) {}
+        Target(Kind kind, QString path, QPrinter* printer = nullptr)
+            : kind_(kind), path_(std::move(path)), printer_(printer) {}
         Kind kind_;
         QString path_;
+        QPrinter* printer_;
     };
 
     /// Paints a document onto a painter that has begun; the device is the one its letters are
@@ -65,6 +73,8 @@ public:
     QPrinter& device() const;
     /// The page's printable area in device pixels.
     QSizeF printableSize() const;
+    /// The page's printable area in points, from the page's top-left corner.
+    QRectF printableAreaPoints() const;
     /// The name a problem with the destination is reported under.
     QString label() const;
     /// Why the chosen printer cannot take a document now, or nothing.

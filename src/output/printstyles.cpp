@@ -2,6 +2,7 @@
 
 #include "output/printerfonts.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 
 #include <algorithm>
@@ -39,6 +40,14 @@ const QStringList& PrintStyles::families() {
 void PrintStyles::setName(const QString& name) {
     font_.setFamily(PrinterFonts::resolve(name, families()));
     changed();
+}
+
+QString PrintStyles::printingFamily(const QString& name, bool bold, bool italic) {
+    QFont font = font_;
+    font.setFamily(PrinterFonts::resolve(name, families()));
+    font.setBold(bold);
+    font.setItalic(italic);
+    return QFontInfo(font).family();
 }
 
 void PrintStyles::setPoints(double points) {

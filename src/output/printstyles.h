@@ -43,6 +43,10 @@ public:
 
     /// The installed family of that name, matched without regard to case, or the default one.
     void setName(const QString& name);
+    /// The family that letters in the font `name`, bold and italic as given, are really drawn
+    /// with once the system has substituted what it lacks: what a print preview shows as the
+    /// printing font. The font set now stays.
+    QString printingFamily(const QString& name, bool bold, bool italic);
     /// Sizes that cannot be drawn are drawn at the nearest size that can.
     void setPoints(double points);
     void setItalic(bool italic);

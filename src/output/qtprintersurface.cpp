@@ -1,14 +1,31 @@
 #include "output/qtprintersurface.h"
 
+#include <QPageLayout>
 #include <QPainter>
+#include <QPrinter>
+
+#include <cmath>
 
 QtPrinterSurface::QtPrinterSurface(Destination destination, QWidget* dialogParent)
     : destination_(std::move(destination), dialogParent) {}
+
+void QtPrinterSurface::setPageLayout(const QPageLayout& layout) {
+    destination_.device().setPageLayout(layout);
+    document_.setArea(destination_.printableSize());
+}
 
 void QtPrinterSurface::Print(const QString& text) {
     if (!readyToPlace())
         return;
     document_.print(text, styles_.current(destination_.device()), styles_);
+}
+
+double QtPrinterSurface::TextHeight(const QString&) {
+    const PrintDocument::Scale& scale = document_.scale();
+    const double unitHeight = destination_.printableSize().height() / (scale.y2 - scale.y1);
+    if (!std::isfinite(unitHeight) || unitHeight == 0)
+        return 0;
+    return styles_.height(styles_.current(destination_.device())) / std::abs(unitHeight);
 }
 
 void QtPrinterSurface::Line(double x1, double y1, double x2, double y2, double widthPoints) {

@@ -5,10 +5,12 @@
 #include "output/printstyles.h"
 #include "printing/printersurface.h"
 
+#include <QRectF>
 #include <QString>
 
 #include <optional>
 
+class QPageLayout;
 class QPrinter;
 class QWidget;
 
@@ -33,6 +35,17 @@ public:
 
     /// The printer the documents go to: its page layout, and what the printer dialog chose.
     QPrinter& printer() { return destination_.device(); }
+    /// The page the next documents are laid out on, e.g. a real printer's page for a preview.
+    void setPageLayout(const QPageLayout& layout);
+
+    /// The family that really prints for the font `name` in that style on this printer, after
+    /// the system's substitution: what a preview names as the printing font.
+    QString printingFamily(const QString& name, bool bold, bool italic) {
+        return styles_.printingFamily(name, bold, italic);
+    }
+    /// The page's printable area in points from the page's top-left corner; a cell of the
+    /// scale (0, 0)-(E, E + 2) is width / E by height / (E + 2) points.
+    QRectF printableAreaPoints() const { return destination_.printableAreaPoints(); }
 
     /// A print without a printer is saved under the picture's name.
     void DocumentName(const QString& pictureFile) override {
@@ -50,6 +63,8 @@ public:
     void CurrentX(double x) override { document_.setX(x); }
     void CurrentY(double y) override { document_.setY(y); }
     void Print(const QString& text) override;
+    /// The current font's line height on the printer over the height of one unit of the scale.
+    double TextHeight(const QString& text) override;
     void Line(double x1, double y1, double x2, double y2, double widthPoints) override;
     Outcome EndDoc() override;
     void KillDoc() override { resetDocument(); }

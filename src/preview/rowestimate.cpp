@@ -10,11 +10,13 @@ std::optional<std::int64_t> RowEstimate::imageExtent(std::int64_t lastInkBit, in
     if (kind.layout() == RowLayout::FlowingRows) {
         return inkedBytes / (std::int64_t{rowBytes} + 1) + 2;
     }
-    if (rowBytes == 0) {
-        return std::nullopt;
-    }
+    // The "kle" rule counts 128 dots a row and never reads rowBytes, so a rowBytes of 0 does
+    // not stop it.
     if (kind.isKle()) {
         return lastInkBit / 128;
+    }
+    if (rowBytes == 0) {
+        return std::nullopt;
     }
     return inkedBytes / rowBytes;
 }

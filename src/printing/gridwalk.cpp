@@ -19,6 +19,7 @@ GridWalk::GridWalk(const PrintLayout& layout, RowLayout rowLayout, std::int64_t 
 
 GridWalk::End GridWalk::run(TextGraphicFile& file, const Progress& progress) {
     row_ = 0;
+    inkedRows_ = 0;
     col_ = 1;
     byteColumn_ = 1;
     // The flowing walk starts its first row here in both prints; the postcards then set
@@ -106,6 +107,9 @@ void GridWalk::visitFlowingRows(const GraphicRecord& record) {
 }
 
 void GridWalk::outputByte(std::uint8_t byte) {
+    if (byte != 0) {
+        inkedRows_ = row_ + 1;
+    }
     for (int bit = 7; bit >= 0; --bit) {
         const bool inked = ((byte >> bit) & 1) != 0;
         outputCell(inked ? pattern_.letter(textIndex_) : blank_);

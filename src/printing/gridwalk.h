@@ -49,6 +49,8 @@ public:
 
     /// The row the next cell would go to; after the walk the captions are placed below it.
     std::int64_t row() const { return row_; }
+    /// The rows from row 0 down to the last one the walk printed a letter in; 0 before.
+    std::int64_t inkedRows() const { return inkedRows_; }
 
     /// How many data records the walk will read from a file of `fileSize` bytes: those the
     /// file holds (including the one past its end that the read loop still visits), but no
@@ -69,6 +71,7 @@ private:
     const QString blank_ = QStringLiteral(" ");
 
     std::int64_t row_ = 0;
+    std::int64_t inkedRows_ = 0;
     std::int64_t col_ = 1;
     std::int64_t byteColumn_ = 1;
     std::int16_t textIndex_ = 1;

@@ -56,7 +56,9 @@ double NumericValue::read(QStringView text) {
         cursor.advance();
     }
     qsizetype mantissaDigits = takeDigits(cursor, number);
-    if (cursor.peek() == u'.') {
+    // The size list offers German numbers ("6,5"), so a comma separates the decimals as a
+    // point does; either ends the number where it comes a second time.
+    if (cursor.peek() == u'.' || cursor.peek() == u',') {
         number.append(u'.');
         cursor.advance();
         mantissaDigits += takeDigits(cursor, number);

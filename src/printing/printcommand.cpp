@@ -4,9 +4,12 @@
 #include "format/textgraphicfile.h"
 #include "printing/gridwalk.h"
 #include "printing/patterntext.h"
+#include "printing/pictureextent.h"
 #include "printing/printfont.h"
 #include "printing/printlayout.h"
 #include "printing/printrequest.h"
+
+#include <optional>
 
 namespace {
 
@@ -63,9 +66,28 @@ Result<Outcome, PrintProblem> run(PrintKind kind, const PrintRequest& request,
     }
     const RowLayout rowLayout = picture.file.kind().layout();
 
+    // The page holds every inked cell whatever the row estimate says: the print reads the
+    // file as it is now, by the walk's own rules, before anything reaches the printer.
+    std::optional<PictureExtent> needs;
+    {
+        TextGraphicFile measured;
+        if (auto opened = measured.open(picture.file.nativePath); !opened) {
+            return discard(printer, fileProblem(opened.error()));
+        }
+        needs = PictureExtent::measure(measured, rowLayout, header.rowBytes, progress);
+        if (measured.readError()) {
+            return discard(printer, fileProblem(*measured.readError()));
+        }
+    }
+    if (!needs) {
+        printer.KillDoc();
+        return Outcome{Outcome::Status::Discarded, {}};
+    }
+
     printer.DocumentName(picture.file.selectedPath);
     font.apply(printer);
-    const PrintLayout layout = PrintLayout::forKind(kind, picture.imageExtent, header.rowPeriod());
+    const PrintLayout layout =
+        PrintLayout::forKind(kind, picture.imageExtent, header.rowPeriod(), needs->needed());
     const auto e = static_cast<double>(layout.pageExtent());
     printer.Scale(0, 0, e, e + 2);
     if (askForPrinter) {
@@ -96,7 +118,8 @@ Result<Outcome, PrintProblem> run(PrintKind kind, const PrintRequest& request,
     if (const auto increase = layout.captionSizeIncrease()) {
         printer.FontSize(font.size() + *increase);
     }
-    PrintLayout::draw(layout.captionSteps(), printer, 0, walk.row() + 1, request.rawText);
+    layout.drawCaptions(printer, walk.row(), walk.inkedRows(), printer.TextHeight(request.rawText),
+                        request.rawText);
     return printer.EndDoc();
 }
 

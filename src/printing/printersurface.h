@@ -59,6 +59,11 @@ public:
     /// strings draw nothing visible. Output outside the page is clipped.
     virtual void Print(const QString& text) = 0;
 
+    /// The height of `text` printed in the current font, in user units of the current scale:
+    /// the font's line height (one line, whatever its letters) over the height of one unit.
+    /// Draws nothing and is not part of the document.
+    virtual double TextHeight(const QString& text) = 0;
+
     /// Draws a straight line from (x1, y1) to (x2, y2) in user coordinates, `widthPoints` wide,
     /// in black; part of the document like text, and clipped like it.
     virtual void Line(double x1, double y1, double x2, double y2, double widthPoints) = 0;

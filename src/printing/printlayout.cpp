@@ -2,6 +2,9 @@
 
 #include "printing/printersurface.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 using Step = PrintLayout::Step;
@@ -20,13 +23,14 @@ Step print() {
 
 }  // namespace
 
-std::int64_t PrintLayout::gridWidth(std::int64_t imageExtent, std::int64_t rowPeriod) {
-    const std::int64_t byHeader = 8 * rowPeriod;
-    return byHeader > imageExtent ? byHeader : imageExtent;
+std::int64_t PrintLayout::gridWidth(std::int64_t imageExtent, std::int64_t rowPeriod,
+                                    std::int64_t pictureExtent) {
+    return std::max({8 * rowPeriod, imageExtent, pictureExtent});
 }
 
-PrintLayout PrintLayout::forKind(PrintKind kind, std::int64_t imageExtent, std::int64_t rowPeriod) {
-    const std::int64_t w = gridWidth(imageExtent, rowPeriod);
+PrintLayout PrintLayout::forKind(PrintKind kind, std::int64_t imageExtent, std::int64_t rowPeriod,
+                                 std::int64_t pictureExtent) {
+    const std::int64_t w = gridWidth(imageExtent, rowPeriod, pictureExtent);
     PrintLayout layout;
     layout.kind_ = kind;
     if (kind == PrintKind::SingleSheet) {
@@ -58,6 +62,37 @@ void PrintLayout::draw(const std::vector<Step>& steps, PrinterSurface& printer, 
                 break;
             case Step::Move::CurrentY:
                 printer.CurrentY(static_cast<double>(baseY + step.offset));
+                break;
+            case Step::Move::Print:
+                printer.Print(text);
+                break;
+        }
+    }
+}
+
+double PrintLayout::captionY(std::int64_t offset, std::int64_t walkRow, std::int64_t inkedRows,
+                             double captionHeight) const {
+    const auto top = static_cast<double>(walkRow + 1 + offset);
+    // The upper postcards end where the copies below them begin.
+    const bool upperPostcard = copyOffset_ > 0 && offset < copyOffset_;
+    const auto bottom = static_cast<double>(upperPostcard ? copyOffset_ : pageExtent_ + 2);
+    const double height = std::isfinite(captionHeight) && captionHeight > 0 ? captionHeight : 0;
+    if (top + height <= bottom) {
+        return top;
+    }
+    return std::max(bottom - height, static_cast<double>(inkedRows + offset));
+}
+
+void PrintLayout::drawCaptions(PrinterSurface& printer, std::int64_t walkRow,
+                               std::int64_t inkedRows, double captionHeight,
+                               const QString& text) const {
+    for (const Step& step : captionSteps_) {
+        switch (step.move) {
+            case Step::Move::CurrentX:
+                printer.CurrentX(static_cast<double>(step.offset));
+                break;
+            case Step::Move::CurrentY:
+                printer.CurrentY(captionY(step.offset, walkRow, inkedRows, captionHeight));
                 break;
             case Step::Move::Print:
                 printer.Print(text);

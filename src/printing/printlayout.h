@@ -25,16 +25,19 @@ public:
 
     /// SingleSheet: one grid, E = W. FourPostcards: four grids H = W apart, E = 2W, captions
     /// 3 points larger. `imageExtent` from the preview (0 while empty) and `rowPeriod`
-    /// (rowBytes + 1) from the selected file's header.
-    static PrintLayout forKind(PrintKind kind, std::int64_t imageExtent, std::int64_t rowPeriod);
+    /// (rowBytes + 1) from the selected file's header; `pictureExtent` is what the picture's
+    /// cells need (PictureExtent::needed), so that none falls off its sheet or quarter.
+    static PrintLayout forKind(PrintKind kind, std::int64_t imageExtent, std::int64_t rowPeriod,
+                               std::int64_t pictureExtent = 0);
 
     /// Plays `steps` on the printer from the base point (baseX, baseY), printing `text` at each
     /// print step.
     static void draw(const std::vector<Step>& steps, PrinterSurface& printer, std::int64_t baseX,
                      std::int64_t baseY, const QString& text);
 
-    /// W: the larger of imageExtent and 8 × rowPeriod; the width of one grid.
-    static std::int64_t gridWidth(std::int64_t imageExtent, std::int64_t rowPeriod);
+    /// W: the largest of imageExtent, 8 × rowPeriod and pictureExtent; the width of one grid.
+    static std::int64_t gridWidth(std::int64_t imageExtent, std::int64_t rowPeriod,
+                                  std::int64_t pictureExtent = 0);
 
     PrintKind kind() const { return kind_; }
     /// E: the page's width in user units; its height is E + 2.
@@ -48,6 +51,17 @@ public:
     const std::vector<Step>& cellSteps() const { return cellSteps_; }
     /// The moves for the captions, relative to (0, row + 1).
     const std::vector<Step>& captionSteps() const { return captionSteps_; }
+
+    /// Where a caption of `captionHeight` user units starts whose CurrentY step has `offset`,
+    /// after a walk that ended at `walkRow` with `inkedRows` rows down to its last ink: at
+    /// walkRow + 1 + offset where it fits wholly above the bottom of its sheet (E + 2) or, for
+    /// the upper postcards, above the copies below (H); else moved up just enough to fit, but
+    /// never above its grid's last inked row.
+    double captionY(std::int64_t offset, std::int64_t walkRow, std::int64_t inkedRows,
+                    double captionHeight) const;
+    /// Plays the caption steps with `text`, each CurrentY at its captionY.
+    void drawCaptions(PrinterSurface& printer, std::int64_t walkRow, std::int64_t inkedRows,
+                      double captionHeight, const QString& text) const;
     /// How many points the captions are larger than the grid letters; empty where the captions
     /// keep the grid's size and no FontSize is written for them.
     std::optional<double> captionSizeIncrease() const { return captionSizeIncrease_; }

@@ -19,7 +19,12 @@ void RecordingPrinterSurface::FontName(const QString& name) {
 }
 
 void RecordingPrinterSurface::FontSize(double points) {
+    fontSize_ = points;
     record(QStringLiteral("FontSize ") + QString::number(points));
+}
+
+double RecordingPrinterSurface::TextHeight(const QString&) {
+    return kUnitsPerPoint * fontSize_;
 }
 
 void RecordingPrinterSurface::FontItalic(bool italic) {

@@ -28,11 +28,17 @@ public:
     void CurrentX(double x) override;
     void CurrentY(double y) override;
     void Print(const QString& text) override;
+    /// kUnitsPerPoint × the current FontSize (one unit per 10 points), whatever the scale and
+    /// the text; not recorded, so the call lists stay those of the drawing.
+    double TextHeight(const QString& text) override;
     void Line(double x1, double y1, double x2, double y2, double widthPoints) override;
     Outcome EndDoc() override;
     void KillDoc() override;
     std::optional<QString> failure() const override { return failure_; }
     void ShowPrinter() override;
+
+    /// What TextHeight answers per point of the font size.
+    static constexpr double kUnitsPerPoint = 0.1;
 
     /// Makes the surface fail from the next Print on, as a printer that stops accepting output.
     void failFromNextPrint(const QString& message) { pendingFailure_ = message; }
@@ -51,4 +57,5 @@ private:
     std::optional<QString> failure_;
     QString documentName_;
     std::optional<QString> pendingFailure_;
+    double fontSize_ = 0;
 };
