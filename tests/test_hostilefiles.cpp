@@ -165,26 +165,54 @@ HostileCase oriented(const char* name, std::uint8_t orientation, const QString& 
             {}};
 }
 
+/// How a kind's row estimate takes a rowBytes of 0.
+enum class ZeroRowBytes {
+    /// The record-row rule divides by it: no estimate, the earlier extent stays.
+    Fails,
+    /// "kle" counts 128 dots a row and never reads rowBytes.
+    Kle,
+    /// FlowingRows divide by rowBytes + 1 and put every byte into one row.
+    Flowing,
+};
+
 /// rowBytes 0 with ink in data byte 4 (bits 1 and 2): RecordRows cannot estimate and keep the
-/// earlier extent; FlowingRows put every byte into the row at offset 60.
-HostileCase noRowBytes(const char* name, const char* fileName, bool flowing) {
+/// earlier extent, "kle" gets its own; FlowingRows put every byte into the row at offset 60.
+/// The record-row prints take the page wide enough for a record's 128 columns (and its
+/// one-based offset), whatever the estimate.
+HostileCase noRowBytes(const char* name, const char* fileName, ZeroRowBytes rule) {
     const QByteArray content =
         GraphicBytes::header(0, 'H', "NULL") + GraphicBytes::data(16, {{3, 0xC0}});
     const QString line =
         infoLine(QStringLiteral("H"), QStringLiteral("NULL    "), QStringLiteral("12.07.98."));
-    if (flowing) {
-        return {name,
-                fileName,
-                Entry::RegularFile,
-                content,
-                {},
-                line,
-                (3 + 1) / 1 + 2,
-                24,
-                4,
-                Dot{300 + 15 + 120 * 4, 150 + 60},
-                8,
-                {}};
+    switch (rule) {
+        case ZeroRowBytes::Flowing:
+            return {name,
+                    fileName,
+                    Entry::RegularFile,
+                    content,
+                    {},
+                    line,
+                    (3 + 1) / 1 + 2,
+                    24,
+                    4,
+                    Dot{300 + 15 + 120 * 4, 150 + 60},
+                    8,
+                    {}};
+        case ZeroRowBytes::Kle:
+            return {name,
+                    fileName,
+                    Entry::RegularFile,
+                    content,
+                    {},
+                    line,
+                    24 / 128,
+                    24,
+                    4,
+                    Dot{300 + 15 + 120 * 4, 150 + 40},
+                    129,
+                    {}};
+        case ZeroRowBytes::Fails:
+            break;
     }
     return {name,
             fileName,
@@ -196,7 +224,7 @@ HostileCase noRowBytes(const char* name, const char* fileName, bool flowing) {
             24,
             4,
             Dot{300 + 15 + 120 * 4, 150 + 40},
-            kEarlierExtent,
+            129,
             {}};
 }
 
@@ -361,13 +389,14 @@ INSTANTIATE_TEST_SUITE_P(
             23 * 8,
             2,
             Dot{407 + 60, 2200 - (15 * 8 + 120 * 8)},
-            40,
+            // W = 40, but a record row's inked cells reach column 129.
+            129,
             {}},
-        noRowBytes("rowBytesZeroDov", "null.dov", false),
-        noRowBytes("rowBytesZeroArb", "null.arb", false),
-        noRowBytes("rowBytesZeroKle", "null.kle", false),
-        noRowBytes("rowBytesZeroSty", "null.sty", true),
-        noRowBytes("rowBytesZeroKif", "null.kif", true),
+        noRowBytes("rowBytesZeroDov", "null.dov", ZeroRowBytes::Fails),
+        noRowBytes("rowBytesZeroArb", "null.arb", ZeroRowBytes::Fails),
+        noRowBytes("rowBytesZeroKle", "null.kle", ZeroRowBytes::Kle),
+        noRowBytes("rowBytesZeroSty", "null.sty", ZeroRowBytes::Flowing),
+        noRowBytes("rowBytesZeroKif", "null.kif", ZeroRowBytes::Flowing),
         oriented("orientationH", 'H', QStringLiteral("H"), Dot{300 + 135, 150 + 40}),
         oriented("orientationLowerH", 'h', QStringLiteral("h"), Dot{407 + 40, 2200 - 135}),
         oriented("orientationZero", 0, QString(QChar(0)), Dot{407 + 40, 2200 - 135}),
@@ -476,7 +505,8 @@ INSTANTIATE_TEST_SUITE_P(
         MovingCase{"truncatedInsideData", Change::TruncatedInsideData, {}, 136, 2, 0},
         // Records 2 to 11 and the one past the end: rows 0 to 10.
         MovingCase{"grown", Change::Grown, {}, 136, 12, 9},
-        MovingCase{"headerRewritten", Change::HeaderRewritten, {}, 8, 5, 8}),
+        // rowBytes 0 now: W is 8, but the inked record row takes the page to 129 wide.
+        MovingCase{"headerRewritten", Change::HeaderRewritten, {}, 129, 5, 8}),
     [](const auto& info) { return std::string(info.param.name); });
 
 /// What the preview and the print report, passed from a child process as text.

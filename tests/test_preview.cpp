@@ -228,7 +228,19 @@ TEST_P(PreviewRowBytesZero, failsAtTheEstimateAfterDrawing) {
     EXPECT_EQ(surfaces.bild1.lines().size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, PreviewRowBytesZero, testing::Values("null.dov", "null.kle"));
+INSTANTIATE_TEST_SUITE_P(Kinds, PreviewRowBytesZero, testing::Values("null.dov", "null.arb"));
+
+// "kle" counts 128 dots a row and never reads rowBytes: the same file gets its estimate.
+TEST(Preview, kleWithRowBytesZeroGetsItsEstimate) {
+    FixtureFolder folder;
+    folder.write("null.kle", file(0, 'H', GraphicBytes::data(32, {{20, 0x80}})));
+    Surfaces surfaces;
+    const PreviewResult result = preview(folder, "null.kle", surfaces);
+    EXPECT_FALSE(result.problem.has_value());
+    EXPECT_EQ(result.lastInkBit, 160);
+    EXPECT_EQ(result.imageExtent, 1);  // floor(160 / 128)
+    EXPECT_EQ(surfaces.ausgabe.dots(), (std::vector<Dot>{{915, 210}, {915, 217}}));
+}
 
 TEST(Preview, opensNamesThatAreNotValidUtf8ByTheirBytes) {
     FixtureFolder folder;

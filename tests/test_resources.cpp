@@ -148,8 +148,9 @@ std::vector<TraceCase> traceCases() {
         refused("symlinkLoop", "schleife.dov", Entry::SymlinkLoop),
         // Opened, then the first read fails: the process's own memory at address 0.
         refused("readFailure", "speicher.dov", Entry::SymlinkToProcessMemory),
-        // The preview cannot estimate; the prints scale from rowBytes alone and print.
-        {"rowBytesZero", "null.kle", Entry::RegularFile,
+        // The preview cannot estimate (a record-row kind divides by rowBytes); the prints scale
+        // from rowBytes alone and print.
+        {"rowBytesZero", "null.dov", Entry::RegularFile,
          GraphicBytes::header(0) + GraphicBytes::data(32, {{20, 0x81}}), true, PrintEnd::Printed,
          Fault::None},
         {"printerFails", "bild.dov", Entry::RegularFile, longFile(), false,

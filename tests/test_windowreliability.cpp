@@ -335,7 +335,8 @@ INSTANTIATE_TEST_SUITE_P(
               infoLine(QStringLiteral("h"), QStringLiteral("VIERZIG "))),
         shown("rowBytesZeroDov", "null.dov", kNoRowBytes, kNullLine),
         shown("rowBytesZeroArb", "null.arb", kNoRowBytes, kNullLine),
-        shown("rowBytesZeroKle", "null.kle", kNoRowBytes, kNullLine),
+        // "kle" counts 128 dots a row and never reads rowBytes: it gets its estimate.
+        shown("rowBytesZeroKle", "null.kle", {}, kNullLine),
         shown("rowBytesZeroSty", "null.sty", {}, kNullLine),
         shown("rowBytesZeroKif", "null.kif", {}, kNullLine),
         shown("orientationH", "lage_gross.dov", {},

@@ -75,12 +75,13 @@ PreviewResult run(const PreviewRequest& request, std::int64_t lastInkBit, Pictur
     if (flowing) {
         extent = std::floor(inkedBytes / (rowBytes + 1)) + 2;
     } else {
-        if (rowBytes == 0) {
-            return fail(PreviewProblem::Kind::NoRowBytes);
-        }
-        extent = std::floor(inkedBytes / rowBytes);
         if (kindTag == QLatin1String("kle")) {
+            // 128 dots a row, whatever rowBytes says.
             extent = std::floor(static_cast<double>(result.lastInkBit) / 128);
+        } else if (rowBytes == 0) {
+            return fail(PreviewProblem::Kind::NoRowBytes);
+        } else {
+            extent = std::floor(inkedBytes / rowBytes);
         }
     }
     result.imageExtent = static_cast<std::int64_t>(extent);
