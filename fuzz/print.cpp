@@ -1,7 +1,8 @@
 // Both prints of a file, compared with the letters, places, fonts and captions worked out here
 // from the input alone. The input's first eight bytes choose the kind tag, the print, the
-// printer dialog, a cancel, a failing printer, the earlier imageExtent, the style and the
-// lengths of the two texts; then come the typed text (UTF-8), the size text and the file.
+// printer dialog, a cancel, a failing printer, the earlier imageExtent, the style (its top bit
+// the postcards' cut marks) and the lengths of the two texts; then come the typed text (UTF-8),
+// the size text and the file.
 
 #include "fuzz/countingprintersurface.h"
 #include "fuzz/filemodel.h"
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,6 +67,7 @@ struct Choices {
             imageExtent = head[1] + 256 * head[2];
         }
         style = QString::fromLatin1(kStyles[head[3] % kStyles.size()]);
+        cutMarks = (head[3] & 0x80) != 0;
 
         std::size_t at = std::min(size, kHeadLength);
         const std::size_t textLength = std::min<std::size_t>(head[4], size - at);
@@ -87,6 +90,7 @@ struct Choices {
     std::optional<std::int64_t> failAfter;
     std::optional<std::int64_t> imageExtent;
     QString style;
+    bool cutMarks = false;
     QString rawText;
     QString sizeText;
     const std::uint8_t* fileData = nullptr;
@@ -172,6 +176,9 @@ struct Expected {
 
         // The walk stops once its row has passed the page.
         std::int64_t inkedRows = 0;
+        double inkedLeft = std::numeric_limits<double>::infinity();
+        double inkedRight = -inkedLeft;
+        double inkedTop = inkedLeft;
         std::int64_t row = 0;
         std::int64_t col = 1;
         std::int64_t byteColumn = 1;
@@ -185,6 +192,11 @@ struct Expected {
                 }
                 for (int i = 7; i >= 0; --i) {
                     const bool inked = ((value >> i) & 1) != 0;
+                    if (inked) {
+                        inkedLeft = std::min(inkedLeft, static_cast<double>(col));
+                        inkedRight = std::max(inkedRight, static_cast<double>(col + 1));
+                        inkedTop = std::min(inkedTop, static_cast<double>(row));
+                    }
                     cell(col, row,
                          !inked             ? QStringLiteral(" ")
                          : cycleLength == 0 ? QString()
@@ -220,15 +232,57 @@ struct Expected {
             return std::max(static_cast<double>(bottom) - captionHeight,
                             static_cast<double>(inkedRows + offset));
         };
-        if (choices.fourPostcards) {
-            const double upper = captionY(0, h);
-            const double lower = captionY(h, pageExtent + 2);
-            output(1, upper, choices.rawText);
-            output(static_cast<double>(h), upper, choices.rawText);
-            output(0, lower, choices.rawText);
-            output(static_cast<double>(h), lower, choices.rawText);
-        } else {
+        if (!choices.fourPostcards) {
             output(0, captionY(0, pageExtent + 2), choices.rawText);
+            return;
+        }
+        const double upper = captionY(0, h);
+        const double lower = captionY(h, pageExtent + 2);
+        output(1, upper, choices.rawText);
+        output(static_cast<double>(h), upper, choices.rawText);
+        output(0, lower, choices.rawText);
+        output(static_cast<double>(h), lower, choices.rawText);
+        if (!choices.cutMarks) {
+            return;
+        }
+
+        // Six marks on x = H and y = H: inwards from each edge E / 32 long, and a cross of
+        // arms E / 64 in the middle; none that would touch an inked cell of a copy or a
+        // caption, which reaches from its corner to the end of its quarter.
+        struct Box {
+            double left, top, right, bottom;
+        };
+        std::vector<Box> taken;
+        const auto hh = static_cast<double>(h);
+        const auto e = static_cast<double>(pageExtent);
+        if (inkedRows > 0) {
+            for (const double dy : {0.0, hh}) {
+                for (const double dx : {0.0, hh}) {
+                    taken.push_back({inkedLeft + dx, inkedTop + dy, inkedRight + dx,
+                                     static_cast<double>(inkedRows) + dy});
+                }
+            }
+        }
+        if (!std::all_of(choices.rawText.begin(), choices.rawText.end(),
+                         [](QChar c) { return c.isSpace(); })) {
+            taken.push_back({1, upper, hh, upper + captionHeight});
+            taken.push_back({hh, upper, e, upper + captionHeight});
+            taken.push_back({0, lower, hh, lower + captionHeight});
+            taken.push_back({hh, lower, e, lower + captionHeight});
+        }
+        const double length = e / 32;
+        const Box marks[] = {{0, hh, length, hh},
+                             {e - length, hh, e, hh},
+                             {hh, 0, hh, length},
+                             {hh, e + 2 - length, hh, e + 2},
+                             {hh - length / 2, hh, hh + length / 2, hh},
+                             {hh, hh - length / 2, hh, hh + length / 2}};
+        for (const Box& mark : marks) {
+            const bool free = std::none_of(taken.begin(), taken.end(), [&](const Box& box) {
+                return mark.left <= box.right && box.left <= mark.right && mark.top <= box.bottom &&
+                       box.top <= mark.bottom;
+            });
+            cutMarkLines += free ? 1 : 0;
         }
     }
 
@@ -251,6 +305,7 @@ struct Expected {
     std::int64_t visibleOutputs = 0;
     std::uint64_t visibleSum = 0;
     std::int64_t invisibleOutputs = 0;
+    std::int64_t cutMarkLines = 0;
 };
 
 using PrintResult = Result<PrinterSurface::Outcome, PrintProblem>;
@@ -286,7 +341,8 @@ void print(const std::uint8_t* data, std::size_t size) {
     // An empty row estimate reaches the print as 0, as the window hands it over.
     const PrintPicture picture{PictureFile::join(folder.path(), fileName),
                                choices.imageExtent.value_or(0)};
-    const PrintRequest request{choices.rawText, kFontName, choices.sizeText, choices.style};
+    const PrintRequest request{choices.rawText, kFontName, choices.sizeText, choices.style,
+                               choices.cutMarks};
     const PrintKind kind =
         choices.fourPostcards ? PrintKind::FourPostcards : PrintKind::SingleSheet;
 
@@ -357,6 +413,9 @@ void print(const std::uint8_t* data, std::size_t size) {
                    printer.visibleSum() == expected.visibleSum,
                std::to_string(printer.visibleOutputs()) + " visible outputs, expected " +
                    std::to_string(expected.visibleOutputs));
+    FUZZ_CHECK(printer.lineCount() == expected.cutMarkLines,
+               std::to_string(printer.lineCount()) + " cut marks, expected " +
+                   std::to_string(expected.cutMarkLines));
     FUZZ_CHECK(printer.invisibleOutputs() <= expected.invisibleOutputs,
                std::to_string(printer.invisibleOutputs()) + " blank outputs, expected at most " +
                    std::to_string(expected.invisibleOutputs));

@@ -1,10 +1,13 @@
 #include "format/textgraphicfile.h"
 #include "messages/printmessages.h"
+#include "printing/cutmarks.h"
 #include "printing/gridwalk.h"
+#include "printing/letterfit.h"
 #include "printing/patterntext.h"
 #include "printing/pictureextent.h"
 #include "printing/printcommand.h"
 #include "printing/printlayout.h"
+#include "printing/printreport.h"
 #include "printing/printrequest.h"
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
@@ -824,6 +827,283 @@ TEST(PrintFourPostcards, setsCurrentYInEveryCellAndNeverPerRow) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Cut marks on the postcards' sheet.
+
+TEST(CutMarksAll, lieOnTheQuarterLinesAtTheEdgesAndInTheMiddle) {
+    // E = 272: marks of 8.5 units, the cross's arms 4.25 each way from (136, 136).
+    EXPECT_EQ(CutMarks::all(272, 136), (std::vector<CutMarks::Mark>{{0, 136, 8.5, 136},
+                                                                    {263.5, 136, 272, 136},
+                                                                    {136, 0, 136, 8.5},
+                                                                    {136, 265.5, 136, 274},
+                                                                    {131.75, 136, 140.25, 136},
+                                                                    {136, 131.75, 136, 140.25}}));
+}
+
+struct TouchCase {
+    const char* name;
+    CutMarks::Mark mark;
+    CutMarks::Box box;
+    bool touches;
+};
+
+class CutMarksTouch : public testing::TestWithParam<TouchCase> {};
+
+TEST_P(CutMarksTouch, countsEdgesThatMeet) {
+    EXPECT_EQ(CutMarks::touches(GetParam().mark, GetParam().box), GetParam().touches);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, CutMarksTouch,
+    testing::Values(TouchCase{"across", {0, 5, 10, 5}, {2, 4, 3, 6}, true},
+                    TouchCase{"edgeOnTheLine", {0, 5, 10, 5}, {2, 5, 3, 6}, true},
+                    TouchCase{"endAtTheEdge", {0, 5, 10, 5}, {10, 4, 12, 6}, true},
+                    TouchCase{"beside", {0, 5, 10, 5}, {2, 5.5, 3, 6}, false},
+                    TouchCase{"beyondItsEnd", {0, 5, 10, 5}, {10.5, 4, 12, 6}, false},
+                    TouchCase{"downwards", {5, 0, 5, 10}, {4, 9, 6, 20}, true},
+                    TouchCase{"downwardsBeside", {5, 0, 5, 10}, {5.25, 0, 6, 10}, false}));
+
+/// The Line calls of a print, in order.
+Calls lineCalls(const Calls& calls) {
+    return callsNamed(calls, QStringLiteral("Line "));
+}
+
+QString lineCall(const CutMarks::Mark& mark) {
+    return QStringLiteral("Line %1 %2 %3 %4 0.25")
+        .arg(QString::number(mark.x1), QString::number(mark.y1), QString::number(mark.x2),
+             QString::number(mark.y2));
+}
+
+/// The marks of all() for E = 272 by their place in it.
+Calls marksOf272(std::initializer_list<int> which) {
+    const std::vector<CutMarks::Mark> all = CutMarks::all(272, 136);
+    Calls calls;
+    for (const int i : which) {
+        calls.push_back(lineCall(all[static_cast<std::size_t>(i)]));
+    }
+    return calls;
+}
+
+struct CutMarkCase {
+    const char* name;
+    Kind kind;
+    bool cutMarks;
+    QByteArray data;
+    /// The Line calls, from all() of E = 272: 0 left, 1 right, 2 top, 3 bottom, 4 and 5 the
+    /// cross.
+    Calls lines;
+    int leftOut;
+};
+
+class PrintCutMarks : public testing::TestWithParam<CutMarkCase> {};
+
+// Size 7, so the postcards' captions (10 points) are one unit high on the recording printer.
+TEST_P(PrintCutMarks, drawsTheMarksOnFreePaperAfterTheCaptions) {
+    const CutMarkCase& c = GetParam();
+    Selection selection(QStringLiteral("a.dov"), graphic(16, c.data), 0);
+    PrintRequest marked = request(QStringLiteral("AB"), QStringLiteral("7"));
+    marked.cutMarks = c.cutMarks;
+    RecordingPrinterSurface printer;
+    PrintReport report;
+    const auto result =
+        PrintCommand::run(c.kind, marked, selection.picture, false, printer, {}, &report);
+    EXPECT_TRUE(endedAs(result, Status::Printed));
+    const Calls& calls = printer.calls();
+    EXPECT_EQ(lineCalls(calls), c.lines);
+    // After the last caption, right before the end.
+    if (!c.lines.empty()) {
+        const auto firstLine = std::find(calls.begin(), calls.end(), c.lines.front());
+        EXPECT_EQ(std::count_if(firstLine, calls.end(),
+                                [](const QString& call) { return call.startsWith(u"Print "); }),
+                  0);
+        EXPECT_EQ(calls.back(), QStringLiteral("EndDoc"));
+    }
+    EXPECT_EQ(report.cutMarks, c.cutMarks && c.kind == Kind::FourPostcards);
+    EXPECT_EQ(report.cutMarksDrawn, static_cast<int>(c.lines.size()));
+    EXPECT_EQ(report.cutMarksLeftOut, c.leftOut);
+    EXPECT_EQ(report.pageExtent, c.kind == Kind::FourPostcards ? 272 : 136);
+
+    // No mark touches a printed letter's cell.
+    for (const Placed& letter : visibleTexts(calls)) {
+        if (letter.text == u"AB") {
+            continue;
+        }
+        const CutMarks::Box cell{letter.x, letter.y, letter.x + 1, letter.y + 1};
+        for (const CutMarks::Mark& mark : CutMarks::all(272, 136)) {
+            if (std::find(c.lines.begin(), c.lines.end(), lineCall(mark)) != c.lines.end()) {
+                EXPECT_FALSE(CutMarks::touches(mark, cell)) << testing::PrintToString(letter);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, PrintCutMarks,
+    testing::Values(
+        // Ten records inked in dots 17 to 24 of the first: the captions at rows 12 and 148
+        // and the grids lie clear of every mark.
+        CutMarkCase{"allSix", Kind::FourPostcards, true, GraphicBytes::data(10 * 16, {{2, 0xFF}}),
+                    marksOf272({0, 1, 2, 3, 4, 5}), 0},
+        CutMarkCase{"offByDefault",
+                    Kind::FourPostcards,
+                    false,
+                    GraphicBytes::data(10 * 16, {{2, 0xFF}}),
+                    {},
+                    0},
+        CutMarkCase{"neverOnTheSingleSheet",
+                    Kind::SingleSheet,
+                    true,
+                    GraphicBytes::data(10 * 16, {{2, 0xFF}}),
+                    {},
+                    0},
+        // One record: the right-hand captions start on x = H at rows 3 and 139, where the top
+        // mark and the cross's downward arm would cross them.
+        CutMarkCase{"captionsOnTheLine", Kind::FourPostcards, true,
+                    GraphicBytes::data(16, {{2, 0xFF}}), marksOf272({0, 1, 3, 4}), 2},
+        // Dots 1 to 8 of row 0: the lower grids' first cells touch y = H, the left one where
+        // the left mark lies, the right one (from x = H + 1) under the cross's arm.
+        CutMarkCase{"gridOnTheLine", Kind::FourPostcards, true,
+                    GraphicBytes::data(10 * 16, {{0, 0xFF}}), marksOf272({1, 2, 3, 5}), 2},
+        // Dots 121 to 128 of row 0: the lower right grid reaches the right mark.
+        CutMarkCase{"gridAtTheRightEdge", Kind::FourPostcards, true,
+                    GraphicBytes::data(10 * 16, {{15, 0xFF}}), marksOf272({0, 2, 3, 4, 5}), 1}));
+
+TEST(PrintCutMarks, aBlankCaptionTakesNoRoom) {
+    Selection selection(QStringLiteral("a.dov"), graphic(16, GraphicBytes::data(16, {{2, 0xFF}})),
+                        0);
+    PrintRequest marked = request(QStringLiteral("   "), QStringLiteral("7"));
+    marked.cutMarks = true;
+    RecordingPrinterSurface printer;
+    EXPECT_TRUE(
+        endedAs(PrintCommand::run(Kind::FourPostcards, marked, selection.picture, false, printer),
+                Status::Printed));
+    EXPECT_EQ(lineCalls(printer.calls()), marksOf272({0, 1, 2, 3, 4, 5}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// What a preview tells: the letters against their cells.
+
+const QStringList kSizeList = {"6,0", "6,5", "7,0", "7,5", "8,0", "9,0", "10",
+                               "11",  "12",  "14",  "16",  "18",  "20",  "25"};
+
+TEST(LetterFitCell, isThePrintableAreaOverTheScale) {
+    EXPECT_EQ(LetterFit::cellSize(QSizeF(979.2, 1242), 136), QSizeF(7.2, 9));
+    EXPECT_EQ(LetterFit::cellSize(QSizeF(544, 548), 272), QSizeF(2, 2));
+    EXPECT_EQ(LetterFit::cellSize(QSizeF(544, 548), 0), QSizeF());
+}
+
+struct FitSizeCase {
+    const char* name;
+    QSizeF cell;
+    double letterPoints;
+    bool overlaps;
+    std::optional<QString> largestFitting;
+};
+
+class LetterFitSizes : public testing::TestWithParam<FitSizeCase> {};
+
+TEST_P(LetterFitSizes, tellsWhetherTheLettersFitAndWhichSizeWould) {
+    const FitSizeCase& c = GetParam();
+    const LetterFit fit(c.cell, c.letterPoints, kSizeList);
+    EXPECT_EQ(fit.overlaps(), c.overlaps);
+    EXPECT_EQ(fit.largestFitting(), c.largestFitting);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, LetterFitSizes,
+    testing::Values(
+        // The comma of the list reads as a decimal point: 7,0 fits 7.2 points, 7,5 does not.
+        FitSizeCase{"tooLargeForNarrowCells", {7.2, 9}, 10, true, "7,0"},
+        FitSizeCase{"theShorterSideCounts", {9, 7.2}, 10, true, "7,0"},
+        FitSizeCase{"noSizeFits", {4.2, 5.9}, 10, true, std::nullopt},
+        FitSizeCase{"fitsExactly", {10, 12}, 10, false, "10"},
+        FitSizeCase{"smallLettersFit", {20, 30}, 6.5, false, "20"},
+        FitSizeCase{"halfPoint", {6.5, 6.5}, 6.5, false, "6,5"}));
+
+struct FactsCase {
+    const char* name;
+    QString family;
+    QSizeF cell;
+    double letterPoints;
+    PrintReport report;
+    QString facts;
+};
+
+class PrintPreviewFacts : public testing::TestWithParam<FactsCase> {};
+
+TEST_P(PrintPreviewFacts, sayWhatPrintsInGerman) {
+    const FactsCase& c = GetParam();
+    EXPECT_EQ(PrintMessages::previewFacts(c.family, LetterFit(c.cell, c.letterPoints, kSizeList),
+                                          c.report),
+              c.facts);
+}
+
+PrintReport marks(int drawn) {
+    PrintReport report;
+    report.pageExtent = 272;
+    report.copyOffset = 136;
+    report.cutMarks = true;
+    report.cutMarksDrawn = drawn;
+    report.cutMarksLeftOut = CutMarks::kCount - drawn;
+    return report;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PrintPreviewFacts,
+    testing::Values(
+        FactsCase{"fits",
+                  "DejaVu Sans",
+                  {10, 12.25},
+                  10,
+                  {},
+                  "Es druckt „DejaVu Sans“ in 10 Punkt; eine Zelle misst 10,0 × 12,3 Punkt."},
+        FactsCase{
+            "overlaps",
+            "Nimbus Roman",
+            {7.2, 9},
+            10,
+            {},
+            "Es druckt „Nimbus Roman“ in 10 Punkt; eine Zelle misst 7,2 × 9,0 Punkt. Die "
+            "Buchstaben sind größer als die Zellen und laufen ineinander; aus der Liste passt "
+            "höchstens 7,0."},
+        FactsCase{"noSizeFits",
+                  "DejaVu Sans",
+                  {2.1, 3},
+                  6.5,
+                  {},
+                  "Es druckt „DejaVu Sans“ in 6,5 Punkt; eine Zelle misst 2,1 × 3,0 Punkt. Die "
+                  "Buchstaben sind größer als die Zellen und laufen ineinander; keine Größe der "
+                  "Liste passt."},
+        FactsCase{"allCutMarks",
+                  "DejaVu Sans",
+                  {20, 20},
+                  10,
+                  marks(6),
+                  "Es druckt „DejaVu Sans“ in 10 Punkt; eine Zelle misst 20,0 × 20,0 Punkt. "
+                  "Schnittmarken: alle 6."},
+        FactsCase{"cutMarksLeftOut",
+                  "DejaVu Sans",
+                  {20, 20},
+                  10,
+                  marks(4),
+                  "Es druckt „DejaVu Sans“ in 10 Punkt; eine Zelle misst 20,0 × 20,0 Punkt. "
+                  "Schnittmarken: 4 von 6; 2 fehlen, wo ein Gitter oder eine Beschriftung an die "
+                  "Schnittlinie reicht."},
+        FactsCase{"oneCutMarkLeftOut",
+                  "DejaVu Sans",
+                  {20, 20},
+                  10,
+                  marks(5),
+                  "Es druckt „DejaVu Sans“ in 10 Punkt; eine Zelle misst 20,0 × 20,0 Punkt. "
+                  "Schnittmarken: 5 von 6; eine fehlt, wo ein Gitter oder eine Beschriftung an die "
+                  "Schnittlinie reicht."},
+        FactsCase{"familyWithPlaceMarkers",
+                  "Schrift %1 %2",
+                  {20, 20},
+                  12.5,
+                  {},
+                  "Es druckt „Schrift %1 %2“ in 12,5 Punkt; eine Zelle misst 20,0 × 20,0 Punkt."}));
+
+// ---------------------------------------------------------------------------------------------
 // The font as the panel gives it.
 
 struct FontCase {
@@ -1045,6 +1325,58 @@ INSTANTIATE_TEST_SUITE_P(
                     Calls{"KillDoc"},
                     {"„%path“", "gelesen"},
                     FileError::Kind::ReadFailed}));
+
+// ---------------------------------------------------------------------------------------------
+// What a preview checks before it opens: what the print would refuse before drawing.
+
+struct CheckCase {
+    const char* name;
+    QString rawText;
+    QString sizeText;
+    Target target;
+    std::optional<ProblemKind> problem;
+};
+
+class PrintCheck : public testing::TestWithParam<CheckCase> {};
+
+TEST_P(PrintCheck, refusesWhatThePrintRefuses) {
+    const CheckCase& c = GetParam();
+    Selection selection(QStringLiteral("a.dov"), graphic(16, GraphicBytes::data(16, {{0, 0xFF}})));
+    PictureFile file = selection.picture.file;
+    if (c.target == Target::MissingFile) {
+        file = PictureFile::fromPath(selection.folder.filePath(QStringLiteral("fehlt.dov")));
+    } else if (c.target == Target::NoSelection) {
+        file = PictureFile{};
+    } else if (c.target == Target::Folder) {
+        file = PictureFile::fromPath(selection.folder.path());
+    }
+    const auto problem = PrintCommand::check(request(c.rawText, c.sizeText), file);
+    ASSERT_EQ(problem.has_value(), c.problem.has_value());
+    // The print itself stops with the same problem and message.
+    RecordingPrinterSurface printer;
+    const auto printed = PrintCommand::run(Kind::SingleSheet, request(c.rawText, c.sizeText),
+                                           {file, 6}, false, printer);
+    if (!c.problem) {
+        EXPECT_TRUE(endedAs(printed, Status::Printed));
+        return;
+    }
+    EXPECT_EQ(problem->kind, *c.problem);
+    ASSERT_FALSE(printed);
+    EXPECT_EQ(PrintMessages::message(*problem, file.selectedPath),
+              PrintMessages::message(printed.error(), file.selectedPath));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, PrintCheck,
+    testing::Values(CheckCase{"printable", "A", "10", Target::File, std::nullopt},
+                    CheckCase{"textTooLong", QString(32768, u'x'), "10", Target::File,
+                              ProblemKind::TextTooLong},
+                    CheckCase{"sizeZero", "A", "0", Target::File, ProblemKind::SizeNotPositive},
+                    CheckCase{"sizeTooLarge", "A", "2000 %1", Target::File,
+                              ProblemKind::SizeTooLarge},
+                    CheckCase{"noPicture", "A", "10", Target::NoSelection, ProblemKind::NoPicture},
+                    CheckCase{"missingFile", "A", "10", Target::MissingFile, ProblemKind::File},
+                    CheckCase{"folder", "A", "10", Target::Folder, ProblemKind::File}));
 
 // ---------------------------------------------------------------------------------------------
 // What the user is told keeps typed texts and file names as they are, place markers included.

@@ -5,12 +5,14 @@
 #include "desktop/openmessages.h"
 #include "desktop/picturebox.h"
 #include "desktop/printpanel.h"
+#include "desktop/printpreview.h"
 #include "desktop/progressgate.h"
 #include "format/filelisting.h"
 #include "format/opentarget.h"
 #include "messages/filemessages.h"
 #include "messages/previewmessages.h"
 #include "messages/printmessages.h"
+#include "output/qtprintersurface.h"
 #include "preview/preview.h"
 #include "printing/printcommand.h"
 #include "printing/printersurface.h"
@@ -33,6 +35,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -209,6 +212,7 @@ void MainWindow::buildControls() {
             [this] { runPrint(PrintKind::SingleSheet); });
     connect(panel.command4, &QPushButton::clicked, this,
             [this] { runPrint(PrintKind::FourPostcards); });
+    connect(panel_, &PrintPanel::previewRequested, this, &MainWindow::showPrintPreview);
     connect(command1, &QPushButton::clicked, this, [this] {
         close();
         QCoreApplication::quit();
@@ -479,6 +483,29 @@ void MainWindow::runPrint(PrintKind kind) {
         case PrinterSurface::Outcome::Status::Discarded:
             break;
     }
+}
+
+void MainWindow::showPrintPreview(PrintKind kind) {
+    const PrintRequest request = panel_->request();
+    if (const auto problem = PrintCommand::check(request, state_.picture)) {
+        showMessage(QMessageBox::Warning,
+                    PrintMessages::message(*problem, state_.picture.selectedPath));
+        return;
+    }
+    // The preview starts from the page of the printer the print would go to.
+    auto* qtPrinter = dynamic_cast<QtPrinterSurface*>(&printer_);
+    QPrinter* real = qtPrinter != nullptr ? &qtPrinter->printer() : nullptr;
+    PrintPreview preview(kind, request, {state_.picture, state_.imageExtentOrZero()}, real,
+                         panel_->cutMarksAction(), this);
+    emit printPreviewShown(&preview);
+    if (!preview.exec()) {
+        return;
+    }
+    // A page set up in the preview is the printer's from here on, as the printer dialog's is.
+    if (real != nullptr && !preview.pageLayout().isEquivalentTo(real->pageLayout())) {
+        qtPrinter->setPageLayout(preview.pageLayout());
+    }
+    runPrint(kind);
 }
 
 void MainWindow::showMessage(int icon, const QString& text) {

@@ -20,6 +20,7 @@
 class FileListBox;
 class PictureBox;
 class PrintPanel;
+class PrintPreview;
 class PrinterSurface;
 class QAction;
 class QFileSystemWatcher;
@@ -81,6 +82,12 @@ public:
     /// How long a print runs before its progress dialog with "Abbrechen" appears.
     void setProgressDelay(std::chrono::milliseconds delay) { progressDelay_ = delay; }
 
+    /// "Vorschau …" of a print (a print button's context menu, or its shortcut): reads the
+    /// panel now and is refused with the print's own message where the print would be; else
+    /// shows the print preview dialog on the printer's page. "Drucken" there closes it and runs
+    /// the print the button runs, on the page as set up in the preview.
+    void showPrintPreview(PrintKind kind);
+
     /// The window's font: "MS Sans Serif" at `points`, bold, or where that family is missing
     /// the system's sans-serif family at the same size and weight.
     static QFont designFont(double points);
@@ -91,6 +98,8 @@ public:
 signals:
     /// A message box is about to be shown; lets a caller see or close it.
     void messageShown(QMessageBox* box);
+    /// A print preview is about to be shown; lets a caller see it, print from it or close it.
+    void printPreviewShown(PrintPreview* preview);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

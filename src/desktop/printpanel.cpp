@@ -3,11 +3,14 @@
 #include "desktop/controltable.h"
 #include "printing/printersurface.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSettings>
 
 #include <utility>
 
@@ -20,6 +23,24 @@ const QStringList kStyles = {QStringLiteral("normal"), QStringLiteral("kursiv"),
                              QStringLiteral("fett"), QStringLiteral("fett+kursiv")};
 const QStringList kSizes = {"6,0", "6,5", "7,0", "7,5", "8,0", "9,0", "10",
                             "11",  "12",  "14",  "16",  "18",  "20",  "25"};
+
+// The program names only itself; its settings then go under its own name.
+QString settingsOrganisation() {
+    const QString organisation = QCoreApplication::organizationName();
+    return organisation.isEmpty() ? QCoreApplication::applicationName() : organisation;
+}
+
+bool storedCutMarks() {
+    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, settingsOrganisation(),
+                             QCoreApplication::applicationName());
+    return settings.value(PrintPanel::cutMarksKey(), false).toBool();
+}
+
+void storeCutMarks(bool on) {
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, settingsOrganisation(),
+                       QCoreApplication::applicationName());
+    settings.setValue(PrintPanel::cutMarksKey(), on);
+}
 
 // The panel's controls, all hidden until "Druckdatei vorbereiten" shows them.
 // clang-format off
@@ -49,6 +70,53 @@ PrintPanel::PrintPanel(QWidget* window, PrinterSurface& printer)
     controls_.label3->setCursor(Qt::PointingHandCursor);
     controls_.label3->setToolTip(label3ToolTip());
     controls_.label3->installEventFilter(this);
+    makePreviewActions(window);
+}
+
+QStringList PrintPanel::sizeList() {
+    return kSizes;
+}
+
+QString PrintPanel::cutMarksKey() {
+    return QStringLiteral("Druck/Schnittmarken");
+}
+
+void PrintPanel::makePreviewActions(QWidget* window) {
+    const auto make = [&](const char* name, const QString& text) {
+        auto* action = new QAction(text, window);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcutVisibleInContextMenu(true);
+        return action;
+    };
+    previewSheet_ = make("VorschauBlatt", QStringLiteral("Vorschau …"));
+    previewSheet_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    previewPostcards_ = make("VorschauPostkarten", QStringLiteral("Vorschau …"));
+    previewPostcards_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
+    cutMarks_ = make("Schnittmarken", QStringLiteral("Schnittmarken"));
+    cutMarks_->setCheckable(true);
+    cutMarks_->setChecked(storedCutMarks());
+    connect(cutMarks_, &QAction::toggled, this, &storeCutMarks);
+    connect(previewSheet_, &QAction::triggered, this,
+            [this] { emit previewRequested(PrintKind::SingleSheet); });
+    connect(previewPostcards_, &QAction::triggered, this,
+            [this] { emit previewRequested(PrintKind::FourPostcards); });
+
+    // A shortcut of an action works only while a widget that holds it shows: the buttons do
+    // once the panel is prepared.
+    auto* separator = new QAction(window);
+    separator->setSeparator(true);
+    controls_.command3->addAction(previewSheet_);
+    controls_.command4->addActions({previewPostcards_, separator, cutMarks_});
+    for (QPushButton* button : {controls_.command3, controls_.command4}) {
+        button->setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
+    controls_.command3->setToolTip(
+        QStringLiteral("Druckt das Bild auf ein Blatt. Vorschau: Strg+Umschalt+P oder über die "
+                       "rechte Maustaste."));
+    controls_.command4->setToolTip(
+        QStringLiteral("Druckt das Bild viermal, als vier Postkarten auf einem Blatt. Vorschau: "
+                       "Strg+Umschalt+K oder über die rechte Maustaste, dort auch die "
+                       "Schnittmarken."));
 }
 
 QString PrintPanel::label3ToolTip() {
@@ -144,5 +212,6 @@ void PrintPanel::togglePrinterChoice() {
 
 PrintRequest PrintPanel::request() const {
     return {controls_.text1->text(), controls_.combo1->currentText(),
-            controls_.combo2->currentText(), controls_.combo3->currentText()};
+            controls_.combo2->currentText(), controls_.combo3->currentText(),
+            cutMarks_->isChecked()};
 }

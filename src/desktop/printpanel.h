@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printing/printkind.h"
 #include "printing/printrequest.h"
 
 #include <QObject>
@@ -8,6 +9,7 @@
 #include <cstdint>
 
 class PrinterSurface;
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -17,6 +19,10 @@ class QWidget;
 /// The right-hand part of the window that a print reads: the text, font, style and size, the
 /// printer choice and the two print buttons. Hidden at start; "Druckdatei vorbereiten" fills
 /// the font list and shows it, a click on the printer-choice label switches the choice.
+///
+/// Each print button's context menu offers "Vorschau …" of its print, also by a shortcut that
+/// works while the buttons show (Ctrl+Shift+P for the sheet, Ctrl+Shift+K for the postcards);
+/// the postcards' menu also has "Schnittmarken", remembered between runs.
 class PrintPanel : public QObject {
     Q_OBJECT
 
@@ -53,13 +59,30 @@ public:
     /// 1: the print commands show the printer dialog first; 0 at start.
     std::int16_t printerChoice() const { return printerChoice_; }
 
-    /// The panel's values as a print reads them.
+    /// The panel's values as a print reads them, cut marks included.
     PrintRequest request() const;
+
+    /// "Schnittmarken": checkable, off unless a run before turned it on; the setting is saved
+    /// whenever it changes. A print preview of the postcards shows the same action.
+    QAction* cutMarksAction() const { return cutMarks_; }
+    /// "Vorschau …" of each print, in its button's context menu.
+    QAction* previewAction(PrintKind kind) const {
+        return kind == PrintKind::SingleSheet ? previewSheet_ : previewPostcards_;
+    }
+
+    /// The sizes Combo2 offers, as it writes them.
+    static QStringList sizeList();
+    /// The key under which the cut-mark setting is kept.
+    static QString cutMarksKey();
 
     /// Label3's caption for a printer choice.
     static QString printerChoiceCaption(std::int16_t printerChoice);
     /// Label3's tooltip: what a click on it does.
     static QString label3ToolTip();
+
+signals:
+    /// "Vorschau …" of that print was asked for.
+    void previewRequested(PrintKind kind);
 
 protected:
     /// A click on Label3 toggles the printer choice; a double click toggles it once.
@@ -68,11 +91,16 @@ protected:
 private:
     /// Files `name` into the font list in order regardless of case, after any equal entries.
     void addFont(const QString& name);
+    /// The context menus, their shortcuts and the buttons' tooltips that name them.
+    void makePreviewActions(QWidget* window);
 
     Controls controls_;
     PrinterSurface& printer_;
     bool pictureChosen_ = false;
     /// Set by a double click on Label3 until the release that ends it.
     bool doubleClicked_ = false;
+    QAction* previewSheet_ = nullptr;
+    QAction* previewPostcards_ = nullptr;
+    QAction* cutMarks_ = nullptr;
     std::int16_t printerChoice_ = 0;
 };

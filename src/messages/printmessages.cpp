@@ -1,9 +1,15 @@
 #include "messages/printmessages.h"
 
 #include "messages/filemessages.h"
+#include "printing/cutmarks.h"
+#include "printing/letterfit.h"
 #include "printing/patterntext.h"
 #include "printing/printfont.h"
 #include "printing/printproblem.h"
+#include "printing/printreport.h"
+
+#include <QLocale>
+#include <QStringList>
 
 namespace PrintMessages {
 
@@ -35,6 +41,41 @@ QString message(const PrintProblem& problem, const QString& selectedPath) {
     return problem.printerMessage.isEmpty()
                ? QStringLiteral("Der Drucker hat einen Fehler gemeldet.")
                : problem.printerMessage;
+}
+
+QString points(double value) {
+    return QLocale(QLocale::German).toString(value, 'g', QLocale::FloatingPointShortest);
+}
+
+QString previewFacts(const QString& family, const LetterFit& fit, const PrintReport& report) {
+    const QLocale german(QLocale::German);
+    QStringList sentences;
+    sentences << QStringLiteral("Es druckt „%1“ in %2 Punkt; eine Zelle misst %3 × %4 Punkt.")
+                     .arg(family, points(fit.letterPoints()),
+                          german.toString(fit.cell().width(), 'f', 1),
+                          german.toString(fit.cell().height(), 'f', 1));
+    if (fit.overlaps()) {
+        sentences << (fit.largestFitting()
+                          ? QStringLiteral("Die Buchstaben sind größer als die Zellen und laufen "
+                                           "ineinander; aus der Liste passt höchstens %1.")
+                                .arg(*fit.largestFitting())
+                          : QStringLiteral("Die Buchstaben sind größer als die Zellen und laufen "
+                                           "ineinander; keine Größe der Liste passt."));
+    }
+    if (report.cutMarks) {
+        sentences << (report.cutMarksLeftOut == 0
+                          ? QStringLiteral("Schnittmarken: alle %1.")
+                                .arg(QString::number(report.cutMarksDrawn))
+                          : QStringLiteral("Schnittmarken: %1 von %2; %3, wo ein Gitter oder "
+                                           "eine Beschriftung an die Schnittlinie reicht.")
+                                .arg(QString::number(report.cutMarksDrawn),
+                                     QString::number(CutMarks::kCount),
+                                     report.cutMarksLeftOut == 1
+                                         ? QStringLiteral("eine fehlt")
+                                         : QStringLiteral("%1 fehlen")
+                                               .arg(QString::number(report.cutMarksLeftOut))));
+    }
+    return sentences.join(u' ');
 }
 
 }  // namespace PrintMessages

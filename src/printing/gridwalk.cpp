@@ -7,6 +7,7 @@
 #include "printing/printlayout.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 GridWalk::GridWalk(const PrintLayout& layout, RowLayout rowLayout, std::int64_t rowPeriod,
@@ -19,7 +20,7 @@ GridWalk::GridWalk(const PrintLayout& layout, RowLayout rowLayout, std::int64_t 
 
 GridWalk::End GridWalk::run(TextGraphicFile& file, const Progress& progress) {
     row_ = 0;
-    inkedRows_ = 0;
+    inked_.reset();
     col_ = 1;
     byteColumn_ = 1;
     // The flowing walk starts its first row here in both prints; the postcards then set
@@ -108,7 +109,16 @@ void GridWalk::visitFlowingRows(const GraphicRecord& record) {
 
 void GridWalk::outputByte(std::uint8_t byte) {
     if (byte != 0) {
-        inkedRows_ = row_ + 1;
+        // The byte's first and last dot, MSB first, from the column of its first dot.
+        const std::int64_t first = col_ + std::countl_zero(byte);
+        const std::int64_t last = col_ + 7 - std::countr_zero(byte);
+        if (!inked_) {
+            inked_ = InkedArea{first, row_, last + 1, row_ + 1};
+        } else {
+            inked_->left = std::min(inked_->left, first);
+            inked_->right = std::max(inked_->right, last + 1);
+            inked_->bottom = row_ + 1;
+        }
     }
     for (int bit = 7; bit >= 0; --bit) {
         const bool inked = ((byte >> bit) & 1) != 0;

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 class PatternText;
 class PrintLayout;
@@ -49,8 +50,19 @@ public:
 
     /// The row the next cell would go to; after the walk the captions are placed below it.
     std::int64_t row() const { return row_; }
+    /// Where the walk printed letters, as the box of those cells in user units (a cell at
+    /// (col, row) spans col to col + 1 and row to row + 1) of the grid at (0, 0).
+    struct InkedArea {
+        std::int64_t left = 0;
+        std::int64_t top = 0;
+        std::int64_t right = 0;
+        std::int64_t bottom = 0;
+        bool operator==(const InkedArea&) const = default;
+    };
+    /// Empty while no dot was inked.
+    const std::optional<InkedArea>& inkedArea() const { return inked_; }
     /// The rows from row 0 down to the last one the walk printed a letter in; 0 before.
-    std::int64_t inkedRows() const { return inkedRows_; }
+    std::int64_t inkedRows() const { return inked_ ? inked_->bottom : 0; }
 
     /// How many data records the walk will read from a file of `fileSize` bytes: those the
     /// file holds (including the one past its end that the read loop still visits), but no
@@ -71,7 +83,7 @@ private:
     const QString blank_ = QStringLiteral(" ");
 
     std::int64_t row_ = 0;
-    std::int64_t inkedRows_ = 0;
+    std::optional<InkedArea> inked_;
     std::int64_t col_ = 1;
     std::int64_t byteColumn_ = 1;
     std::int16_t textIndex_ = 1;

@@ -10,7 +10,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
+struct PrintReport;
 struct PrintRequest;
 
 /// The picture a print prints: the file the preview chose and the row estimate it found
@@ -28,11 +30,21 @@ namespace PrintCommand {
 /// (printerChoice 1) the printer dialog comes first. The file is opened read-only and closed
 /// on every way out. What the printer made of the document comes back as its Outcome (a
 /// cancelled print as Discarded); a failure before that discards the document and comes back
-/// as the problem. `progress` is told how far the walk has got, out of an estimate of the data
-/// records (the file may be longer than the page takes); returning false cancels the print.
+/// as the problem. `progress` is told how far the print has got: while the file is measured
+/// (only a large one, out of its records), then while the grid is walked (out of an estimate
+/// of the data records, the file may be longer than the page takes); returning false cancels
+/// the print. A print that reaches its end tells `report`, where given, what it laid out.
+///
+/// The postcards get cut marks where `request.cutMarks` asks for them; the single sheet never.
 Result<PrinterSurface::Outcome, PrintProblem> run(PrintKind kind, const PrintRequest& request,
                                                   const PrintPicture& picture, bool askForPrinter,
                                                   PrinterSurface& printer,
-                                                  const Progress& progress = {});
+                                                  const Progress& progress = {},
+                                                  PrintReport* report = nullptr);
+
+/// Why run() would stop before anything reaches the printer, as far as it shows without
+/// walking the picture: the panel's values, no picture chosen, a file that cannot be opened
+/// or whose header cannot be read. Empty where the print can begin.
+std::optional<PrintProblem> check(const PrintRequest& request, const PictureFile& picture);
 
 }  // namespace PrintCommand

@@ -12,4 +12,7 @@ struct PrintRequest {
     QString sizeText;
     /// Combo3: "normal", "kursiv", "fett" or "fett+kursiv", compared exactly.
     QString styleText;
+    /// "Schnittmarken" of Command4's menu: the four postcards get crop marks on the lines that
+    /// divide the sheet; the single sheet never has any.
+    bool cutMarks = false;
 };

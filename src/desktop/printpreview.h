@@ -1,0 +1,81 @@
+#pragma once
+
+#include "printing/printcommand.h"
+#include "printing/printkind.h"
+#include "printing/printproblem.h"
+#include "printing/printreport.h"
+#include "printing/printrequest.h"
+
+#include <QObject>
+#include <QPageLayout>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QAction;
+class QLabel;
+class QPrintPreviewDialog;
+class QPrintPreviewWidget;
+class QPrinter;
+class QWidget;
+
+/// "Vorschau …" of one of the two prints: Qt's print preview dialog (zoom, whole page, page
+/// setup), its page drawn by the very document a print sends. Each time the dialog asks for the
+/// page, PrintCommand::run prints the panel's values, as read when the preview opened, onto a
+/// printer surface whose destination is the dialog's printer; nothing is written or sent.
+///
+/// Under the page a line tells the family that really prints, the letters' and the cells' size
+/// and, where the letters are larger than the cells, that they will run into each other. The
+/// dialog's "Drucken" closes it and leaves the print to the window, which runs the one its
+/// button runs; closing it prints nothing. For the postcards the toolbar also holds the panel's
+/// "Schnittmarken", which redraws the page when it changes.
+class PrintPreview : public QObject {
+    Q_OBJECT
+
+public:
+    /// A preview of `kind` with `request` of `picture`, on the page and at the resolution of
+    /// `like` (the printer the print goes to) where given. `cutMarks`, where given, is the
+    /// panel's action; its state decides the cut marks from here on.
+    PrintPreview(PrintKind kind, const PrintRequest& request, const PrintPicture& picture,
+                 const QPrinter* like, QAction* cutMarks, QWidget* parent);
+    ~PrintPreview() override;
+
+    QPrintPreviewDialog& dialog() const { return *dialog_; }
+    /// The line under the page.
+    QLabel& facts() const { return *facts_; }
+    /// The dialog's "Drucken", which now closes it for the window's print.
+    QAction* printAction() const { return printAction_; }
+
+    /// Shows the dialog until the user closes it; true where "Drucken" closed it.
+    bool exec();
+
+    /// Prints the preview's print onto `printer`, as the dialog asks for its page, and tells
+    /// the facts line what it laid out.
+    void paint(QPrinter* printer);
+
+    /// The values the preview prints with; the cut marks follow the panel's action.
+    const PrintRequest& request() const { return request_; }
+    /// The page as the user last set it up in the dialog.
+    QPageLayout pageLayout() const;
+    /// Why the last paint drew no page, where it drew none.
+    const std::optional<PrintProblem>& problem() const { return problem_; }
+    /// What the last paint laid out.
+    const PrintReport& report() const { return report_; }
+
+private:
+    /// Takes the dialog's own print action over, or adds one where the dialog has none.
+    void takeOverPrintAction();
+
+    PrintKind kind_;
+    PrintRequest request_;
+    PrintPicture picture_;
+    std::unique_ptr<QPrinter> printer_;
+    QPrintPreviewDialog* dialog_ = nullptr;
+    QPrintPreviewWidget* widget_ = nullptr;
+    QLabel* facts_ = nullptr;
+    QAction* printAction_ = nullptr;
+    bool printChosen_ = false;
+    std::optional<PrintProblem> problem_;
+    PrintReport report_;
+};
