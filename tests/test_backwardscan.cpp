@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include "support/printers.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -16,12 +18,12 @@
 
 #include <cstdint>
 #include <functional>
-#include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
 
+using testcases::PrintTo;
 using End = BackwardScan::Outcome::End;
 
 constexpr std::int64_t KiB = 1024;
@@ -94,10 +96,6 @@ BackwardScan::Outcome found(std::int64_t offset) {
 }
 
 const BackwardScan::Outcome kAllZero{End::AllZero};
-
-void PrintTo(const ScanCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class BackwardScanFile : public testing::TestWithParam<ScanCase> {};
 
@@ -175,7 +173,21 @@ INSTANTIATE_TEST_SUITE_P(
         // Holes: past the data, punched into it, and many small stretches of data.
         ScanCase{"holeAfterTheInk", [] { return holes(64 * MiB, {100 * KiB}); }, found(100 * KiB),
                  60},
+        ScanCase{"inkInTheLastByteBeforeAHole", [] { return holes(64 * MiB, {100 * KiB - 1}); },
+                 found(100 * KiB - 1), 60},
         ScanCase{"onlyHole", [] { return holes(64 * MiB, {}); }, kAllZero, 60},
+        // A long run of data below a hole: the scan finds the data's top by halving and must
+        // still look through all of it, down to the ink at its bottom.
+        ScanCase{"inkAtTheBottomOfLongDataBelowAHole",
+                 [] {
+                     return Shape{[](SparseFile& file) {
+                                      file.resize(64 * MiB);
+                                      file.writeZeros(8 * MiB, 12 * MiB);
+                                      file.write(8 * MiB + 5, byte(3));
+                                  },
+                                  0, 64 * MiB};
+                 },
+                 found(8 * MiB + 5), 80},
         ScanCase{"punchedHoleAfterTheInk",
                  [] {
                      return Shape{[](SparseFile& file) {
@@ -230,10 +242,6 @@ struct ShrinkCase {
     /// or a mapping.
     std::int64_t cutAfter;
 };
-
-void PrintTo(const ShrinkCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class BackwardScanShrinking : public testing::TestWithParam<ShrinkCase> {};
 

@@ -12,9 +12,11 @@
 #include <cstring>
 #include <vector>
 
-SparseFile::SparseFile(const QString& path)
-    : fd_(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC,
-                 0644)) {
+SparseFile::SparseFile(const QString& path, Opening opening)
+    : fd_(::open(
+          QFile::encodeName(path).constData(),
+          opening == Opening::New ? O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC : O_RDWR | O_CLOEXEC,
+          0644)) {
     EXPECT_GE(fd_, 0) << path.toStdString() << ": " << std::strerror(errno);
 }
 

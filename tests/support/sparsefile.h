@@ -11,8 +11,15 @@
 /// made this way cost no disk.
 class SparseFile {
 public:
-    /// Creates `path` anew, empty; a failure is reported to the running test.
-    explicit SparseFile(const QString& path);
+    enum class Opening {
+        /// The file is made anew, empty.
+        New,
+        /// The file there is changed in place, as another program would change it.
+        Existing,
+    };
+
+    /// Opens `path` for writing; a failure is reported to the running test.
+    explicit SparseFile(const QString& path, Opening opening = Opening::New);
     ~SparseFile();
     SparseFile(const SparseFile&) = delete;
     SparseFile& operator=(const SparseFile&) = delete;
