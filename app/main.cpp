@@ -4,9 +4,52 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+
+#include <time.h>
+
+#include <cstdio>
+#include <functional>
+#include <utility>
+
+namespace {
+
+/// Runs `then` once the window's first frame is painted (from the event queue, so the frame is
+/// flushed by then): what the first frame does not need waits until it is on the screen.
+class AfterFirstFrame : public QObject {
+public:
+    explicit AfterFirstFrame(std::function<void()> then) : then_(std::move(then)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && then_) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(qApp, std::exchange(then_, {}), Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> then_;
+};
+
+/// With BB_FIRST_FRAME_STAMP set, the program prints CLOCK_MONOTONIC in nanoseconds after its
+/// first frame and quits: how the benchmark times its start against a bare Qt program's.
+bool stampsFirstFrame() {
+    return !qEnvironmentVariableIsEmpty("BB_FIRST_FRAME_STAMP");
+}
+
+void stampAndQuit() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    std::fflush(stdout);
+    QCoreApplication::exit(0);
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     QList<QByteArray> paths;
@@ -40,6 +83,12 @@ int main(int argc, char* argv[]) {
     QtPrinterSurface printer;
     MainWindow window(printer, MainWindow::startFolder(paths));
     printer.setDialogParent(&window);
+    AfterFirstFrame afterFirstFrame([] {
+        if (stampsFirstFrame()) {
+            stampAndQuit();
+        }
+    });
+    window.installEventFilter(&afterFirstFrame);
     window.show();
     // Once shown: a message or the progress of a long preview has the window to sit on.
     window.open(paths);

@@ -1,6 +1,6 @@
 #include "readbaseline.h"
 
-#include "preview/previewwalk.h"
+#include "format/backwardscan.h"
 
 #include <QFile>
 
@@ -26,7 +26,7 @@ std::int64_t ReadBaseline::lastNonZeroByte(const QString& path) {
         }
         // The same scan the preview makes over the bytes past its visible part.
         const std::int64_t inBlock =
-            PreviewWalk::lastNonZero({block.data(), static_cast<std::size_t>(got)});
+            BackwardScan::inBytes({block.data(), static_cast<std::size_t>(got)});
         if (inBlock >= 0) {
             last = offset + inBlock;
         }

@@ -7,6 +7,7 @@ add_library(bildbetrachter_fuzzbodies STATIC
     ${CMAKE_CURRENT_LIST_DIR}/fuzztargets.h
     ${CMAKE_CURRENT_LIST_DIR}/reader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/preview.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/largepreview.cpp
     ${CMAKE_CURRENT_LIST_DIR}/print.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fuzzcheck.cpp ${CMAKE_CURRENT_LIST_DIR}/fuzzcheck.h
     ${CMAKE_CURRENT_LIST_DIR}/filemodel.cpp ${CMAKE_CURRENT_LIST_DIR}/filemodel.h

@@ -16,6 +16,11 @@ void reader(const std::uint8_t* data, std::size_t size);
 /// preview; the rest is the file that is previewed.
 void preview(const std::uint8_t* data, std::size_t size);
 
+/// Bytes 1 to 6 pick the kind tag, the surface, the header and the size of a file of up to
+/// 2 MiB; the rest are steps that write ink, write zeros and punch holes into it, and may change
+/// it for a second preview. The preview on a bounded surface is held against the plain walk.
+void largepreview(const std::uint8_t* data, std::size_t size);
+
 /// Byte 1 picks the kind tag, the print and how the printer behaves, bytes 2 to 8 the earlier
 /// imageExtent, the style and the texts' lengths; then come the texts and the file printed.
 void print(const std::uint8_t* data, std::size_t size);

@@ -2,6 +2,7 @@
 #include "messages/filemessages.h"
 #include "support/fixturefolder.h"
 #include "support/hostileentries.h"
+#include "support/specialfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -98,6 +100,46 @@ TEST(FileListing, sortsByNameRegardlessOfCase) {
     }
     EXPECT_EQ(names, (std::vector<QString>{"alpha.ARB", "ALPHA2.kle", "Beta.dov", "charlie.sty",
                                            "delta.kif"}));
+}
+
+// The listing sorts plain ASCII names by a quicker rule of its own; the order must be
+// lessByName's all the same, also next to names that are not ASCII, that differ only in case,
+// share long beginnings, or fold to ASCII letters (KELVIN SIGN to k, LONG S to s).
+TEST(FileListing, sortsAsLessByNameWhateverTheNames) {
+    FixtureFolder folder;
+    QList<QByteArray> names = {
+        "a.dov", "A.dov", "ab.dov", "AB.dov", "aB.dov", "a b.dov", "a_b.dov", "a[b.dov",
+        "\xc3\x84pfel.dov", "\xc3\xa4pfel.dov", "\xc4pfel.dov", "\xe2\x84\xaa.dov", "k.dov",
+        "K.dov", "\xc5\xbf.dov", "s.dov", "S.dov", "\xc3\x9f.dov", "1.dov", "10.dov", "9.dov",
+        "gleicher-anfang-bis-hier-A.dov", "GLEICHER-ANFANG-BIS-HIER-a.dov",
+        "gleicher-anfang-bis-hier-a.dov", "gleicher-anfang-bis-hier.dov", "gleicher-anfang.dov",
+        "\xc3\x89mile.dov", "emile.dov", "Emile.dov", "z.dov", "Z.kif", "~.arb", "@.sty",
+        // One name a prefix of another but for case.
+        "a.dov.dov", "A.DOV.dov", "gleicher-anfang-bis-hier-A.dov.dov"};
+    // And random ASCII names in random case, many sharing their first 16 letters.
+    std::uint32_t seed = 7;
+    for (int i = 0; i < 300; ++i) {
+        QByteArray name = i % 3 == 0 ? "sechzehn-zeichen" : "";
+        const int length = 1 + static_cast<int>((seed = seed * 1103515245u + 12345u) >> 28);
+        for (int c = 0; c < length; ++c) {
+            seed = seed * 1103515245u + 12345u;
+            const char letter = static_cast<char>('a' + (seed >> 16) % 6);
+            name += (seed >> 24) % 2 != 0 ? static_cast<char>(letter - 'a' + 'A') : letter;
+        }
+        names << name + ".dov";
+    }
+    for (const QByteArray& name : names) {
+        SpecialFiles::writeFile(nativePath(folder, name), QByteArray(16, '\0'));
+    }
+    const auto result = FileListing::list(QFile::encodeName(folder.path()));
+    ASSERT_TRUE(result);
+    const std::vector<FileListEntry>& entries = result.value();
+    EXPECT_GT(entries.size(), 300u);
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        EXPECT_TRUE(FileListing::lessByName(entries[i - 1], entries[i]))
+            << entries[i - 1].nativeName.toStdString() << " before "
+            << entries[i].nativeName.toStdString();
+    }
 }
 
 TEST(FileListing, reportsAMissingFolderByName) {

@@ -1,6 +1,17 @@
-// Where ImagePictureSurface puts a dot, and that a dot never reaches an image handed out before it.
+// Where ImagePictureSurface puts a dot (one logical pixel at every device-pixel ratio), that a
+// dot never reaches an image handed out before it, and that the window's pictures look the
+// same on a screen of scale 1 and 2.
 
 #include "desktop/imagepicturesurface.h"
+#include "desktop/picturebox.h"
+#include "support/fixturefolder.h"
+#include "support/graphicbytes.h"
+#include "support/recordingprintersurface.h"
+#include "support/windowdriver.h"
+
+#include <QPixmap>
+#include <QTest>
+
 #include "support/printers.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +19,12 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QRect>
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <utility>
 
 namespace {
@@ -24,80 +38,81 @@ ImagePictureSurface makeSurface(qreal ratio) {
     return ImagePictureSurface(kSize, ratio, QFont(), Qt::white, Qt::black);
 }
 
-std::optional<std::pair<int, int>> onlyInkedPixel(const QImage& image) {
-    std::optional<std::pair<int, int>> found;
+/// The inked device pixels when they fill one rectangle; an invalid rectangle where they do
+/// not, none where no pixel is inked.
+std::optional<QRect> inkedRect(const QImage& image) {
+    QRect bounds;
+    int inked = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             if (image.pixel(x, y) != QColor(Qt::white).rgb()) {
-                if (found) {
-                    return std::pair(-2, -2);
-                }
-                found = std::pair(x, y);
+                bounds |= QRect(x, y, 1, 1);
+                ++inked;
             }
         }
     }
-    return found;
+    if (inked == 0) {
+        return std::nullopt;
+    }
+    return inked == bounds.width() * bounds.height() ? bounds : QRect();
 }
-
-using Pixel = std::pair<int, int>;
 
 struct DotCase {
     const char* name;
     qreal ratio;
     std::int64_t x;
     std::int64_t y;
-    /// The one device pixel inked, worked out by hand; none where the dot lies off the image.
-    std::optional<Pixel> pixel;
+    /// The device pixels inked, worked out by hand; none where the dot lies off the image.
+    std::optional<QRect> pixels;
 };
 
 class DotPlace : public testing::TestWithParam<DotCase> {};
 
-// Device pixel floor(twips · ratio / 15) on each axis, none off the image; at ratio 1 the
-// surface takes a whole-number short cut that must land on the same pixel.
-TEST_P(DotPlace, isTheFloorOfTwipsTimesRatioOverFifteen) {
+// The logical pixel floor(twips / 15) on each axis, none off the image: at ratio 1 its one
+// device pixel, at other ratios the device pixels whose centres lie in it (device pixel i
+// belongs to logical pixel floor((i + 0.5) / ratio)).
+TEST_P(DotPlace, coversTheLogicalPixelOfItsTwips) {
     const DotCase& c = GetParam();
     ImagePictureSurface surface = makeSurface(c.ratio);
     surface.PSet(c.x, c.y);
-    EXPECT_EQ(onlyInkedPixel(surface.image()), c.pixel);
+    EXPECT_EQ(inkedRect(surface.image()), c.pixels);
 }
 
 constexpr auto kOff = std::nullopt;
 
 // The image is 20 × 10 pixels at ratio 1, 30 × 15 at ratio 1.5 (10 twips a device pixel) and
 // 40 × 20 at ratio 2 (7.5 twips a device pixel).
-INSTANTIATE_TEST_SUITE_P(ImagePictureSurface, DotPlace,
-                         testing::Values(
-                             // Ratio 1: 15 twips a pixel.
-                             DotCase{"origin", 1.0, 0, 0, Pixel{0, 0}},
-                             DotCase{"lastTwipOfFirstPixel", 1.0, 14, 14, Pixel{0, 0}},
-                             DotCase{"firstTwipOfSecondPixel", 1.0, 15, 29, Pixel{1, 1}},
-                             DotCase{"twips14And15", 1.0, 14, 15, Pixel{0, 1}},
-                             DotCase{"twips29And30", 1.0, 29, 30, Pixel{1, 2}},
-                             DotCase{"twips30And14", 1.0, 30, 14, Pixel{2, 0}},
-                             DotCase{"lastPixel", 1.0, 299, 149, Pixel{19, 9}},
-                             DotCase{"rightOfTheImage", 1.0, 300, 0, kOff},
-                             DotCase{"belowTheImage", 1.0, 0, 150, kOff},
-                             DotCase{"leftOfTheImage", 1.0, -1, 5, kOff},
-                             DotCase{"farOff", 1.0, INT64_MAX, INT64_MIN, kOff},
-                             // Ratio 1.5: 14 → 1.4, 15 → 1.5, 29 → 2.9, 30 → 3.0.
-                             DotCase{"ratioOneAndAHalfTwips14And15", 1.5, 14, 15, Pixel{1, 1}},
-                             DotCase{"ratioOneAndAHalfTwips29And30", 1.5, 29, 30, Pixel{2, 3}},
-                             DotCase{"ratioOneAndAHalfTwips9And10", 1.5, 9, 10, Pixel{0, 1}},
-                             DotCase{"ratioOneAndAHalf", 1.5, 29, 11, Pixel{2, 1}},
-                             DotCase{"ratioOneAndAHalfLastPixel", 1.5, 299, 149, Pixel{29, 14}},
-                             DotCase{"ratioOneAndAHalfRightOfTheImage", 1.5, 300, 0, kOff},
-                             DotCase{"ratioOneAndAHalfBelowTheImage", 1.5, 0, 150, kOff},
-                             // Ratio 2: 14 → 1.87, 15 → 2, 29 → 3.87, 30 → 4; 7 → 0.93, 8 → 1.07.
-                             DotCase{"ratioTwoTwips14And15", 2.0, 14, 15, Pixel{1, 2}},
-                             DotCase{"ratioTwoTwips29And30", 2.0, 29, 30, Pixel{3, 4}},
-                             DotCase{"ratioTwoHalfPixel", 2.0, 7, 8, Pixel{0, 1}},
-                             DotCase{"ratioTwo", 2.0, 22, 8, Pixel{2, 1}},
-                             DotCase{"ratioTwoLastPixel", 2.0, 299, 149, Pixel{39, 19}},
-                             DotCase{"ratioTwoRightOfTheImage", 2.0, 300, 0, kOff},
-                             DotCase{"ratioTwoBelowTheImage", 2.0, 0, 150, kOff}),
-                         [](const testing::TestParamInfo<DotCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    ImagePictureSurface, DotPlace,
+    testing::Values(
+        // Ratio 1: 15 twips a pixel, one device pixel each.
+        DotCase{"origin", 1.0, 0, 0, QRect(0, 0, 1, 1)},
+        DotCase{"lastTwipOfFirstPixel", 1.0, 14, 14, QRect(0, 0, 1, 1)},
+        DotCase{"firstTwipOfSecondPixel", 1.0, 15, 29, QRect(1, 1, 1, 1)},
+        DotCase{"twips14And15", 1.0, 14, 15, QRect(0, 1, 1, 1)},
+        DotCase{"twips29And30", 1.0, 29, 30, QRect(1, 2, 1, 1)},
+        DotCase{"twips30And14", 1.0, 30, 14, QRect(2, 0, 1, 1)},
+        DotCase{"lastPixel", 1.0, 299, 149, QRect(19, 9, 1, 1)},
+        DotCase{"rightOfTheImage", 1.0, 300, 0, kOff}, DotCase{"belowTheImage", 1.0, 0, 150, kOff},
+        DotCase{"leftOfTheImage", 1.0, -1, 5, kOff},
+        DotCase{"farOff", 1.0, INT64_MAX, INT64_MIN, kOff},
+        // Ratio 1.5: logical pixels 0, 1, 2 take device pixels 0, 1–2, 3.
+        DotCase{"ratioOneAndAHalfTwips14And15", 1.5, 14, 15, QRect(0, 1, 1, 2)},
+        DotCase{"ratioOneAndAHalfTwips29And30", 1.5, 29, 30, QRect(1, 3, 2, 1)},
+        DotCase{"ratioOneAndAHalfTwips9And10", 1.5, 9, 10, QRect(0, 0, 1, 1)},
+        DotCase{"ratioOneAndAHalf", 1.5, 29, 11, QRect(1, 0, 2, 1)},
+        DotCase{"ratioOneAndAHalfLastPixel", 1.5, 299, 149, QRect(28, 13, 2, 2)},
+        DotCase{"ratioOneAndAHalfRightOfTheImage", 1.5, 300, 0, kOff},
+        DotCase{"ratioOneAndAHalfBelowTheImage", 1.5, 0, 150, kOff},
+        // Ratio 2: two by two device pixels, as the layout doubles.
+        DotCase{"ratioTwoTwips14And15", 2.0, 14, 15, QRect(0, 2, 2, 2)},
+        DotCase{"ratioTwoTwips29And30", 2.0, 29, 30, QRect(2, 4, 2, 2)},
+        DotCase{"ratioTwoHalfPixel", 2.0, 7, 8, QRect(0, 0, 2, 2)},
+        DotCase{"ratioTwo", 2.0, 22, 8, QRect(2, 0, 2, 2)},
+        DotCase{"ratioTwoLastPixel", 2.0, 299, 149, QRect(38, 18, 2, 2)},
+        DotCase{"ratioTwoRightOfTheImage", 2.0, 300, 0, kOff},
+        DotCase{"ratioTwoBelowTheImage", 2.0, 0, 150, kOff}),
+    [](const testing::TestParamInfo<DotCase>& info) { return info.param.name; });
 
 TEST(ImagePictureSurface, aCopyOfTheImageTakenBeforeADotDoesNotShowIt) {
     ImagePictureSurface surface = makeSurface(1.0);
@@ -106,7 +121,7 @@ TEST(ImagePictureSurface, aCopyOfTheImageTakenBeforeADotDoesNotShowIt) {
     const qint64 keyBefore = before.cacheKey();
     surface.PSet(30, 30);
 
-    EXPECT_EQ(onlyInkedPixel(before), std::pair(0, 0));
+    EXPECT_EQ(inkedRect(before), QRect(0, 0, 1, 1));
     EXPECT_EQ(surface.image().pixel(2, 2), QColor(Qt::black).rgb());
     // A cache of the image (a pixmap, a texture) sees that it changed.
     EXPECT_NE(surface.image().cacheKey(), keyBefore);
@@ -117,12 +132,70 @@ TEST(ImagePictureSurface, dotsAfterClsAndAfterARatioChangeLandOnTheNewImage) {
     surface.PSet(0, 0);
     surface.Cls();
     surface.PSet(45, 15);
-    EXPECT_EQ(onlyInkedPixel(surface.image()), std::pair(3, 1));
+    EXPECT_EQ(inkedRect(surface.image()), QRect(3, 1, 1, 1));
 
     surface.Cls();
     surface.setDevicePixelRatio(2.0);
     surface.PSet(45, 15);
-    EXPECT_EQ(onlyInkedPixel(surface.image()), std::pair(6, 2));
+    EXPECT_EQ(inkedRect(surface.image()), QRect(6, 2, 2, 2));
+}
+
+using Pixel = std::pair<int, int>;
+
+/// The device pixels, at `ratio`, of the given logical pixels: those whose centres lie in them.
+std::set<Pixel> devicePixelsOf(const std::set<Pixel>& logical, qreal ratio) {
+    const auto first = [ratio](int pixel) {
+        return static_cast<int>(std::ceil(pixel * ratio - 0.5));
+    };
+    std::set<Pixel> device;
+    for (const auto& [x, y] : logical) {
+        for (int dy = first(y); dy < first(y + 1); ++dy) {
+            for (int dx = first(x); dx < first(x + 1); ++dx) {
+                device.insert({dx, dy});
+            }
+        }
+    }
+    return device;
+}
+
+std::set<Pixel> darkPixels(const QImage& image) {
+    std::set<Pixel> dark;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                dark.insert({x, y});
+            }
+        }
+    }
+    return dark;
+}
+
+// The window at the screen's scale: 1 in the plain test run, 2 where the test runs again with
+// QT_SCALE_FACTOR=2 (tests/CMakeLists.txt). Each dot covers one logical pixel, in the surface's
+// image and on the screen, where it used to stay one device pixel while the layout doubled.
+TEST(PictureOnTheScreen, coversOneLogicalPixelPerDotAtTheScreensScale) {
+    FixtureFolder folder;
+    // Byte 0x81 in the first data record: upright dots at logical pixels (29, 12), (29, 13),
+    // (36, 12), (36, 13) of Ausgabe.
+    folder.write("a.dov", GraphicBytes::header(16, 'H') + GraphicBytes::data(16, {{0, 0x81}}));
+    RecordingPrinterSurface printer;
+    WindowDriver driver(printer, folder.path());
+    driver.show();
+    driver.clickEntry("a.dov");
+    auto* ausgabe = driver.control<PictureBox>("Ausgabe");
+    const qreal ratio = ausgabe->devicePixelRatioF();
+    if (qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2")) {
+        ASSERT_EQ(ratio, 2.0);
+    }
+    const std::set<Pixel> logical = {{29, 12}, {29, 13}, {36, 12}, {36, 13}};
+    const std::set<Pixel> expected = devicePixelsOf(logical, ratio);
+
+    EXPECT_EQ(ausgabe->surface().image().devicePixelRatio(), ratio);
+    EXPECT_EQ(driver.inkedPixels("Ausgabe"), expected);
+    // What the screen shows: the widget as painted, at the screen's own pixels.
+    const QImage shown = ausgabe->grab().toImage();
+    ASSERT_EQ(shown.size(), ausgabe->size() * ratio);
+    EXPECT_EQ(darkPixels(shown), expected);
 }
 
 }  // namespace

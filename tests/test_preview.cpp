@@ -3,6 +3,7 @@
 #include "support/graphicbytes.h"
 #include "support/recordingpicturesurface.h"
 #include "support/resulttexts.h"
+#include "support/sparsefile.h"
 
 #include <QFile>
 
@@ -330,6 +331,122 @@ TEST(PreviewProgress, cancelledRunEndsLikeAFailedOne) {
     EXPECT_EQ(surfaces.ausgabe.dots(), (std::vector<Dot>{{435, 190}, {435, 197}}));
     EXPECT_EQ(surfaces.bild1.lines(),
               std::vector<QString>{QStringLiteral("H TITEL      12.07.98.")});
+}
+
+// On the window's surface the preview reads only the records that show and looks for the
+// last ink from the end; what lies between is reported as it is passed, holes included.
+
+constexpr PictureSurface::Extent kAusgabe{3495, 3375};
+constexpr PictureSurface::Extent kBild1{3495, 255};
+
+struct TailCase {
+    const char* name;
+    /// The stretch after the last ink is written zeros, not a hole.
+    bool writtenZeros;
+};
+
+class PreviewProgressFromTheEnd : public testing::TestWithParam<TailCase> {};
+
+// Inked in its first row and at 1 MiB; 16 MiB of zeros or of hole after that.
+constexpr std::int64_t kTailedSize = 17 << 20;
+constexpr std::int64_t kMiddleInk = 1 << 20;
+
+QString writeTailed(const FixtureFolder& folder, bool writtenZeros) {
+    const QString path = folder.filePath("gross.dov");
+    SparseFile file(path);
+    if (writtenZeros) {
+        file.writeZeros(0, kTailedSize);
+    } else {
+        file.resize(kTailedSize);
+    }
+    file.write(0, GraphicBytes::header(16) + GraphicBytes::data(1, {{0, 0x80}}));
+    file.write(16 + kMiddleInk, QByteArray(1, '\x01'));
+    return path;
+}
+
+TEST_P(PreviewProgressFromTheEnd, isToldHowFarTheScanGotAndChangesNothing) {
+    FixtureFolder folder;
+    writeTailed(folder, GetParam().writtenZeros);
+    std::vector<ProgressCall> calls;
+    RecordingPictureSurface ausgabe(kAusgabe);
+    RecordingPictureSurface bild1(kBild1);
+    const PreviewResult withProgress =
+        Preview::run({folder.path(), "gross.dov", {}, {}}, 0, ausgabe, bild1,
+                     [&](std::int64_t done, std::int64_t total) {
+                         calls.push_back({done, total});
+                         return true;
+                     });
+    ASSERT_TRUE(ResultTexts::completed(withProgress));
+    // The unbounded surface takes the plain walk over every record.
+    Surfaces plain;
+    const PreviewResult walked = preview(folder, "gross.dov", plain);
+    ASSERT_TRUE(ResultTexts::completed(walked));
+
+    EXPECT_EQ(withProgress.lastInkBit, 8 * kMiddleInk);
+    EXPECT_EQ(withProgress.lastInkBit, walked.lastInkBit);
+    EXPECT_EQ(withProgress.imageExtent, walked.imageExtent);
+    EXPECT_EQ(withProgress.bitCounter, walked.bitCounter);
+    EXPECT_EQ(ausgabe.dots(), (std::vector<Dot>{{435, 190}, {435, 197}}));
+    ASSERT_GE(calls.size(), 2u);
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].total, kTailedSize / 16);
+        EXPECT_LE(calls[i].done, calls[i].total);
+        EXPECT_GE(calls[i].done, static_cast<std::int64_t>(i + 1) * Preview::kProgressRecords);
+    }
+}
+
+TEST_P(PreviewProgressFromTheEnd, cancelledScanEndsLikeAFailedRun) {
+    FixtureFolder folder;
+    folder.write("voll.dov", fullFile());
+    const QString path = writeTailed(folder, GetParam().writtenZeros);
+    RecordingPictureSurface ausgabe(kAusgabe);
+    RecordingPictureSurface bild1(kBild1);
+    const PreviewResult full = Preview::run({folder.path(), "voll.dov", {}, {}}, 0, ausgabe, bild1);
+    ASSERT_TRUE(ResultTexts::completed(full));
+
+    int calls = 0;
+    const PreviewResult result = Preview::run({folder.path(), "gross.dov", {}, {}}, full.lastInkBit,
+                                              ausgabe, bild1, [&](std::int64_t, std::int64_t) {
+                                                  ++calls;
+                                                  return false;
+                                              });
+    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(result.problem.has_value());
+    EXPECT_EQ(result.problem->kind, PreviewProblem::Kind::Cancelled);
+    EXPECT_EQ(ResultTexts::message(result),
+              QStringLiteral("Die Vorschau von „%1“ wurde abgebrochen.").arg(path));
+    EXPECT_EQ(result.imageExtent, std::nullopt);
+    // The scan from the end stopped before it reached the ink at 1 MiB: only the head's.
+    EXPECT_EQ(result.lastInkBit, 0);
+    EXPECT_EQ(ausgabe.dots(), (std::vector<Dot>{{435, 190}, {435, 197}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tails, PreviewProgressFromTheEnd,
+                         testing::Values(TailCase{"hole", false}, TailCase{"writtenZeros", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A large picture that ends in ink is over before anything is worth reporting: its head and
+// its last page are all that is read, however long it is.
+TEST(PreviewProgressFromTheEnd, aPictureEndingInInkReportsNothing) {
+    FixtureFolder folder;
+    constexpr std::int64_t kSize = std::int64_t{1} << 36;
+    const QString path = folder.writeSparse("riesig.sty", kSize, GraphicBytes::header(7, 'V'),
+                                            {{3, 0x40}, {kSize - 17, 0x02}});
+    if (path.isEmpty()) {
+        GTEST_SKIP() << "no sparse file of 64 GiB here";
+    }
+    int calls = 0;
+    RecordingPictureSurface ausgabe(kAusgabe);
+    RecordingPictureSurface bild1(kBild1);
+    const PreviewResult result =
+        Preview::run({folder.path(), "riesig.sty", {}, {}}, 0, ausgabe, bild1,
+                     [&](std::int64_t, std::int64_t) { return ++calls > 0; });
+    ASSERT_TRUE(ResultTexts::completed(result));
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(result.lastInkBit, 8 * (kSize - 17));
+    EXPECT_EQ(result.bitCounter, 8 * kSize);
+    EXPECT_EQ(result.imageExtent, (kSize - 16) / 8 + 2);
+    EXPECT_EQ(ausgabe.dots().size(), 2u);
 }
 
 }  // namespace

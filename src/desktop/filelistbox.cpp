@@ -1,13 +1,144 @@
 #include "desktop/filelistbox.h"
 
 #include <QKeyEvent>
+#include <QSignalBlocker>
+#include <QVariant>
+
+/// An entry that keeps its name in the system's bytes beside the item's own data, so that
+/// making it costs no model update; the list reads it under the role it was given.
+class FileListBox::Entry : public QListWidgetItem {
+public:
+    Entry(const FileListEntry& entry, int nativeNameRole)
+        : QListWidgetItem(entry.displayName),
+          nativeName_(entry.nativeName),
+          nativeNameRole_(nativeNameRole) {}
+
+    QVariant data(int role) const override {
+        return role == nativeNameRole_ ? QVariant(nativeName_) : QListWidgetItem::data(role);
+    }
+    void setData(int role, const QVariant& value) override {
+        if (role == nativeNameRole_) {
+            nativeName_ = value.toByteArray();
+        } else {
+            QListWidgetItem::setData(role, value);
+        }
+    }
+
+private:
+    QByteArray nativeName_;
+    int nativeNameRole_;
+};
 
 FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(true);
+}
+
+void FileListBox::fixRowSize() {
+    if (gridSize().isValid() || count() == 0) {
+        return;
+    }
+    // The height a row of this font has anyway; a width of 1 lets every row take the list's
+    // width, so no name is measured and the list never scrolls sideways.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QModelIndex first = model()->index(0, 0);
+    setGridSize(QSize(1, itemDelegateForIndex(first)->sizeHint(option, first).height()));
+}
+
+void FileListBox::showEntries(const std::vector<FileListEntry>& entries, int nativeNameRole) {
+    clear();
+    if (!entries.empty()) {
+        {
+            // Into the empty list without telling the view of each entry; the reset below
+            // tells it of all of them at once. Nothing is current or selected to follow.
+            const QSignalBlocker quiet(model());
+            for (const FileListEntry& entry : entries) {
+                addItem(new Entry(entry, nativeNameRole));
+            }
+        }
+        reset();
+    }
+    fixRowSize();
+}
+
+void FileListBox::insertEntries(int row, std::span<const FileListEntry> entries,
+                                int nativeNameRole) {
+    if (entries.empty()) {
+        return;
+    }
+    const auto moved = [&](int shown) {
+        return shown >= row ? shown + static_cast<int>(entries.size()) : shown;
+    };
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    const int topRow = top.isValid() ? moved(top.row()) : -1;
+    // A few entries go in one by one, each a small step for the view; many would make each
+    // step as long as the list, so the list is made anew and the current entry and the
+    // selection are put back.
+    constexpr std::size_t kOneByOne = 64;
+    if (entries.size() <= kOneByOne) {
+        for (const FileListEntry& entry : entries) {
+            insertItem(row++, new Entry(entry, nativeNameRole));
+        }
+        fixRowSize();
+    } else {
+        std::vector<FileListEntry> all;
+        all.reserve(static_cast<std::size_t>(count()) + entries.size());
+        for (int shown = 0; shown < count(); ++shown) {
+            if (shown == row) {
+                all.insert(all.end(), entries.begin(), entries.end());
+            }
+            all.push_back({item(shown)->text(), item(shown)->data(nativeNameRole).toByteArray()});
+        }
+        if (row >= count()) {
+            all.insert(all.end(), entries.begin(), entries.end());
+        }
+        const int current = currentRow();
+        std::vector<int> selected;
+        for (const QModelIndex& index : selectionModel()->selectedIndexes()) {
+            selected.push_back(moved(index.row()));
+        }
+        showEntries(all, nativeNameRole);
+        if (current >= 0) {
+            selectionModel()->setCurrentIndex(model()->index(moved(current), 0),
+                                              QItemSelectionModel::NoUpdate);
+        }
+        for (const int shown : selected) {
+            selectionModel()->select(model()->index(shown, 0), QItemSelectionModel::Select);
+        }
+    }
+    // The entry at the top stays there, however many came above it.
+    if (topRow >= 0) {
+        scrollTo(model()->index(topRow, 0), QAbstractItemView::PositionAtTop);
+    }
+}
+
+void FileListBox::removeEntries(int row, int count) {
+    if (count > 0) {
+        model()->removeRows(row, count);
+    }
+}
+
+void FileListBox::focusInEvent(QFocusEvent* event) {
+    const bool hadCurrent = currentIndex().isValid();
+    QListWidget::focusInEvent(event);
+    if (!hadCurrent && currentIndex().isValid()) {
+        // Qt makes the first entry current on focus; it is not chosen until the user picks it.
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
 }
 
 void FileListBox::keyPressEvent(QKeyEvent* event) {
     QListWidgetItem* before = currentItem();
+    const bool again = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+                       event->key() == Qt::Key_Enter;
+    if (again && before != nullptr && event->modifiers() == Qt::NoModifier) {
+        // As a click on it does: chosen and previewed.
+        setCurrentItem(before);
+        event->accept();
+        emit keyboardMoved(before);
+        return;
+    }
     QListWidget::keyPressEvent(event);
     QListWidgetItem* after = currentItem();
     if (after != nullptr && after != before) {

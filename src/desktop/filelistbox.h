@@ -1,20 +1,47 @@
 #pragma once
 
+#include "format/filelisting.h"
+
 #include <QListWidget>
 
+#include <span>
+#include <vector>
+
 /// The file list on the window. Besides the list's own click, it tells when the keyboard has
-/// moved the current entry, so that arrow keys preview like a click does; the current entry
-/// the list sets by itself on getting the focus does not count.
+/// moved the current entry or asked for it (Space, Return), so that keys preview like a click
+/// does. No entry is current until the user picks one: the entry Qt makes current when the
+/// list gets the focus is taken back, so the first Down picks the first entry.
+///
+/// The rows are all of one size (the height of a line of the list's font, the width of the
+/// list; a name wider than that is cut short with "…"), so a folder of any size is laid out
+/// without measuring its names, and entries come and go in one step each.
 class FileListBox : public QListWidget {
     Q_OBJECT
 
 public:
     explicit FileListBox(QWidget* parent = nullptr);
 
+    /// Shows `entries` in their order instead of what was listed, each carrying its name in the
+    /// system's bytes under `nativeNameRole`, in one step however many they are. No entry is
+    /// current afterwards.
+    void showEntries(const std::vector<FileListEntry>& entries, int nativeNameRole);
+    /// Inserts `entries` before `row`; the current entry, the selection and the scroll
+    /// position stay.
+    void insertEntries(int row, std::span<const FileListEntry> entries, int nativeNameRole);
+    /// Removes `count` entries from `row` on, in one step.
+    void removeEntries(int row, int count);
+
 signals:
-    /// The keyboard made `item` the current entry.
+    /// The keyboard made `item` the current entry, or asked for the current entry again.
     void keyboardMoved(QListWidgetItem* item);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    class Entry;
+
+    /// Takes the row size from the first entry shown, once.
+    void fixRowSize();
 };

@@ -7,15 +7,10 @@
 
 namespace {
 
-// Twips to a device-pixel index, or -1 when the dot lies off an image `extent` pixels wide.
-// Computed in double so that no int64 value can overflow on the way.
-int devicePixel(std::int64_t twips, qreal ratio, int extent) {
-    const double pixel =
-        std::floor(static_cast<double>(twips) * ratio / ImagePictureSurface::kTwipsPerPixel);
-    if (!(pixel >= 0.0 && pixel < extent)) {
-        return -1;
-    }
-    return static_cast<int>(pixel);
+// The first device pixel of logical pixel `logical`: a device pixel belongs to the logical
+// pixel its centre lies in, so at every ratio each device pixel belongs to exactly one.
+int firstDevicePixel(std::int64_t logical, qreal ratio) {
+    return static_cast<int>(std::ceil(static_cast<double>(logical) * ratio - 0.5));
 }
 
 }  // namespace
@@ -34,8 +29,8 @@ ImagePictureSurface::ImagePictureSurface(QSize logicalSize, qreal devicePixelRat
 
 void ImagePictureSurface::updatePixelLimits() {
     handedOut_ = true;
-    twipsWidth_ = std::int64_t{image_.width()} * kTwipsPerPixel;
-    twipsHeight_ = std::int64_t{image_.height()} * kTwipsPerPixel;
+    twipsWidth_ = std::int64_t{logicalSize_.width()} * kTwipsPerPixel;
+    twipsHeight_ = std::int64_t{logicalSize_.height()} * kTwipsPerPixel;
 }
 
 QImage ImagePictureSurface::makeImage(qreal ratio) const {
@@ -60,23 +55,13 @@ void ImagePictureSurface::Cls() {
 }
 
 void ImagePictureSurface::PSet(std::int64_t x, std::int64_t y) {
-    int px = -1;
-    int py = -1;
-    if (ratio_ == 1.0) {
-        // At ratio 1 the pixel is x / 15 in whole numbers, the same as the floor above for
-        // every dot on the image, without two divisions in double per dot.
-        if (x >= 0 && x < twipsWidth_ && y >= 0 && y < twipsHeight_) {
-            px = static_cast<int>(x / kTwipsPerPixel);
-            py = static_cast<int>(y / kTwipsPerPixel);
-        }
-    } else {
-        px = devicePixel(x, ratio_, image_.width());
-        py = devicePixel(y, ratio_, image_.height());
-    }
-    if (px < 0 || py < 0) {
+    // The dot is the logical pixel (x / 15, y / 15), whatever the device pixels per logical one.
+    if (x < 0 || x >= twipsWidth_ || y < 0 || y >= twipsHeight_) {
         return;
     }
-    // A large picture sets many dots: write the pixel straight into the image's memory. The
+    const std::int64_t logicalX = x / kTwipsPerPixel;
+    const std::int64_t logicalY = y / kTwipsPerPixel;
+    // A large picture sets many dots: write the pixels straight into the image's memory. The
     // image is detached (and its cache key renewed) once after each time it was handed out,
     // not on every dot, so no copy taken meanwhile sees later dots.
     if (handedOut_) {
@@ -84,7 +69,20 @@ void ImagePictureSurface::PSet(std::int64_t x, std::int64_t y) {
         bytesPerLine_ = image_.bytesPerLine();
         handedOut_ = false;
     }
-    reinterpret_cast<QRgb*>(bits_ + py * bytesPerLine_)[px] = foregroundRgb_;
+    if (ratio_ == 1.0) {
+        reinterpret_cast<QRgb*>(bits_ + logicalY * bytesPerLine_)[logicalX] = foregroundRgb_;
+        return;
+    }
+    const int left = firstDevicePixel(logicalX, ratio_);
+    const int right = std::min(firstDevicePixel(logicalX + 1, ratio_), image_.width());
+    const int top = firstDevicePixel(logicalY, ratio_);
+    const int bottom = std::min(firstDevicePixel(logicalY + 1, ratio_), image_.height());
+    for (int row = std::max(top, 0); row < bottom; ++row) {
+        auto* line = reinterpret_cast<QRgb*>(bits_ + row * bytesPerLine_);
+        for (int column = std::max(left, 0); column < right; ++column) {
+            line[column] = foregroundRgb_;
+        }
+    }
 }
 
 void ImagePictureSurface::Print(const QString& text, LineEnd end) {

@@ -15,9 +15,11 @@
 /// A picture surface that draws into an image of its own, so what was drawn stays until the
 /// next Cls however often the widget showing it is covered.
 ///
-/// The image has one pixel per device pixel: a dot at (x, y) twips is the device pixel
-/// (floor(x · ratio / 15), floor(y · ratio / 15)), where ratio is the device-pixel ratio and 15
-/// twips make one logical pixel. Text is drawn with its top-left corner at the text position.
+/// The image has one pixel per device pixel; a dot at (x, y) twips covers the logical pixel
+/// (floor(x / 15), floor(y / 15)), 15 twips making one logical pixel, at every device-pixel
+/// ratio: at ratio 1 the one device pixel, at ratio 2 four, and in general the device pixels
+/// whose centres lie in it. So the picture looks the same on a screen of any scale. Text is
+/// drawn with its top-left corner at the text position.
 class ImagePictureSurface : public PictureSurface {
 public:
     static constexpr int kTwipsPerPixel = 15;
@@ -61,7 +63,7 @@ private:
     QColor foreground_;
     QRgb foregroundRgb_;
     QImage image_;
-    /// The image's width and height in twips at ratio 1: dots from there on lie off it.
+    /// The surface's width and height in twips: dots from there on lie off it.
     std::int64_t twipsWidth_ = 0;
     std::int64_t twipsHeight_ = 0;
     /// Where PSet writes; taken again after the image may have been shared or moved.

@@ -30,11 +30,13 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
@@ -117,7 +119,13 @@ MainWindow::MainWindow(PrinterSurface& printer, QByteArray nativeFolder, QWidget
     initIconResource();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Bildbetrachter"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/bildbetrachter.png")));
+    // Read as the PNG it is: Qt's image reader would otherwise load every image-format plugin
+    // (and libjpeg) to ask whether it reads the file, before the window's first frame.
+    setWindowIcon([] {
+        QImageReader reader(QStringLiteral(":/icons/bildbetrachter.png"), "png");
+        reader.setAutoDetectImageFormat(false);
+        return QIcon(QPixmap::fromImage(reader.read()));
+    }());
     setFont(designFont(8.25));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, palette.color(QPalette::Base));
@@ -253,15 +261,9 @@ std::optional<std::vector<FileListEntry>> MainWindow::listFolder() {
 }
 
 void MainWindow::fillFileList() {
-    file1_->clear();
     const auto entries = listFolder();
-    if (!entries) {
-        return;
-    }
-    for (const FileListEntry& entry : *entries) {
-        auto* item = new QListWidgetItem(entry.displayName, file1_);
-        item->setData(kNativeNameRole, entry.nativeName);
-    }
+    // One step however large the folder: the list takes all entries at once.
+    file1_->showEntries(entries ? *entries : std::vector<FileListEntry>{}, kNativeNameRole);
 }
 
 void MainWindow::refreshFileList() {
@@ -271,38 +273,57 @@ void MainWindow::refreshFileList() {
         return;
     }
     // Both are in the listing's order: walked side by side, entries that stayed keep their
-    // items, and with them the current entry, the selection and the scroll position. Neither
-    // is a click or a key, so no preview runs.
-    const QListWidgetItem* current = file1_->currentItem();
+    // items, and with them the current entry, the selection and the scroll position. Entries
+    // that came or went next to each other are inserted or removed in one step. Neither is a
+    // click or a key, so no preview runs.
+    const auto nativeNameAt = [this](int row) {
+        return file1_->item(row)->data(kNativeNameRole).toByteArray();
+    };
+    const auto shownAt = [&](int row) {
+        return FileListEntry{file1_->item(row)->text(), nativeNameAt(row)};
+    };
+    const int currentRow = file1_->currentRow();
     bool currentGone = false;
+    const auto remove = [&](int row, int count) {
+        currentGone = currentGone || (currentRow >= 0 && file1_->currentRow() >= row &&
+                                      file1_->currentRow() < row + count);
+        file1_->removeEntries(row, count);
+    };
     int row = 0;
-    for (const FileListEntry& entry : *entries) {
-        while (row < file1_->count()) {
-            QListWidgetItem* item = file1_->item(row);
-            const FileListEntry shown{item->text(), item->data(kNativeNameRole).toByteArray()};
-            if (shown.nativeName == entry.nativeName) {
+    std::size_t next = 0;
+    while (next < entries->size()) {
+        const FileListEntry& entry = (*entries)[next];
+        // Shown entries that sort before this one are gone.
+        int gone = 0;
+        while (row + gone < file1_->count()) {
+            const FileListEntry shown = shownAt(row + gone);
+            if (shown.nativeName == entry.nativeName || FileListing::lessByName(entry, shown)) {
                 break;
             }
-            if (FileListing::lessByName(entry, shown)) {
-                break;
-            }
-            currentGone = currentGone || item == current;
-            delete file1_->takeItem(row);
+            ++gone;
         }
-        if (row < file1_->count() &&
-            file1_->item(row)->data(kNativeNameRole).toByteArray() == entry.nativeName) {
+        remove(row, gone);
+        if (row < file1_->count() && nativeNameAt(row) == entry.nativeName) {
             ++row;
+            ++next;
             continue;
         }
-        auto* item = new QListWidgetItem(entry.displayName);
-        item->setData(kNativeNameRole, entry.nativeName);
-        file1_->insertItem(row++, item);
+        // New entries up to the next shown one.
+        std::size_t end = next + 1;
+        if (row < file1_->count()) {
+            const FileListEntry shown = shownAt(row);
+            while (end < entries->size() && (*entries)[end].nativeName != shown.nativeName &&
+                   FileListing::lessByName((*entries)[end], shown)) {
+                ++end;
+            }
+        } else {
+            end = entries->size();
+        }
+        file1_->insertEntries(row, std::span(*entries).subspan(next, end - next), kNativeNameRole);
+        row += static_cast<int>(end - next);
+        next = end;
     }
-    while (row < file1_->count()) {
-        QListWidgetItem* item = file1_->item(row);
-        currentGone = currentGone || item == current;
-        delete file1_->takeItem(row);
-    }
+    remove(row, file1_->count() - row);
     if (currentGone) {
         // Not a neighbour in its place: the chosen entry is gone, none is chosen now.
         file1_->setCurrentItem(nullptr);

@@ -29,7 +29,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    /// Follows the screen's device-pixel ratio, so a dot stays one device pixel.
+    /// Follows the screen's device-pixel ratio, so the image has the screen's own pixels and a
+    /// dot covers one logical pixel on it.
     void matchDevicePixelRatio();
     /// One repaint request per batch of drawing, not one per dot.
     void scheduleRepaint();

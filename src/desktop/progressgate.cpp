@@ -23,7 +23,9 @@ int perMille(std::int64_t done, std::int64_t total) {
 }  // namespace
 
 ProgressGate::ProgressGate(QWidget* parent, QString label, std::chrono::milliseconds showAfter)
-    : parent_(parent), label_(std::move(label)), showAfter_(showAfter) {
+    : parent_(parent), label_(std::move(label)), showAfter_(showAfter) {}
+
+void ProgressGate::restart() {
     timer_.start();
 }
 
@@ -34,6 +36,9 @@ ProgressGate::~ProgressGate() {
 bool ProgressGate::step(std::int64_t done, std::int64_t total) {
     if (cancelled_) {
         return false;
+    }
+    if (!timer_.isValid()) {
+        timer_.start();
     }
     if (!dialog_) {
         if (timer_.elapsed() < showAfter_.count()) {

@@ -14,8 +14,10 @@ class QWidget;
 /// flashing up for work that is over at once: the window-modal progress dialog with
 /// "Abbrechen" only appears once the work has run longer than `showAfter`.
 ///
-/// Call it now and then from the work; it keeps the window's events flowing so the button
-/// works, and answers false from the moment the user has cancelled.
+/// The time counts from the work's first step, not from when the gate was made: what comes
+/// before it (a print's printer dialog, which the user may keep open as long as they like) is
+/// not the work. Call it now and then from the work; it keeps the window's events flowing so
+/// the button works, and answers false from the moment the user has cancelled.
 class ProgressGate {
 public:
     /// Work that is over sooner than this never shows the dialog.
@@ -27,8 +29,12 @@ public:
     ProgressGate(const ProgressGate&) = delete;
     ProgressGate& operator=(const ProgressGate&) = delete;
 
-    /// `done` out of about `total` steps; false when the work is to stop.
+    /// `done` out of about `total` steps; false when the work is to stop. The first call
+    /// starts the clock.
     bool step(std::int64_t done, std::int64_t total);
+    /// Counts the delay from now, as if the work started only now; a dialog already shown
+    /// stays.
+    void restart();
 
     bool cancelled() const { return cancelled_; }
     /// The dialog once it is shown, else null.
@@ -38,6 +44,7 @@ private:
     QWidget* parent_;
     QString label_;
     std::chrono::milliseconds showAfter_;
+    /// Started by the first step.
     QElapsedTimer timer_;
     QPointer<QProgressDialog> dialog_;
     bool cancelled_ = false;

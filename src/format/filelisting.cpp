@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -21,18 +22,101 @@ FileError folderError(int errnoValue) {
     return FileError::fromErrno(FileError::Kind::FolderUnreadable, errnoValue);
 }
 
-// Only looks at the entry: a link counts when it leads to a regular file.
-bool isRegularFile(int folderFd, const char* name) {
-    struct stat info {};
-    if (::fstatat(folderFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
-        return false;
+// Only looks at the entry: a link counts when it leads to a regular file. The folder tells
+// most entries' types itself; the entry is asked for only where it does not, and for links.
+bool isRegularFile(int folderFd, const dirent& entry) {
+    switch (entry.d_type) {
+        case DT_REG:
+            return true;
+        case DT_LNK:
+        case DT_UNKNOWN:
+            break;
+        default:
+            return false;
     }
-    if (S_ISLNK(info.st_mode)) {
-        if (::fstatat(folderFd, name, &info, 0) != 0) {
+    struct stat info {};
+    if (entry.d_type == DT_UNKNOWN) {
+        if (::fstatat(folderFd, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
             return false;
         }
+        if (!S_ISLNK(info.st_mode)) {
+            return S_ISREG(info.st_mode);
+        }
     }
-    return S_ISREG(info.st_mode);
+    return ::fstatat(folderFd, entry.d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
+}
+
+char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+/// An entry to sort. For a name of plain ASCII, its first 16 bytes with the letters lowered,
+/// packed into two numbers (zeros after a shorter name): two such names compare without case
+/// as these numbers do where they differ, which is what lessByName finds for them at a
+/// fraction of its cost. Other pairs go through lessByName itself.
+struct Sortable {
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    bool ascii = true;
+    FileListEntry* entry = nullptr;
+
+    explicit Sortable(FileListEntry* sorted) : entry(sorted) {
+        const QByteArray& name = entry->nativeName;
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(name[i]);
+            if (byte >= 0x80) {
+                ascii = false;
+                break;
+            }
+            if (i < 16) {
+                const auto lowered = static_cast<std::uint64_t>(
+                    static_cast<unsigned char>(asciiLower(static_cast<char>(byte))));
+                std::uint64_t& word = i < 8 ? high : low;
+                word |= lowered << (8 * (7 - i % 8));
+            }
+        }
+    }
+};
+
+bool asciiLessIgnoringCase(const QByteArray& x, const QByteArray& y) {
+    const qsizetype common = std::min(x.size(), y.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char lowerX = asciiLower(x[i]);
+        const char lowerY = asciiLower(y[i]);
+        if (lowerX != lowerY) {
+            return lowerX < lowerY;
+        }
+    }
+    return x.size() != y.size() ? x.size() < y.size() : x < y;
+}
+
+bool lessSortable(const Sortable& a, const Sortable& b) {
+    if (!a.ascii || !b.ascii) {
+        return FileListing::lessByName(*a.entry, *b.entry);
+    }
+    if (a.high != b.high) {
+        return a.high < b.high;
+    }
+    if (a.low != b.low) {
+        return a.low < b.low;
+    }
+    return asciiLessIgnoringCase(a.entry->nativeName, b.entry->nativeName);
+}
+
+/// The entries in lessByName's order.
+std::vector<FileListEntry> sortedByName(std::vector<FileListEntry> entries) {
+    std::vector<Sortable> order;
+    order.reserve(entries.size());
+    for (FileListEntry& entry : entries) {
+        order.emplace_back(&entry);
+    }
+    std::sort(order.begin(), order.end(), &lessSortable);
+    std::vector<FileListEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const Sortable& item : order) {
+        sorted.push_back(std::move(*item.entry));
+    }
+    return sorted;
 }
 
 struct DirCloser {
@@ -96,12 +180,11 @@ Result<std::vector<FileListEntry>, FileError> list(const QByteArray& nativeFolde
             break;
         }
         const QByteArray name(entry->d_name);
-        if (matchesPattern(name) && isRegularFile(folderFd, entry->d_name)) {
+        if (matchesPattern(name) && isRegularFile(folderFd, *entry)) {
             entries.push_back({QFile::decodeName(name), name});
         }
     }
-    std::sort(entries.begin(), entries.end(), &lessByName);
-    return entries;
+    return sortedByName(std::move(entries));
 }
 
 }  // namespace FileListing

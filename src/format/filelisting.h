@@ -19,7 +19,9 @@ struct FileListEntry {
 ///
 /// Listed are the regular files (or symbolic links to regular files) whose names end in .dov,
 /// .arb, .sty, .kle or .kif in any case, dot-files left out, sorted by name regardless of case.
-/// Entries are only looked at, never opened, so a FIFO or a device in the folder cannot block.
+/// Entries are only looked at, never opened, so a FIFO or a device in the folder cannot block;
+/// the folder is read once, and an entry is asked for its type only where the folder does not
+/// tell it (and for symbolic links), so a folder of any size lists in one pass.
 namespace FileListing {
 
 /// The process's current folder in the system's encoding, without a trailing "/" unless it is

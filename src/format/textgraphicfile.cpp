@@ -12,7 +12,16 @@
 namespace {
 
 constexpr std::int64_t kMaxBlock = 1 << 20;
-constexpr std::int64_t kMinBlock = 4096;
+
+std::int64_t wholePages(std::int64_t bytes) {
+    return static_cast<std::int64_t>(PageBuffer::wholePages(static_cast<std::size_t>(bytes)));
+}
+
+/// A block of at least one page and at most kMaxBlock.
+std::int64_t blockFor(std::int64_t bytes) {
+    return std::clamp<std::int64_t>(wholePages(std::clamp<std::int64_t>(bytes, 1, kMaxBlock)),
+                                    static_cast<std::int64_t>(PageBuffer::pageSize()), kMaxBlock);
+}
 
 }  // namespace
 
@@ -40,10 +49,10 @@ Result<void, FileError> TextGraphicFile::open(const QByteArray& nativePath) {
     eof_ = false;
     readError_.reset();
     sizeAtOpen_ = info.st_size;
-    // A small file gets a small buffer; a large one is read a block at a time.
-    const std::int64_t block =
-        std::clamp<std::int64_t>(sizeAtOpen_ + GraphicRecord::kSize, kMinBlock, kMaxBlock);
-    buffer_.assign(static_cast<std::size_t>(block), 0);
+    // A small file gets a small buffer; a large one is read a block at a time. The buffer is
+    // taken at the first read, so a reader that limits the block never holds a large one.
+    wholeFileBlock_ = blockFor(std::max<std::int64_t>(sizeAtOpen_, 0) + GraphicRecord::kSize);
+    block_ = wholeFileBlock_;
     bufferOffset_ = 0;
     bufferLength_ = 0;
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -59,10 +68,23 @@ constexpr std::int64_t kLastRecordNo =
 
 }  // namespace
 
+void TextGraphicFile::limitBlock(std::int64_t bytes) {
+    block_ = std::min(wholeFileBlock_, blockFor(bytes));
+}
+
+BackwardScan::Outcome TextGraphicFile::scanBackward(std::int64_t begin, std::int64_t end,
+                                                    const BackwardScan::Covered& covered) const {
+    if (fd_ < 0) {
+        return {BackwardScan::Outcome::End::Interrupted};
+    }
+    return BackwardScan::inFile(fd_, begin, end, covered);
+}
+
 std::int64_t TextGraphicFile::fill(std::int64_t offset) {
     bufferOffset_ = offset;
     bufferLength_ = 0;
-    const auto capacity = static_cast<std::int64_t>(buffer_.size());
+    buffer_.resize(static_cast<std::size_t>(block_));
+    const std::int64_t capacity = block_;
     while (bufferLength_ < capacity) {
         const ssize_t got = ::pread(fd_, buffer_.data() + bufferLength_,
                                     static_cast<std::size_t>(capacity - bufferLength_),
@@ -144,8 +166,9 @@ void TextGraphicFile::close() {
         ::close(fd_);
         fd_ = -1;
     }
-    buffer_.clear();
-    buffer_.shrink_to_fit();
+    buffer_.release();
+    wholeFileBlock_ = 0;
+    block_ = 0;
     bufferOffset_ = 0;
     bufferLength_ = 0;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "format/backwardscan.h"
 #include "format/fileerror.h"
 #include "format/graphicrecord.h"
+#include "format/pagebuffer.h"
 #include "format/result.h"
 
 #include <QByteArray>
@@ -9,13 +11,14 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <vector>
 
 /// A text-graphic file opened for reading only: a sequence of 16-byte records numbered from 1.
 ///
 /// The file is read in blocks behind the record interface, so walking it costs few system calls
-/// while memory stays at one block whatever the file's size. The destructor closes the file,
-/// so every way out of a handler closes it.
+/// while memory stays at one block whatever the file's size. The block is page-aligned (reads
+/// into it run at full speed) and as large as the file, at most 1 MiB, unless a reader that
+/// needs only the head of the file asks for less. The destructor closes the file, so every way
+/// out of a handler closes it.
 class TextGraphicFile {
 public:
     TextGraphicFile() = default;
@@ -44,6 +47,16 @@ public:
     /// The file's size when it was opened (it may change while it is read).
     std::int64_t sizeAtOpen() const { return sizeAtOpen_; }
 
+    /// The reads from here on take at most `bytes`, rounded up to whole pages (one page at
+    /// least, the usual block at most); records already buffered stay. For a reader that needs
+    /// only the first records of a large file; a large limit gives the usual block again.
+    void limitBlock(std::int64_t bytes);
+
+    /// The last nonzero byte between the file offsets `begin` and `end`, looked for from the end
+    /// backwards past the buffer (BackwardScan::inFile); Interrupted when no file is open.
+    BackwardScan::Outcome scanBackward(std::int64_t begin, std::int64_t end,
+                                       const BackwardScan::Covered& covered = {}) const;
+
     void close();
 
 private:
@@ -57,7 +70,11 @@ private:
     bool eof_ = false;
     std::optional<FileError> readError_;
     std::int64_t sizeAtOpen_ = 0;
-    std::vector<std::uint8_t> buffer_;
+    /// How much one read takes: the file's size rounded up to pages, at most 1 MiB, unless
+    /// limited.
+    std::int64_t wholeFileBlock_ = 0;
+    std::int64_t block_ = 0;
+    PageBuffer buffer_;
     std::int64_t bufferOffset_ = 0;
     std::int64_t bufferLength_ = 0;
     /// What getRun hands over when there is no file or a read failed.

@@ -1,12 +1,56 @@
 #include "preview/preview.h"
 
+#include "format/backwardscan.h"
 #include "format/headerrecord.h"
-#include "format/readloop.h"
 #include "format/textgraphicfile.h"
 #include "preview/infoline.h"
 #include "preview/picturesurface.h"
 #include "preview/previewwalk.h"
 #include "preview/rowestimate.h"
+
+#include <limits>
+
+namespace {
+
+/// Tells the caller's progress every kProgressRecords records, out of the records the file held
+/// when it was opened; remembers a cancel.
+class ProgressReport {
+public:
+    ProgressReport(const Progress& progress, std::int64_t total)
+        : progress_(progress), total_(total) {}
+
+    /// `done` records are behind the preview; false once the caller has cancelled.
+    bool reached(std::int64_t done) {
+        if (progress_ && !cancelled_ && done >= next_) {
+            next_ = done + Preview::kProgressRecords;
+            cancelled_ = !progress_(std::min(done, total_), total_);
+        }
+        return !cancelled_;
+    }
+    bool cancelled() const { return cancelled_; }
+
+private:
+    const Progress& progress_;
+    std::int64_t total_;
+    std::int64_t next_ = Preview::kProgressRecords;
+    bool cancelled_ = false;
+};
+
+/// Hands the records from `recordNo` on to the walk as the read loop does, the one that runs
+/// into the end of the file included, while `more()` holds. Returns the next record's number.
+template <typename More>
+std::int64_t walkRecords(TextGraphicFile& file, PreviewWalk& walk, std::int64_t recordNo,
+                         ProgressReport& report, More&& more) {
+    while (!file.eof() && more() && !report.cancelled()) {
+        const std::span<const std::uint8_t> bytes = file.getRun(recordNo);
+        walk.visitRun(recordNo, bytes);
+        recordNo += static_cast<std::int64_t>(bytes.size()) / GraphicRecord::kSize;
+        report.reached(recordNo - 2);
+    }
+    return recordNo;
+}
+
+}  // namespace
 
 namespace Preview {
 
@@ -26,6 +70,8 @@ PreviewResult run(const PreviewRequest& request, std::int64_t lastInkBit, Pictur
     if (auto opened = file.open(result.picture.nativePath); !opened) {
         return fail({PreviewProblem::Kind::File, opened.error()});
     }
+    // One page holds the header and the first 255 records: all that shows of most pictures.
+    file.limitBlock(1);
     const HeaderRecord header = HeaderRecord::fromRecord(file.get(1));
     if (file.readError()) {
         return fail({PreviewProblem::Kind::File, *file.readError()});
@@ -34,27 +80,51 @@ PreviewResult run(const PreviewRequest& request, std::int64_t lastInkBit, Pictur
     InfoLine::draw(bild1, header);
     ausgabe.Cls();
     PreviewWalk walk(kind.layout(), header, ausgabe, result.lastInkBit);
-    // The loop visits as many records as the file has whole ones, header included: the record
-    // past the end, or the partial one, stands in for the header.
-    const std::int64_t total = file.sizeAtOpen() / GraphicRecord::kSize;
-    std::int64_t done = 0;
-    std::int64_t nextReport = kProgressRecords;
-    bool cancelled = false;
-    ReadLoop::runBlocks(
-        file, [&] { return !cancelled; },
-        [&](std::int64_t firstRecordNo, std::span<const std::uint8_t> bytes) {
-            walk.visitRun(firstRecordNo, bytes);
-            done += static_cast<std::int64_t>(bytes.size()) / GraphicRecord::kSize;
-            if (progress && done >= nextReport) {
-                nextReport = done + kProgressRecords;
-                cancelled = !progress(done, total);
-            }
-        });
+    const std::int64_t size = file.sizeAtOpen();
+    // The read loop visits as many records as the file has whole ones, header included: the
+    // record past the end, or the partial one, stands in for the header.
+    const std::int64_t records = size / GraphicRecord::kSize;
+    ProgressReport report(progress, records);
+
+    // The head: every record whose dots may land on the surface, read and drawn.
+    file.limitBlock(GraphicRecord::kSize + walk.shownBytesBound());
+    std::int64_t recordNo =
+        walkRecords(file, walk, 2, report, [&walk] { return !walk.pastTheSurface(); });
+    const std::int64_t headEnd = (recordNo - 1) * GraphicRecord::kSize;
     result.bitCounter = walk.bitCounter();
+
+    // The rest matters only through its last nonzero byte, looked for from the end. Where the
+    // file holds more than its size said, or changes under the scan, it is walked instead.
+    bool walkTheRest = !file.eof() && !report.cancelled() && !file.readError() && size < headEnd;
+    if (!file.eof() && !report.cancelled() && !file.readError() && !walkTheRest) {
+        const std::int64_t headRecords = recordNo - 2;
+        const BackwardScan::Outcome scan =
+            file.scanBackward(headEnd, size, [&](std::int64_t covered) {
+                return report.reached(headRecords + covered / GraphicRecord::kSize);
+            });
+        switch (scan.end) {
+            case BackwardScan::Outcome::End::Found:
+                result.lastInkBit = 8 * (scan.offset - GraphicRecord::kSize);
+                [[fallthrough]];
+            case BackwardScan::Outcome::End::AllZero:
+                result.bitCounter = 8 * GraphicRecord::kSize * records;
+                break;
+            case BackwardScan::Outcome::End::Cancelled:
+                break;
+            case BackwardScan::Outcome::End::Interrupted:
+                walkTheRest = true;
+                break;
+        }
+    }
+    if (walkTheRest) {
+        file.limitBlock(std::numeric_limits<std::int64_t>::max());
+        walkRecords(file, walk, recordNo, report, [] { return true; });
+        result.bitCounter = walk.bitCounter();
+    }
     if (file.readError()) {
         return fail({PreviewProblem::Kind::File, *file.readError()});
     }
-    if (cancelled) {
+    if (report.cancelled()) {
         return fail({PreviewProblem::Kind::Cancelled, {}});
     }
 

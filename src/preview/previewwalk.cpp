@@ -1,11 +1,12 @@
 #include "preview/previewwalk.h"
 
+#include "format/backwardscan.h"
 #include "format/graphicrecord.h"
 #include "format/headerrecord.h"
 #include "preview/picturesurface.h"
 
 #include <algorithm>
-#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -36,6 +37,23 @@ PreviewWalk::PreviewWalk(RowLayout layout, const HeaderRecord& header, PictureSu
         columnLimit_ = (baseline_ - 15) / 120 + 1;  // y = B − position, below 0 from here on
     }
     columnLimit_ = std::max<std::int64_t>(columnLimit_, 1);
+
+    // Counts of rows are kept below this, so that rows × bytes per row cannot overflow.
+    constexpr std::int64_t kManyRows = std::numeric_limits<std::int64_t>::max() / 1024;
+    if (columnLimit_ <= 1) {
+        shownBytesBound_ = 0;  // even byte column 1 lies off the surface
+    } else if (layout_ == RowLayout::RecordRows) {
+        // Record r is the row at offset 20 r; records 2, 3, … up to the last one above the limit.
+        const std::int64_t records = std::max<std::int64_t>(0, ceilDiv(rowLimit_, 20) - 2);
+        shownBytesBound_ = std::min(records, kManyRows) * GraphicRecord::kSize;
+    } else if (rowBytes_ == 0) {
+        // Byte j stands in byte column j + 1 of the row at 60, which never ends.
+        shownBytesBound_ = rowLimit_ > 60 ? columnLimit_ - 1 : 0;
+    } else {
+        // Byte j stands in the row at 40 + 20 × floor(j / rowBytes).
+        const std::int64_t rows = std::max<std::int64_t>(0, ceilDiv(rowLimit_ - 40, 20));
+        shownBytesBound_ = std::min(rows, kManyRows) * rowBytes_;
+    }
 }
 
 void PreviewWalk::visit(std::int64_t recordNo, const GraphicRecord& record) {
@@ -143,7 +161,7 @@ void PreviewWalk::shownByte(std::uint8_t value, std::int64_t index, std::int64_t
 }
 
 void PreviewWalk::hiddenBytes(std::span<const std::uint8_t> bytes, std::int64_t firstIndex) {
-    const std::int64_t last = lastNonZero(bytes);
+    const std::int64_t last = BackwardScan::inBytes(bytes);
     if (last >= 0) {
         lastInkBit_ = 8 * (firstIndex + last);
     }
@@ -153,31 +171,4 @@ void PreviewWalk::dot(std::int64_t x, std::int64_t y) {
     if (x >= 0 && y >= 0 && x < width_ && y < height_) {
         surface_.PSet(x, y);
     }
-}
-
-std::int64_t PreviewWalk::lastNonZero(std::span<const std::uint8_t> bytes) {
-    const std::uint8_t* data = bytes.data();
-    auto end = static_cast<std::int64_t>(bytes.size());
-    while (end % 32 != 0) {
-        if (data[end - 1] != 0) {
-            return end - 1;
-        }
-        --end;
-    }
-    // Zero runs are the common case: look at 32 bytes at a time.
-    while (end >= 32) {
-        std::uint64_t words[4];
-        std::memcpy(words, data + end - 32, sizeof words);
-        if ((words[0] | words[1] | words[2] | words[3]) != 0) {
-            break;
-        }
-        end -= 32;
-    }
-    while (end > 0) {
-        if (data[end - 1] != 0) {
-            return end - 1;
-        }
-        --end;
-    }
-    return -1;
 }

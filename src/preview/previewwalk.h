@@ -33,9 +33,16 @@ public:
 
     /// Data bits handled so far in this run.
     std::int64_t bitCounter() const { return 8 * bytesHandled_; }
+    /// Data bytes handled so far in this run.
+    std::int64_t bytesHandled() const { return bytesHandled_; }
 
-    /// The 0-based position of the last nonzero byte, -1 when all of them are zero.
-    static std::int64_t lastNonZero(std::span<const std::uint8_t> bytes);
+    /// How many data bytes from the first on may land on the surface: no byte after them
+    /// does, whatever it holds. Follows from the layout, rowBytes and the surface's extent
+    /// alone; very large surfaces give very large counts, never an overflow.
+    std::int64_t shownBytesBound() const { return shownBytesBound_; }
+    /// True once the walk has handled every byte that may land on the surface: of the bytes
+    /// after them, only the last nonzero one still matters (for lastInkBit).
+    bool pastTheSurface() const { return bytesHandled_ >= shownBytesBound_; }
 
 private:
     void visitRecordRows(std::int64_t firstRecordNo, std::span<const std::uint8_t> bytes);
@@ -61,6 +68,7 @@ private:
     std::int64_t rowLimit_;
     /// Byte columns from this one on lie wholly off the surface.
     std::int64_t columnLimit_;
+    std::int64_t shownBytesBound_ = 0;
     std::int64_t& lastInkBit_;
     std::int64_t bytesHandled_ = 0;
     std::int64_t rowOffset_ = 40;

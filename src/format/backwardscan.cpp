@@ -1,0 +1,341 @@
+#include "format/backwardscan.h"
+
+#include "format/pagebuffer.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csetjmp>
+#include <csignal>
+#include <cstring>
+#include <iterator>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using Outcome = BackwardScan::Outcome;
+
+constexpr std::int64_t kNoData = std::numeric_limits<std::int64_t>::max();
+// The first step looks at the last 64 KiB; a step that meets only a hole doubles the next one,
+// up to a hole far larger than any file.
+constexpr std::int64_t kFirstProbe = std::int64_t{64} << 10;
+constexpr std::int64_t kLargestProbe = std::int64_t{1} << 50;
+// The first read is one page, where most pictures end in ink; reads then double.
+constexpr std::int64_t kFirstRead = 4096;
+
+// ---- SIGBUS on a mapping whose file shrank -----------------------------------------------
+
+/// The addresses a scan of a mapping may fault on, and where it goes on then.
+struct MappingGuard {
+    sigjmp_buf resume;
+    const std::uint8_t* begin = nullptr;
+    const std::uint8_t* end = nullptr;
+};
+
+thread_local MappingGuard* tGuard = nullptr;
+struct sigaction gPreviousBusAction {};
+
+void onBusError(int signal, siginfo_t* info, void* context) {
+    MappingGuard* guard = tGuard;
+    const auto* address = static_cast<const std::uint8_t*>(info->si_addr);
+    if (guard != nullptr && address >= guard->begin && address < guard->end) {
+        tGuard = nullptr;
+        siglongjmp(guard->resume, 1);
+    }
+    // Not a scan's fault: whatever was set up before handles it.
+    if ((gPreviousBusAction.sa_flags & SA_SIGINFO) != 0 &&
+        gPreviousBusAction.sa_sigaction != nullptr) {
+        gPreviousBusAction.sa_sigaction(signal, info, context);
+        return;
+    }
+    if (gPreviousBusAction.sa_handler == SIG_IGN) {
+        return;
+    }
+    if (gPreviousBusAction.sa_handler != SIG_DFL && gPreviousBusAction.sa_handler != nullptr) {
+        gPreviousBusAction.sa_handler(signal);
+        return;
+    }
+    // The default action, once this handler has returned and the signal is unblocked.
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
+    sigemptyset(&defaultAction.sa_mask);
+    ::sigaction(SIGBUS, &defaultAction, nullptr);
+    ::raise(SIGBUS);
+}
+
+void installBusHandler() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction action {};
+        action.sa_sigaction = &onBusError;
+        action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGBUS, &action, &gPreviousBusAction);
+    });
+}
+
+/// The last nonzero byte of a mapped stretch, or nothing when the file behind it ended.
+std::optional<std::int64_t> scanMapped(const std::uint8_t* data, std::size_t length) {
+    MappingGuard guard;
+    guard.begin = data;
+    guard.end = data + length;
+    if (sigsetjmp(guard.resume, 1) != 0) {
+        return std::nullopt;
+    }
+    tGuard = &guard;
+    // No load from the mapping may move before the guard is set or after it is cleared.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    const std::int64_t last = BackwardScan::inBytes({data, length});
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    tGuard = nullptr;
+    return last;
+}
+
+// ---- The scan -----------------------------------------------------------------------------
+
+std::int64_t pageDown(std::int64_t offset) {
+    const auto page = static_cast<std::int64_t>(PageBuffer::pageSize());
+    return offset / page * page;
+}
+
+class Scan {
+public:
+    Scan(int fd, std::int64_t begin, std::int64_t end, const BackwardScan::Covered& covered)
+        : fd_(fd), begin_(begin), end_(end), covered_(covered) {}
+
+    Outcome run();
+
+private:
+    /// The first offset at or after `offset` that holds data; kNoData when none does. Where the
+    /// file system cannot tell, every offset holds data.
+    std::int64_t dataFrom(std::int64_t offset) const;
+    /// The first offset at or after `offset` that lies in a hole (the end of the file counts
+    /// as one); kNoData where the file system cannot tell.
+    std::int64_t holeFrom(std::int64_t offset) const;
+    /// Looks through the data between `from` and `to`, from its end, around its holes.
+    std::optional<Outcome> scanWindow(std::int64_t from, std::int64_t to);
+    /// Looks through data between `from` and `to` (no holes known in it), from its end.
+    std::optional<Outcome> scanData(std::int64_t from, std::int64_t to);
+    /// The scan has looked at everything from `offset` to the end; tells the callback where
+    /// that is news. False when told to stop.
+    bool coveredDownTo(std::int64_t offset);
+
+    int fd_;
+    std::int64_t begin_;
+    std::int64_t end_;
+    const BackwardScan::Covered& covered_;
+    std::int64_t step_ = kFirstRead;
+    /// What the callback was last told.
+    std::int64_t reported_ = 0;
+    PageBuffer buffer_;
+};
+
+std::int64_t Scan::dataFrom(std::int64_t offset) const {
+    const off_t found = ::lseek(fd_, static_cast<off_t>(offset), SEEK_DATA);
+    if (found >= 0) {
+        return found;
+    }
+    return errno == ENXIO ? kNoData : offset;
+}
+
+std::int64_t Scan::holeFrom(std::int64_t offset) const {
+    const off_t found = ::lseek(fd_, static_cast<off_t>(offset), SEEK_HOLE);
+    if (found >= 0) {
+        return found;
+    }
+    // ENXIO: the offset lies past the end, which is where the next hole is.
+    return errno == ENXIO ? offset : kNoData;
+}
+
+bool Scan::coveredDownTo(std::int64_t offset) {
+    const std::int64_t covered = end_ - offset;
+    if (!covered_ || covered <= reported_) {
+        return true;
+    }
+    reported_ = covered;
+    return covered_(covered);
+}
+
+Outcome Scan::run() {
+    std::int64_t high = end_;
+    std::int64_t probe = kFirstProbe;
+    while (high > begin_) {
+        const std::int64_t low = std::max(begin_, pageDown(high - std::min(probe, high)));
+        std::int64_t data = dataFrom(low);
+        if (data >= high) {
+            // A hole from `low` to `high`.
+            high = low;
+            probe = std::min(probe * 2, kLargestProbe);
+            if (!coveredDownTo(high)) {
+                return {Outcome::End::Cancelled};
+            }
+            continue;
+        }
+        data = std::max(data, low);
+        const std::int64_t firstData = data;
+        // Data at `data`. Where it lies far below `high`, halve the distance until the last
+        // data below `high` is within one window: a hole above the data costs a few calls.
+        while (high - data > BackwardScan::kMappedWindow) {
+            const std::int64_t middle = pageDown(data + (high - data) / 2);
+            if (middle <= data) {
+                break;
+            }
+            const std::int64_t above = dataFrom(middle);
+            if (above >= high) {
+                high = middle;
+                if (!coveredDownTo(high)) {
+                    return {Outcome::End::Cancelled};
+                }
+            } else {
+                data = std::max(above, middle);
+            }
+        }
+        if (const auto outcome = scanWindow(data, high)) {
+            return *outcome;
+        }
+        // Nothing inked from `data` up. Below the first data found lies a hole down to `low`;
+        // below data found by halving, a stretch not looked at yet.
+        high = data == firstData ? low : data;
+        probe = BackwardScan::kMappedWindow;
+        if (!coveredDownTo(high)) {
+            return {Outcome::End::Cancelled};
+        }
+    }
+    return {Outcome::End::AllZero};
+}
+
+std::optional<Outcome> Scan::scanWindow(std::int64_t from, std::int64_t to) {
+    // The data stretches of the window, in file order; at most one per page.
+    std::vector<std::pair<std::int64_t, std::int64_t>> stretches;
+    std::int64_t at = from;
+    while (at < to) {
+        std::int64_t hole = holeFrom(at);
+        if (hole <= at || hole > to) {
+            hole = to;
+        }
+        stretches.emplace_back(at, hole);
+        if (hole >= to) {
+            break;
+        }
+        const std::int64_t next = dataFrom(hole);
+        if (next <= hole) {
+            // The file system contradicts itself: take the rest as data.
+            stretches.emplace_back(hole, to);
+            break;
+        }
+        at = next;
+    }
+    for (auto stretch = stretches.rbegin(); stretch != stretches.rend(); ++stretch) {
+        if (const auto outcome = scanData(stretch->first, stretch->second)) {
+            return outcome;
+        }
+        // The hole below this stretch holds nothing either.
+        const auto lower = std::next(stretch);
+        const std::int64_t below = lower == stretches.rend() ? from : lower->second;
+        if (!coveredDownTo(below)) {
+            return Outcome{Outcome::End::Cancelled};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Outcome> Scan::scanData(std::int64_t from, std::int64_t to) {
+    std::int64_t high = to;
+    while (high > from) {
+        const std::int64_t low = std::max(from, pageDown(high - std::min(step_, high)));
+        const std::int64_t length = high - low;
+        std::int64_t last = -1;
+        if (length <= BackwardScan::kLargestRead) {
+            buffer_.resize(static_cast<std::size_t>(length));
+            std::int64_t got = 0;
+            while (got < length) {
+                const ssize_t n =
+                    ::pread(fd_, buffer_.data() + got, static_cast<std::size_t>(length - got),
+                            static_cast<off_t>(low + got));
+                if (n < 0 && errno == EINTR) {
+                    continue;
+                }
+                if (n < 0) {
+                    return Outcome{Outcome::End::Interrupted, -1, errno};
+                }
+                if (n == 0) {
+                    return Outcome{Outcome::End::Interrupted};
+                }
+                got += n;
+            }
+            last = BackwardScan::inBytes({buffer_.data(), static_cast<std::size_t>(length)});
+        } else {
+            const std::int64_t mapStart = pageDown(low);
+            const auto mapLength = static_cast<std::size_t>(high - mapStart);
+            void* mapped = ::mmap(nullptr, mapLength, PROT_READ, MAP_SHARED, fd_,
+                                  static_cast<off_t>(mapStart));
+            if (mapped == MAP_FAILED) {
+                return Outcome{Outcome::End::Interrupted, -1, errno};
+            }
+            installBusHandler();
+            const auto* bytes = static_cast<const std::uint8_t*>(mapped) + (low - mapStart);
+            const std::optional<std::int64_t> found =
+                scanMapped(bytes, static_cast<std::size_t>(length));
+            ::munmap(mapped, mapLength);
+            if (!found) {
+                return Outcome{Outcome::End::Interrupted};
+            }
+            last = *found;
+        }
+        if (last >= 0) {
+            return Outcome{Outcome::End::Found, low + last};
+        }
+        high = low;
+        step_ = std::min(step_ * 2, BackwardScan::kMappedWindow);
+        if (!coveredDownTo(high)) {
+            return Outcome{Outcome::End::Cancelled};
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+namespace BackwardScan {
+
+Outcome inFile(int fd, std::int64_t begin, std::int64_t end, const Covered& covered) {
+    if (end <= begin) {
+        return {Outcome::End::AllZero};
+    }
+    return Scan(fd, std::max<std::int64_t>(begin, 0), end, covered).run();
+}
+
+std::int64_t inBytes(std::span<const std::uint8_t> bytes) {
+    const std::uint8_t* data = bytes.data();
+    auto end = static_cast<std::int64_t>(bytes.size());
+    while (end % 32 != 0) {
+        if (data[end - 1] != 0) {
+            return end - 1;
+        }
+        --end;
+    }
+    // Zero runs are the common case: look at 32 bytes at a time.
+    while (end >= 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, data + end - 32, sizeof words);
+        if ((words[0] | words[1] | words[2] | words[3]) != 0) {
+            break;
+        }
+        end -= 32;
+    }
+    while (end > 0) {
+        if (data[end - 1] != 0) {
+            return end - 1;
+        }
+        --end;
+    }
+    return -1;
+}
+
+}  // namespace BackwardScan

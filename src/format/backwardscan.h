@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+
+/// Finds the last nonzero byte of a stretch of a file by looking from its end backwards, so that
+/// a file that ends in ink costs one small read however long it is.
+///
+/// Holes (stretches the file system keeps no data for, which read as zeros) are skipped with
+/// lseek's SEEK_DATA and SEEK_HOLE, in steps that double while they find nothing, so a hole of
+/// any size costs a few dozen calls. Data is read with pread into a page-aligned buffer for the
+/// first, small steps, and mapped (mmap) in windows of a few MiB where a long run of written
+/// zeros has to be looked through, which spares copying it. A file that shrinks under a mapping
+/// ends the scan as Interrupted instead of killing the process (SIGBUS is caught for the
+/// mapping's addresses only).
+namespace BackwardScan {
+
+struct Outcome {
+    enum class End {
+        /// `offset` is the file offset of the last nonzero byte of the stretch.
+        Found,
+        /// Every byte of the stretch is zero.
+        AllZero,
+        /// The caller's callback asked to stop.
+        Cancelled,
+        /// The file ended before the stretch did (it shrank), or a read failed: the scan cannot
+        /// tell, and the caller reads the file another way. `systemError` is the errno of a
+        /// failed read, 0 for a file that ended early.
+        Interrupted,
+    };
+
+    End end = End::AllZero;
+    std::int64_t offset = -1;
+    int systemError = 0;
+
+    bool operator==(const Outcome&) const = default;
+};
+
+/// Told after each step how many bytes at the end of the stretch the scan has looked at or
+/// skipped as holes, counted from its end; returning false stops the scan. May be empty.
+using Covered = std::function<bool(std::int64_t bytesCovered)>;
+
+/// The last nonzero byte of the file `fd` between the offsets `begin` (included) and `end`
+/// (excluded); `end` must not lie past the end of the file as the caller knows it. The file's
+/// position is changed.
+Outcome inFile(int fd, std::int64_t begin, std::int64_t end, const Covered& covered = {});
+
+/// The 0-based position of the last nonzero byte of `bytes`, -1 when all of them are zero.
+std::int64_t inBytes(std::span<const std::uint8_t> bytes);
+
+/// Steps of the scan, for the tests: reads up to this size go through the buffer, longer
+/// stretches are mapped.
+inline constexpr std::int64_t kLargestRead = std::int64_t{64} << 10;
+/// The largest stretch mapped, looked through and unmapped at a time.
+inline constexpr std::int64_t kMappedWindow = std::int64_t{4} << 20;
+
+}  // namespace BackwardScan
