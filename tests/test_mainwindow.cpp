@@ -638,12 +638,14 @@ struct DotCase {
     qreal ratio;
     std::int64_t x;
     std::int64_t y;
-    std::optional<Pixel> pixel;
+    /// The inked device pixels, row by row; none where the dot lies off the surface.
+    std::vector<Pixel> pixels;
 };
 
 class ImageDot : public testing::TestWithParam<DotCase> {};
 
-TEST_P(ImageDot, landsOnOneDevicePixel) {
+// A dot covers one logical pixel: one device pixel at ratio 1, two by two at ratio 2.
+TEST_P(ImageDot, coversOneLogicalPixel) {
     const DotCase& c = GetParam();
     ImagePictureSurface surface(QSize(10, 4), c.ratio, QFont(), Qt::white, Qt::black);
     surface.PSet(c.x, c.y);
@@ -656,24 +658,21 @@ TEST_P(ImageDot, landsOnOneDevicePixel) {
             }
         }
     }
-    if (c.pixel) {
-        EXPECT_EQ(inked, std::vector<Pixel>{*c.pixel});
-    } else {
-        EXPECT_TRUE(inked.empty());
-    }
+    EXPECT_EQ(inked, c.pixels);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dots, ImageDot,
-                         testing::Values(DotCase{"origin", 1.0, 0, 0, Pixel{0, 0}},
-                                         DotCase{"justBelowOnePixel", 1.0, 14, 29, Pixel{0, 1}},
-                                         DotCase{"lastPixel", 1.0, 149, 59, Pixel{9, 3}},
-                                         DotCase{"rightOfTheSurface", 1.0, 150, 0, std::nullopt},
-                                         DotCase{"belowTheSurface", 1.0, 0, 60, std::nullopt},
-                                         DotCase{"negative", 1.0, -1, 5, std::nullopt},
-                                         DotCase{"doubleRatio", 2.0, 15, 22, Pixel{2, 2}},
-                                         DotCase{"doubleRatioHalfPixel", 2.0, 8, 7, Pixel{1, 0}},
-                                         DotCase{"hugeCoordinate", 1.0, std::int64_t{1} << 62, 0,
-                                                 std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(
+    Dots, ImageDot,
+    testing::Values(DotCase{"origin", 1.0, 0, 0, {{0, 0}}},
+                    DotCase{"justBelowOnePixel", 1.0, 14, 29, {{0, 1}}},
+                    DotCase{"lastPixel", 1.0, 149, 59, {{9, 3}}},
+                    DotCase{"rightOfTheSurface", 1.0, 150, 0, {}},
+                    DotCase{"belowTheSurface", 1.0, 0, 60, {}}, DotCase{"negative", 1.0, -1, 5, {}},
+                    // Logical pixel (1, 1): device pixels 2 and 3 both ways.
+                    DotCase{"doubleRatio", 2.0, 15, 22, {{2, 2}, {3, 2}, {2, 3}, {3, 3}}},
+                    // Logical pixel (0, 0), however far into it the dot lies.
+                    DotCase{"doubleRatioHalfPixel", 2.0, 8, 7, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+                    DotCase{"hugeCoordinate", 1.0, std::int64_t{1} << 62, 0, {}}));
 
 TEST(ImagePictureSurface, printsWithTheTopLeftCornerAtTheTextPosition) {
     QFont font = MainWindow::designFont(8.25);
