@@ -420,6 +420,31 @@ INSTANTIATE_TEST_SUITE_P(
                  GraphicBytes::header(3) + GraphicBytes::data(32, {{0, 0x81}, {17, 0xF0}}), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A caption's height, which decides where it fits, in the scale's units on a real printer.
+TEST(QtPrinterSurfaceTextHeight, isTheLineHeightInUnitsOfTheScale) {
+    FixtureFolder folder;
+    QtPrinterSurface surface(
+        QtPrinterSurface::Destination::pdfFile(folder.filePath(QStringLiteral("a.pdf"))));
+    surface.setPageLayout(a4());
+    const double unitPoints = a4().paintRect(QPageLayout::Point).height() / 138;
+    surface.FontName(QStringLiteral("DejaVu Sans"));
+    surface.FontSize(10);
+    surface.Scale(0, 0, 136, 138);
+    const double ten = surface.TextHeight(QStringLiteral("AB"));
+    // DejaVu Sans's line is about 1.16 of its size high.
+    EXPECT_GT(ten, 1.0 * 10 / unitPoints);
+    EXPECT_LT(ten, 1.3 * 10 / unitPoints);
+    EXPECT_DOUBLE_EQ(surface.TextHeight(QStringLiteral("x")), ten) << "one line, whatever text";
+    surface.Scale(0, 0, 68, 69);
+    EXPECT_NEAR(surface.TextHeight(QStringLiteral("AB")), ten / 2, ten / 100);
+    surface.Scale(0, 0, 136, 138);
+    surface.FontSize(20);
+    EXPECT_NEAR(surface.TextHeight(QStringLiteral("AB")), 2 * ten, ten / 10);
+    // Nothing was drawn.
+    EXPECT_EQ(surface.EndDoc().status, PrinterSurface::Outcome::Status::Failed);
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("a.pdf"))));
+}
+
 // The preview's page is laid out as on the printer and painted into an image.
 TEST(PageImagePrinter, measuresAsAPdfPrinterWithTheSamePage) {
     const auto pdf = a4Printer();
