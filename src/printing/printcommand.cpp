@@ -25,13 +25,9 @@ PrintProblem fileProblem(const FileError& error) {
     return problem;
 }
 
-}  // namespace
-
-namespace PrintCommand {
-
-Result<Outcome, PrintProblem> run(PrintKind kind, const PrintRequest& request,
-                                  const PrintPicture& picture, bool askForPrinter,
-                                  PrinterSurface& printer, const Progress& progress) {
+Result<Outcome, PrintProblem> runWithProgress(PrintKind kind, const PrintRequest& request,
+                                              const PrintPicture& picture, bool askForPrinter,
+                                              PrinterSurface& printer, const Progress& progress) {
     // The panel's values are checked before anything reaches the printer.
     const PatternText pattern(request.rawText);
     if (!pattern.fits()) {
@@ -68,8 +64,10 @@ Result<Outcome, PrintProblem> run(PrintKind kind, const PrintRequest& request,
     const PrintLayout layout = PrintLayout::forKind(kind, picture.imageExtent, header.rowPeriod());
     const auto e = static_cast<double>(layout.pageExtent());
     printer.Scale(0, 0, e, e + 2);
-    if (askForPrinter) {
-        printer.ShowPrinter();
+    // Cancelled in the printer dialog: nothing has been drawn, and nothing is.
+    if (askForPrinter && !printer.ShowPrinter()) {
+        printer.KillDoc();
+        return Outcome{Outcome::Status::Discarded, QStringLiteral("Der Druck wurde abgebrochen.")};
     }
 
     GridWalk walk(layout, rowLayout, header.rowPeriod(), pattern, printer);
@@ -98,6 +96,21 @@ Result<Outcome, PrintProblem> run(PrintKind kind, const PrintRequest& request,
     }
     PrintLayout::draw(layout.captionSteps(), printer, 0, walk.row() + 1, request.rawText);
     return printer.EndDoc();
+}
+
+}  // namespace
+
+namespace PrintCommand {
+
+Result<Outcome, PrintProblem> run(PrintKind kind, const PrintRequest& request,
+                                  const PrintPicture& picture, bool askForPrinter,
+                                  PrinterSurface& printer, const Progress& progress) {
+    // The printer's own steps (EndDoc's above all) report to the same progress, and only
+    // while this print runs.
+    printer.setProgress(progress);
+    auto result = runWithProgress(kind, request, picture, askForPrinter, printer, progress);
+    printer.setProgress({});
+    return result;
 }
 
 }  // namespace PrintCommand

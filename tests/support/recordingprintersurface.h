@@ -32,7 +32,8 @@ public:
     Outcome EndDoc() override;
     void KillDoc() override;
     std::optional<QString> failure() const override { return failure_; }
-    void ShowPrinter() override;
+    /// Answers true: the print goes on.
+    bool ShowPrinter() override;
 
     /// Makes the surface fail from the next Print on, as a printer that stops accepting output.
     void failFromNextPrint(const QString& message) { pendingFailure_ = message; }
