@@ -1658,7 +1658,17 @@ TEST(QtPrinterSurface, aCancelWhileTheDocumentEndsDiscardsIt) {
         ++asked;
         return !cancel;
     });
-    printWord(surface, QStringLiteral("Halb"));
+    // A page long enough to take its time to end.
+    setFont(surface, QStringLiteral("DejaVu Sans"), 4);
+    surface.Scale(0, 0, 300, 302);
+    for (int row = 0; row < 300; ++row) {
+        surface.CurrentY(row);
+        for (int col = 0; col < 128; ++col) {
+            surface.CurrentX(col);
+            surface.Print(QStringLiteral("H"));
+        }
+    }
+    ASSERT_GE(300 * 128, QtPrinterSurface::kLongPage);
     cancel = true;
     const auto outcome = surface.EndDoc();
     surface.setProgress({});

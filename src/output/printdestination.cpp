@@ -310,10 +310,10 @@ bool PrintDestination::stillWanted() {
     return !cancelled_;
 }
 
-Outcome PrintDestination::deliver() {
+Outcome PrintDestination::deliver(bool longPage) {
     // Ending the page is the last long step that cannot be interrupted; a cancel before it
     // spares it.
-    if (!stillWanted()) {
+    if (longPage && !stillWanted()) {
         discard();
         return {Outcome::Status::Discarded, {}};
     }
@@ -329,7 +329,7 @@ Outcome PrintDestination::deliver() {
         painter_->end();
     writer_.reset();
     Outcome outcome;
-    if (!stillWanted()) {
+    if (longPage && !stillWanted()) {
         outcome = {Outcome::Status::Discarded, {}};
     } else {
         switch (way_) {

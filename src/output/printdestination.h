@@ -102,7 +102,10 @@ public:
     /// none (in German, ending with nothingPrinted()).
     Result<QPainter*, QString> openPage();
     /// Ends the page and hands it to the printer or writes it as a PDF file; the print is over.
-    PrinterSurface::Outcome deliver();
+    /// A `long` page (one that takes a noticeable time to end) asks the progress before and
+    /// after it is ended, and is discarded once it answers false; waits on the print system
+    /// always ask it.
+    PrinterSurface::Outcome deliver(bool longPage);
     /// Ends the print without handing anything over; a page begun is thrown away.
     void discard();
 

@@ -104,7 +104,7 @@ PrinterSurface::Outcome QtPrinterSurface::EndDoc() {
     } else {
         if (document_.isPainting())
             document_.finish();
-        outcome = destination_.deliver();
+        outcome = destination_.deliver(document_.placed() >= kLongPage);
     }
     resetDocument();
     return outcome;

@@ -37,6 +37,10 @@ public:
     /// of the PDF engine's memory.
     static constexpr std::int64_t kMaxPlaced = std::int64_t{16} * 1024 * 1024;
 
+    /// A page of this many texts takes long enough to end that EndDoc reports progress
+    /// around it (as many as a walk places between two of its reports).
+    static constexpr std::int64_t kLongPage = 256 * 128;
+
     explicit QtPrinterSurface(Destination destination = Destination::systemPrinter(),
                               QWidget* dialogParent = nullptr);
 
