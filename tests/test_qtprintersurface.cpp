@@ -1,3 +1,4 @@
+#include "output/cupsjob.h"
 #include "output/cupslibrary.h"
 #include "output/printerchoice.h"
 #include "output/printerfonts.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMultiHash>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -33,6 +35,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRawFont>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -41,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -1052,6 +1056,67 @@ protected:
     static int jobCount() {
         return static_cast<int>(run("lpstat", {"-W", "all", "-o"}).count(u'\n'));
     }
+    /// The numbers of the jobs of "bb-pdf", done or not, in the order they were made.
+    static QStringList jobIds() {
+        QStringList ids;
+        static const QRegularExpression line(QStringLiteral("^bb-pdf-(\\d+)\\s"),
+                                             QRegularExpression::MultilineOption);
+        auto it = line.globalMatch(run("lpstat", {"-W", "all", "-o", "bb-pdf"}));
+        while (it.hasNext())
+            ids << it.next().captured(1);
+        std::sort(ids.begin(), ids.end(),
+                  [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+        return ids;
+    }
+    /// Stops, starts, pauses or resumes the private scheduler.
+    static void scheduler(const char* what) {
+        const QString control = qEnvironmentVariable("PRIVATE_CUPS_SCHEDULER");
+        ASSERT_FALSE(control.isEmpty()) << "with-private-cups gives no scheduler control";
+        ASSERT_EQ(QProcess::execute(control, {QString::fromUtf8(what)}), 0) << what;
+    }
+    /// The attributes the scheduler keeps of job `id` (its control file), by name; values of
+    /// integers as decimal text.
+    static QMultiHash<QByteArray, QByteArray> jobAttributes(const QString& id) {
+        QMultiHash<QByteArray, QByteArray> attributes;
+        QFile file(qEnvironmentVariable("PRIVATE_CUPS_DIR") +
+                   QStringLiteral("/spool/c%1").arg(id.toInt(), 5, 10, QLatin1Char('0')));
+        if (!file.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << "no control file " << file.fileName().toStdString();
+            return attributes;
+        }
+        // IPP's encoding: version, operation and request id, then tagged attributes.
+        const QByteArray data = file.readAll();
+        const auto be16 = [&](qsizetype at) {
+            return at + 1 < data.size() ? (static_cast<unsigned char>(data[at]) << 8) |
+                                              static_cast<unsigned char>(data[at + 1])
+                                        : 0;
+        };
+        QByteArray name;
+        for (qsizetype at = 8; at < data.size();) {
+            const auto tag = static_cast<unsigned char>(data[at++]);
+            if (tag == 0x03)
+                break;
+            if (tag < 0x10)
+                continue;
+            const int nameLength = be16(at);
+            if (nameLength > 0)
+                name = data.mid(at + 2, nameLength);
+            at += 2 + nameLength;
+            const int valueLength = be16(at);
+            const QByteArray value = data.mid(at + 2, valueLength);
+            at += 2 + valueLength;
+            if ((tag == 0x21 || tag == 0x23) && value.size() == 4) {
+                const auto number = (static_cast<unsigned char>(value[0]) << 24) |
+                                    (static_cast<unsigned char>(value[1]) << 16) |
+                                    (static_cast<unsigned char>(value[2]) << 8) |
+                                    static_cast<unsigned char>(value[3]);
+                attributes.insert(name, QByteArray::number(number));
+            } else {
+                attributes.insert(name, value);
+            }
+        }
+        return attributes;
+    }
 
 private:
     bool private_ = false;
@@ -1068,8 +1133,13 @@ TEST_F(PrivateCups, printsToTheDefaultQueueEvenWhenOthersComeFirst) {
     printWord(surface, QStringLiteral("Auftrag"));
     const auto outcome = surface.EndDoc();
     EXPECT_EQ(outcome.status, Status::Printed) << outcome.message.toStdString();
-    EXPECT_EQ(outcome.message, QString());
     EXPECT_EQ(jobCount(), before + 1);
+    // Handed over, not printed: the message names the printer and the job.
+    const QStringList jobs = jobIds();
+    ASSERT_FALSE(jobs.isEmpty());
+    EXPECT_EQ(outcome.message,
+              QStringLiteral("Der Druckauftrag Nr. %1 wurde an den Drucker „bb-pdf“ übergeben.")
+                  .arg(jobs.last()));
 }
 
 TEST_F(PrivateCups, takesTheFirstQueueWhenNoneIsTheDefault) {
@@ -1137,6 +1207,293 @@ TEST_F(PrivateCups, killDocSendsNoJob) {
     printWord(surface, QStringLiteral("Weg"));
     surface.KillDoc();
     EXPECT_EQ(jobCount(), before);
+}
+
+// The dialog's choices go with the job as its options.
+TEST_F(PrivateCups, theJobCarriesCopiesSidesMediaOrientationAndColour) {
+    FixtureFolder pictures;
+    QtPrinterSurface surface;
+    QPrinter& printer = surface.printer();
+    ASSERT_EQ(printer.outputFormat(), QPrinter::NativeFormat);
+    printer.setCopyCount(2);
+    printer.setDuplex(QPrinter::DuplexLongSide);
+    printer.setColorMode(QPrinter::GrayScale);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape,
+                                      QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+    surface.DocumentName(pictures.filePath(QStringLiteral("Optionen.dov")));
+    printWord(surface, QStringLiteral("Optionen"));
+    const auto outcome = surface.EndDoc();
+    ASSERT_EQ(outcome.status, Status::Printed) << outcome.message.toStdString();
+    const QStringList jobs = jobIds();
+    ASSERT_FALSE(jobs.isEmpty());
+    const auto attributes = jobAttributes(jobs.last());
+    EXPECT_EQ(attributes.value("job-name"), "Optionen.dov");
+    EXPECT_EQ(attributes.value("copies"), "2");
+    // cups-pdf prints on one side only, and Qt keeps the printer to what it can.
+    EXPECT_EQ(printer.duplex(), QPrinter::DuplexNone);
+    EXPECT_EQ(attributes.value("sides"), "one-sided");
+    EXPECT_EQ(attributes.value("print-color-mode"), "monochrome");
+    EXPECT_EQ(attributes.value("orientation-requested"), "4");
+    EXPECT_TRUE(attributes.value("media").toLower().contains("a5"))
+        << attributes.value("media").toStdString();
+}
+
+struct OptionsCase {
+    const char* name;
+    int copies;
+    bool collate;
+    QPrinter::DuplexMode duplex;
+    QPageLayout::Orientation orientation;
+    QPrinter::ColorMode colour;
+    CupsJob::Options expected;
+};
+
+class CupsJobOptions : public testing::TestWithParam<OptionsCase> {};
+
+TEST_P(CupsJobOptions, namesThePrintersChoicesAsCupsDoes) {
+    const OptionsCase& c = GetParam();
+    const CupsJob::Choices choices{
+        QPageSize(QPageSize::A4), c.orientation, c.copies, c.collate, c.duplex, c.colour};
+    EXPECT_EQ(CupsJob::optionsFor(choices), c.expected);
+}
+
+TEST(CupsJob, takesTheChoicesFromThePrinter) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape,
+                                      QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+    printer.setCopyCount(4);
+    printer.setCollateCopies(true);
+    printer.setColorMode(QPrinter::GrayScale);
+    const CupsJob::Choices choices = CupsJob::choicesOf(printer);
+    EXPECT_EQ(choices.media.id(), QPageSize::A5);
+    EXPECT_EQ(choices.orientation, QPageLayout::Landscape);
+    EXPECT_EQ(choices.copies, 4);
+    EXPECT_TRUE(choices.collate);
+    EXPECT_EQ(choices.colour, QPrinter::GrayScale);
+    EXPECT_EQ(choices.duplex, printer.duplex());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, CupsJobOptions,
+    testing::Values(
+        OptionsCase{"plain",
+                    1,
+                    false,
+                    QPrinter::DuplexNone,
+                    QPageLayout::Portrait,
+                    QPrinter::Color,
+                    {{"media", "A4"}, {"sides", "one-sided"}, {"print-color-mode", "color"}}},
+        OptionsCase{"copiesCollated",
+                    3,
+                    true,
+                    QPrinter::DuplexNone,
+                    QPageLayout::Portrait,
+                    QPrinter::GrayScale,
+                    {{"media", "A4"},
+                     {"copies", "3"},
+                     {"multiple-document-handling", "separate-documents-collated-copies"},
+                     {"sides", "one-sided"},
+                     {"print-color-mode", "monochrome"}}},
+        OptionsCase{
+            "longEdge",
+            1,
+            false,
+            QPrinter::DuplexLongSide,
+            QPageLayout::Portrait,
+            QPrinter::Color,
+            {{"media", "A4"}, {"sides", "two-sided-long-edge"}, {"print-color-mode", "color"}}},
+        OptionsCase{"landscapeAuto",
+                    2,
+                    false,
+                    QPrinter::DuplexAuto,
+                    QPageLayout::Landscape,
+                    QPrinter::Color,
+                    {{"media", "A4"},
+                     {"orientation-requested", "4"},
+                     {"copies", "2"},
+                     {"multiple-document-handling", "separate-documents-uncollated-copies"},
+                     {"sides", "two-sided-short-edge"},
+                     {"print-color-mode", "color"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SpoolCase {
+    const char* name;
+    bool full;  // TMPDIR on a full file system, or TMPDIR naming a folder that is not there
+    QStringList parts;
+};
+
+class PrivateCupsSpool : public PrivateCups, public testing::WithParamInterface<SpoolCase> {};
+
+// The job's document is written whole before it goes to the queue: a spool folder that takes
+// no whole document fails the print with its real cause, and the queue gets nothing.
+TEST_P(PrivateCupsSpool, aSpoolFolderThatTakesNoWholeDocumentFailsThePrintAndSendsNothing) {
+    const SpoolCase& c = GetParam();
+    SmallFileSystem disk;
+    if (c.full) {
+        ASSERT_TRUE(disk.mounted()) << disk.whyNot().toStdString();
+        ASSERT_TRUE(disk.fill());
+    }
+    const QString folder = c.full ? disk.path() : disk.path() + QStringLiteral("/fehlt");
+    const QByteArray before = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(folder));
+    QtPrinterSurface surface;
+    const int jobs = jobCount();
+    // Big enough that a page does not fit into what a full disk may still have.
+    setFont(surface, QStringLiteral("DejaVu Sans"), 6);
+    surface.Scale(0, 0, 200, 202);
+    for (int row = 0; row < 200; ++row) {
+        surface.CurrentY(row);
+        for (int col = 0; col < 128; ++col) {
+            surface.CurrentX(col);
+            surface.Print(QString(QChar(u'A' + (row * 7 + col) % 26)));
+        }
+    }
+    const auto outcome = surface.EndDoc();
+    qputenv("TMPDIR", before);
+    EXPECT_EQ(outcome.status, Status::Failed);
+    QStringList parts = c.parts;
+    parts << QStringLiteral("„bb-pdf“") << QStringLiteral("„%1").arg(folder)
+          << QStringLiteral("Es wurde nichts gedruckt.");
+    for (const QString& part : parts) {
+        EXPECT_TRUE(outcome.message.contains(part))
+            << outcome.message.toStdString() << "\nlacks: " << part.toStdString();
+    }
+    EXPECT_EQ(jobCount(), jobs);
+    if (c.full)
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList{"voll"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, PrivateCupsSpool,
+    testing::Values(
+        SpoolCase{"full", true, {QStringLiteral("Auf dem Datenträger ist kein Platz mehr.")}},
+        SpoolCase{"missing", false, {QStringLiteral("TMPDIR")}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Each print asks the print system afresh: one that is down gives a PDF and says so, and once it
+// is up again with a queue, the next print goes there.
+TEST_F(PrivateCups, aSchedulerThatIsDownIsToldAndAskedAgainAtTheNextPrint) {
+    FixtureFolder pictures;
+    QtPrinterSurface surface;
+    surface.DocumentName(pictures.filePath(QStringLiteral("Bild.dov")));
+    scheduler("stop");
+    printWord(surface, QStringLiteral("Aus"));
+    const auto down = surface.EndDoc();
+    scheduler("start");
+    EXPECT_EQ(down.status, Status::SavedAsPdf) << down.message.toStdString();
+    const QString saved = QDir(pictures.path()).absoluteFilePath(QStringLiteral("Bild.dov.pdf"));
+    EXPECT_EQ(down.message,
+              QStringLiteral("Der Druckdienst CUPS ist nicht erreichbar („%1“). Der Ausdruck "
+                             "wurde als PDF-Datei „%2“ gespeichert.")
+                  .arg(qEnvironmentVariable("CUPS_SERVER"), saved));
+    EXPECT_EQ(lettersOf(saved).size(), 3u);
+
+    const int before = jobCount();
+    printWord(surface, QStringLiteral("Ein"));
+    const auto up = surface.EndDoc();
+    EXPECT_EQ(up.status, Status::Printed) << up.message.toStdString();
+    EXPECT_TRUE(up.message.startsWith(QStringLiteral("Der Druckauftrag Nr. ")))
+        << up.message.toStdString();
+    EXPECT_EQ(jobCount(), before + 1);
+    EXPECT_EQ(surface.printer().printerName(), QStringLiteral("bb-pdf"));
+}
+
+struct SilentCase {
+    const char* name;
+    bool printedBefore;  // the surface has found the printer in an earlier print
+    bool cancel;         // the user presses "Abbrechen" while the print waits
+};
+
+class PrivateCupsSilent : public PrivateCups, public testing::WithParamInterface<SilentCase> {};
+
+// A scheduler that takes the connection and never answers (SIGSTOP) is waited for only with
+// the progress running, whose "Abbrechen" ends the wait; it is given up after a few seconds.
+TEST_P(PrivateCupsSilent, aSchedulerThatDoesNotAnswerNeverBlocksWithoutTheProgress) {
+    const SilentCase& c = GetParam();
+    FixtureFolder pictures;
+    QtPrinterSurface surface;
+    surface.DocumentName(pictures.filePath(QStringLiteral("Bild.dov")));
+    if (c.printedBefore) {
+        printWord(surface, QStringLiteral("Vorher"));
+        ASSERT_EQ(surface.EndDoc().status, Status::Printed);
+    }
+    scheduler("pause");
+    int asked = 0;
+    surface.setProgress([&](std::int64_t, std::int64_t) {
+        ++asked;
+        return !(c.cancel && asked > 5);
+    });
+    int dialogs = 0;
+    whenTheDialogOpens([&](QWidget* dialog) {
+        ++dialogs;
+        QMetaObject::invokeMethod(dialog, "reject");
+    });
+    const bool goOn = surface.ShowPrinter();
+    printWord(surface, QStringLiteral("Still"));
+    const auto outcome = surface.EndDoc();
+    surface.setProgress({});
+    QTest::qWait(50);
+    scheduler("resume");
+
+    EXPECT_GT(asked, 5) << "the wait did not keep the progress running";
+    EXPECT_EQ(dialogs, 0) << "Qt's printer dialog would hang on the silent scheduler";
+    if (c.cancel) {
+        EXPECT_FALSE(goOn);
+        EXPECT_EQ(outcome.status, Status::Discarded) << outcome.message.toStdString();
+        EXPECT_EQ(entriesOf(pictures.path()), QStringList());
+        return;
+    }
+    EXPECT_TRUE(goOn);
+    EXPECT_EQ(outcome.status, Status::SavedAsPdf) << outcome.message.toStdString();
+    const QString saved = QDir(pictures.path()).absoluteFilePath(QStringLiteral("Bild.dov.pdf"));
+    EXPECT_EQ(outcome.message,
+              QStringLiteral("Der Druckdienst CUPS antwortet nicht („%1“, 5 Sekunden ohne "
+                             "Antwort). Der Ausdruck wurde als PDF-Datei „%2“ gespeichert.")
+                  .arg(qEnvironmentVariable("CUPS_SERVER"), saved));
+    EXPECT_EQ(lettersOf(saved).size(), 5u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, PrivateCupsSilent,
+                         testing::Values(SilentCase{"firstPrint", false, false},
+                                         SilentCase{"afterAPrint", true, false},
+                                         SilentCase{"cancelled", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// "Abbrechen" while the job is being sent cancels it in the queue as well. The document comes
+// through a pipe the test holds, so the send is still under way when the progress is asked.
+TEST_F(PrivateCups, aCancelWhileTheJobIsSentCancelsItInTheQueue) {
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const QByteArray start = QByteArrayLiteral("%PDF-1.4\n") + QByteArray(4000, ' ');
+    ASSERT_EQ(::write(pipeEnds[1], start.constData(), start.size()), start.size());
+    const QStringList before = jobIds();
+    bool cancelled = false;
+    const CupsJob::Handed handed =
+        CupsJob::submit(QStringLiteral("bb-pdf"), QStringLiteral("Abbruch"), pipeEnds[0], 1 << 20,
+                        {}, [&](std::int64_t done, std::int64_t) {
+                            cancelled = cancelled || done > 0;
+                            return !cancelled;
+                        });
+    ::close(pipeEnds[1]);
+    EXPECT_TRUE(handed.cancelled);
+    EXPECT_EQ(handed.job, 0);
+    EXPECT_EQ(handed.error, QString());
+
+    // The job that was begun ends cancelled (IPP job-state 7), never printed.
+    QString begun;
+    QByteArray state;
+    for (int wait = 0; wait < 100 && state != "7"; ++wait) {
+        for (const QString& id : jobIds()) {
+            if (!before.contains(id))
+                begun = id;
+        }
+        if (!begun.isEmpty())
+            state = jobAttributes(begun).value("job-state");
+        QTest::qWait(100);
+    }
+    ASSERT_FALSE(begun.isEmpty()) << "no job was begun";
+    EXPECT_EQ(state, "7") << "job " << begun.toStdString();
 }
 
 TEST(QtPrinterSurface, withoutPrinterTheDialogOffersThePicturesNameAndKeepsTheRule) {

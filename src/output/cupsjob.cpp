@@ -63,6 +63,9 @@ QString sendDocument(const CupsLibrary& cups, http_t* http, const QByteArray& na
         }
         activity.done += got;
     }
+    // A document cancelled while its last block was read is never closed: the job is cancelled.
+    if (activity.stop)
+        return {};
     if (cups.finishDocument(http, name.constData()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
         return QStringLiteral("Der Drucker „%1“ hat den Druckauftrag abgelehnt (%2).")
             .arg(printerName, cups.lastErrorText());
@@ -85,24 +88,30 @@ void cancelJob(const CupsLibrary& cups, const QByteArray& name, int job) {
 
 namespace CupsJob {
 
-Options optionsOf(const QPrinter& printer) {
-    Options options;
+Choices choicesOf(const QPrinter& printer) {
     const QPageLayout layout = printer.pageLayout();
-    options.emplace_back("media", mediaOf(layout.pageSize()));
-    if (layout.orientation() == QPageLayout::Landscape)
-        options.emplace_back("landscape", "true");
-    if (printer.copyCount() > 1) {
-        options.emplace_back("copies", QByteArray::number(printer.copyCount()));
+    return {layout.pageSize(),       layout.orientation(), printer.copyCount(),
+            printer.collateCopies(), printer.duplex(),     printer.colorMode()};
+}
+
+Options optionsFor(const Choices& choices) {
+    Options options;
+    options.emplace_back("media", mediaOf(choices.media));
+    // The page is landscape already; CUPS is told so too (IPP's 4), as for any other job.
+    if (choices.orientation == QPageLayout::Landscape)
+        options.emplace_back("orientation-requested", "4");
+    if (choices.copies > 1) {
+        options.emplace_back("copies", QByteArray::number(choices.copies));
         options.emplace_back("multiple-document-handling",
-                             printer.collateCopies() ? "separate-documents-collated-copies"
-                                                     : "separate-documents-uncollated-copies");
+                             choices.collate ? "separate-documents-collated-copies"
+                                             : "separate-documents-uncollated-copies");
     }
-    switch (printer.duplex()) {
+    switch (choices.duplex) {
         case QPrinter::DuplexNone:
             options.emplace_back("sides", "one-sided");
             break;
         case QPrinter::DuplexAuto:
-            options.emplace_back("sides", layout.orientation() == QPageLayout::Portrait
+            options.emplace_back("sides", choices.orientation == QPageLayout::Portrait
                                               ? "two-sided-long-edge"
                                               : "two-sided-short-edge");
             break;
@@ -114,7 +123,7 @@ Options optionsOf(const QPrinter& printer) {
             break;
     }
     options.emplace_back("print-color-mode",
-                         printer.colorMode() == QPrinter::GrayScale ? "monochrome" : "color");
+                         choices.colour == QPrinter::GrayScale ? "monochrome" : "color");
     return options;
 }
 

@@ -4,11 +4,12 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
 #include <QString>
 
 #include <utility>
-
-class QPrinter;
 
 /// Hands a finished PDF to a CUPS queue as one job, through libcups: the job is made, the
 /// document sent block by block and closed, and every step's status checked; a job that fails
@@ -18,9 +19,21 @@ namespace CupsJob {
 /// Job options as CUPS names them, e.g. {"sides", "two-sided-long-edge"}.
 using Options = QList<std::pair<QByteArray, QByteArray>>;
 
-/// The choices made on `printer` (in the printer dialog or by default) as job options: copies,
-/// sides, media, orientation and colour.
-Options optionsOf(const QPrinter& printer);
+/// What the printer dialog (or the printer's defaults) chose for a job.
+struct Choices {
+    QPageSize media;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    int copies = 1;
+    bool collate = false;
+    QPrinter::DuplexMode duplex = QPrinter::DuplexNone;
+    QPrinter::ColorMode colour = QPrinter::Color;
+};
+
+/// The choices as the printer holds them now.
+Choices choicesOf(const QPrinter& printer);
+
+/// The choices as job options: media, orientation, copies, sides and colour.
+Options optionsFor(const Choices& choices);
 
 /// How a hand-over ended.
 struct Handed {

@@ -31,6 +31,12 @@ QString spoolFolderProblem(const QString& folder, int error) {
 
 }  // namespace
 
+QString PdfSpoolFile::folder() {
+    // QDir::tempPath() gives an empty path for a TMPDIR that is not there.
+    const QString named = qEnvironmentVariable("TMPDIR");
+    return named.isEmpty() ? QStringLiteral("/tmp") : named;
+}
+
 Result<std::unique_ptr<PdfSpoolFile>, QString> PdfSpoolFile::create(const QString& folder) {
     struct stat info {};
     const QByteArray nativeFolder = QFile::encodeName(folder);

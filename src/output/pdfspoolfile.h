@@ -13,6 +13,9 @@
 /// full disk is never taken for a whole one. The file is removed with the object.
 class PdfSpoolFile : public QIODevice {
 public:
+    /// The folder for temporary files: TMPDIR as the environment gives it (also one that is
+    /// not there, which create() then names), else /tmp.
+    static QString folder();
     /// A new, empty spool file open for writing in `folder`, or a German text saying why none
     /// can be made there (naming the folder and the cause).
     static Result<std::unique_ptr<PdfSpoolFile>, QString> create(const QString& folder);

@@ -280,7 +280,7 @@ Result<QPainter*, QString> PrintDestination::openPage() {
         return painter_.get();
     }
     if (way_ == Way::Printer) {
-        auto spool = PdfSpoolFile::create(QDir::tempPath());
+        auto spool = PdfSpoolFile::create(PdfSpoolFile::folder());
         if (!spool) {
             return QStringLiteral(
                        "Der Druckauftrag für den Drucker „%1“ lässt sich nicht "
@@ -389,7 +389,7 @@ Outcome PrintDestination::deliverToPrinter() {
         return {Outcome::Status::Discarded, {}};
     if (problem)
         return failed(*problem);
-    const CupsJob::Options options = CupsJob::optionsOf(device());
+    const CupsJob::Options options = CupsJob::optionsFor(CupsJob::choicesOf(device()));
     const qint64 size = spool_->written();
     const int fd = spool_->takeForReading();
     if (fd < 0) {
