@@ -1002,6 +1002,7 @@ TEST(QtPrinterSurface, anExistingFileConfirmedInTheDialogIsReplacedOnceAndNeverA
 
 // Tests against a real print queue run only under tests/e2e/with-private-cups, which starts a
 // scheduler of its own with the default queue "bb-pdf"; they never touch the machine's CUPS.
+// Pictures they name begin with "bbtest-": with-private-cups removes what cups-pdf makes of them.
 class PrivateCups : public testing::Test {
 protected:
     void SetUp() override {
@@ -1220,14 +1221,14 @@ TEST_F(PrivateCups, theJobCarriesCopiesSidesMediaOrientationAndColour) {
     printer.setColorMode(QPrinter::GrayScale);
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape,
                                       QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
-    surface.DocumentName(pictures.filePath(QStringLiteral("Optionen.dov")));
+    surface.DocumentName(pictures.filePath(QStringLiteral("bbtest-optionen.dov")));
     printWord(surface, QStringLiteral("Optionen"));
     const auto outcome = surface.EndDoc();
     ASSERT_EQ(outcome.status, Status::Printed) << outcome.message.toStdString();
     const QStringList jobs = jobIds();
     ASSERT_FALSE(jobs.isEmpty());
     const auto attributes = jobAttributes(jobs.last());
-    EXPECT_EQ(attributes.value("job-name"), "Optionen.dov");
+    EXPECT_EQ(attributes.value("job-name"), "bbtest-optionen.dov");
     EXPECT_EQ(attributes.value("copies"), "2");
     // cups-pdf prints on one side only, and Qt keeps the printer to what it can.
     EXPECT_EQ(printer.duplex(), QPrinter::DuplexNone);
@@ -1376,13 +1377,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PrivateCups, aSchedulerThatIsDownIsToldAndAskedAgainAtTheNextPrint) {
     FixtureFolder pictures;
     QtPrinterSurface surface;
-    surface.DocumentName(pictures.filePath(QStringLiteral("Bild.dov")));
+    surface.DocumentName(pictures.filePath(QStringLiteral("bbtest-bild.dov")));
     scheduler("stop");
     printWord(surface, QStringLiteral("Aus"));
     const auto down = surface.EndDoc();
     scheduler("start");
     EXPECT_EQ(down.status, Status::SavedAsPdf) << down.message.toStdString();
-    const QString saved = QDir(pictures.path()).absoluteFilePath(QStringLiteral("Bild.dov.pdf"));
+    const QString saved =
+        QDir(pictures.path()).absoluteFilePath(QStringLiteral("bbtest-bild.dov.pdf"));
     EXPECT_EQ(down.message,
               QStringLiteral("Der Druckdienst CUPS ist nicht erreichbar („%1“). Der Ausdruck "
                              "wurde als PDF-Datei „%2“ gespeichert.")
@@ -1413,7 +1415,7 @@ TEST_P(PrivateCupsSilent, aSchedulerThatDoesNotAnswerNeverBlocksWithoutTheProgre
     const SilentCase& c = GetParam();
     FixtureFolder pictures;
     QtPrinterSurface surface;
-    surface.DocumentName(pictures.filePath(QStringLiteral("Bild.dov")));
+    surface.DocumentName(pictures.filePath(QStringLiteral("bbtest-bild.dov")));
     if (c.printedBefore) {
         printWord(surface, QStringLiteral("Vorher"));
         ASSERT_EQ(surface.EndDoc().status, Status::Printed);
@@ -1446,7 +1448,8 @@ TEST_P(PrivateCupsSilent, aSchedulerThatDoesNotAnswerNeverBlocksWithoutTheProgre
     }
     EXPECT_TRUE(goOn);
     EXPECT_EQ(outcome.status, Status::SavedAsPdf) << outcome.message.toStdString();
-    const QString saved = QDir(pictures.path()).absoluteFilePath(QStringLiteral("Bild.dov.pdf"));
+    const QString saved =
+        QDir(pictures.path()).absoluteFilePath(QStringLiteral("bbtest-bild.dov.pdf"));
     EXPECT_EQ(outcome.message,
               QStringLiteral("Der Druckdienst CUPS antwortet nicht („%1“, 5 Sekunden ohne "
                              "Antwort). Der Ausdruck wurde als PDF-Datei „%2“ gespeichert.")
