@@ -71,6 +71,17 @@ void FigureTable::addMemory(std::string label, std::optional<long> measuredKiB,
     rows_.push_back(std::move(row));
 }
 
+void FigureTable::addMemoryBound(std::string label, std::optional<long> measuredKiB,
+                                 std::optional<long> baselineKiB, long maxKiB) {
+    Row row;
+    row.label = std::move(label);
+    row.isMemory = true;
+    row.measuredKiB = measuredKiB;
+    row.baselineKiB = baselineKiB;
+    row.maxKiB = maxKiB;
+    rows_.push_back(std::move(row));
+}
+
 bool FigureTable::ReportContext(const Context&) {
     return true;
 }
@@ -104,13 +115,17 @@ bool FigureTable::print(std::ostream& out) const {
             if (row.maxExtraKiB) {
                 line.cells[4] = "≤ +" + formatMiB(*row.maxExtraKiB);
             }
+            if (row.maxKiB) {
+                line.cells[4] = "≤ " + formatMiB(*row.maxKiB);
+            }
             if (row.measuredKiB && row.baselineKiB) {
                 known = true;
                 const long extra = *row.measuredKiB - *row.baselineKiB;
                 line.cells[1] = formatMiB(*row.measuredKiB);
                 line.cells[2] = formatMiB(*row.baselineKiB);
                 line.cells[3] = (extra >= 0 ? "+" : "") + formatMiB(extra);
-                met = !row.maxExtraKiB || extra <= *row.maxExtraKiB;
+                met = (!row.maxExtraKiB || extra <= *row.maxExtraKiB) &&
+                      (!row.maxKiB || *row.measuredKiB <= *row.maxKiB);
             }
         } else if (row.isSize) {
             char target[32];
@@ -148,8 +163,8 @@ bool FigureTable::print(std::ostream& out) const {
                 met = !row.maxRatio || ratio <= *row.maxRatio;
             }
         }
-        const bool hasTarget =
-            row.isMemory ? row.maxExtraKiB.has_value() : row.maxRatio.has_value();
+        const bool hasTarget = row.isMemory ? row.maxExtraKiB.has_value() || row.maxKiB.has_value()
+                                            : row.maxRatio.has_value();
         if (!known) {
             line.cells[5] = "not measured";
             allMet = false;

@@ -24,6 +24,11 @@ public:
     void addMemory(std::string label, std::optional<long> measuredKiB,
                    std::optional<long> baselineKiB, std::optional<long> maxExtraKiB);
 
+    /// A memory figure in KiB beside its baseline, whose target is a bound on the figure itself
+    /// rather than on what it adds to the baseline.
+    void addMemoryBound(std::string label, std::optional<long> measuredKiB,
+                        std::optional<long> baselineKiB, long maxKiB);
+
     /// A figure sized in bytes (recorded with recordBytes) against its baseline; `maxRatio` is
     /// the target.
     void addSizeRatio(std::string label, std::string measured, std::string baseline,
@@ -51,6 +56,7 @@ private:
         std::optional<long> measuredKiB;
         std::optional<long> baselineKiB;
         std::optional<long> maxExtraKiB;
+        std::optional<long> maxKiB;
     };
 
     std::vector<Row> rows_;

@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
     table.addMemory("Peak memory, preview of a 1 GiB sparse .dov against a 1 KiB one", hugeKiB,
                     smallKiB, 8 * 1024);
     PrintBenchmarks::addMemoryRows(files, table);
+    PrintBenchmarks::addBoundRows(files, table);
     StartupBenchmark::addRows(table, 9);
 
     const bool allMet = table.print(std::cout);

@@ -119,7 +119,11 @@ int PeakMemory::printOnce(const QString& value) {
     const int rows = value.mid(modeEnd + 1, first - modeEnd - 1).toInt();
     const QString pdfPath = value.mid(first + 1, second - first - 1);
     const QString path = value.mid(second + 1);
-    const auto kind = PrintKind::SingleSheet;
+    const auto kind =
+        mode.endsWith(QLatin1String("FourUp")) ? PrintKind::FourPostcards : PrintKind::SingleSheet;
+    if (mode.startsWith(QLatin1String("bound"))) {
+        return PrintBenchmarks::printToItsEnd(path, rows, kind, pdfPath) ? 0 : 1;
+    }
     const bool letters = mode == QLatin1String("drawText");
     const bool glyphRows = mode == QLatin1String("glyphRows");
     const bool done = letters || glyphRows ? PrintBenchmarks::drawLetterByLetter(path, rows, kind,

@@ -11,7 +11,8 @@ public:
     /// Flag for a process that previews one file and exits.
     static constexpr const char* kPreviewFlag = "--bb-preview-once=";
     /// Flag for a process that prints one grid file into a PDF and exits:
-    /// `--bb-print-once=<ours|drawText|glyphRows>:<rows>:<pdf path>:<grid path>`.
+    /// `--bb-print-once=<mode>:<rows>:<pdf path>:<grid path>`, the rows being the preview's row
+    /// estimate; the modes are those of ofPrint and "bound", "boundFourUp" (any end will do).
     static constexpr const char* kPrintFlag = "--bb-print-once=";
     /// Flag for a process that runs this binary with the argument after the flag as its child
     /// and prints that child's peak resident size in KiB.
@@ -21,7 +22,8 @@ public:
     static std::optional<long> ofPreview(const QString& path);
     /// Peak resident size in KiB of a fresh process of this binary printing the grid file
     /// `path` of `rows` records on a single sheet into the PDF file `pdfPath`, through the
-    /// printer surface (`mode` "ours") or letter by letter ("drawText").
+    /// printer surface (`mode` "ours") or letter by letter ("drawText"); with "bound" or
+    /// "boundFourUp" (the four postcards) a print refused with its reason counts as well.
     static std::optional<long> ofPrint(const char* mode, const QString& path, int rows,
                                        const QString& pdfPath);
 

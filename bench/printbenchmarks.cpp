@@ -228,6 +228,62 @@ void PrintBenchmarks::addMemoryRows(const BenchFiles& files, FigureTable& table)
                         : std::nullopt);
 }
 
+bool PrintBenchmarks::printToItsEnd(const QString& path, std::int64_t rows, Kind kind,
+                                    const QString& pdfPath) {
+    QtPrinterSurface printer(QtPrinterSurface::Destination::pdfFile(pdfPath));
+    const PrintPicture picture = pictureFor(path, rows);
+    const auto result = PrintCommand::run(kind, request(), picture, false, printer);
+    const QString end =
+        !result ? PrintMessages::message(result.error(), path) : result.value().message;
+    std::fprintf(stderr, "%s\n", end.toLocal8Bit().constData());
+    return true;
+}
+
+void PrintBenchmarks::addBoundRows(const BenchFiles& files, FigureTable& table) {
+    const QString pdf = files.path(QStringLiteral("grenze.pdf"));
+    const QString one = files.write(QStringLiteral("eins.dov"), 16, 32, BenchFiles::Content::Dense);
+    const auto measure = [&](const QString& name, std::int64_t rows, const char* mode) {
+        if (name.isEmpty()) {
+            return std::optional<long>();
+        }
+        return PeakMemory::ofPrint(mode, files.path(name), static_cast<int>(rows), pdf);
+    };
+    const auto baseline = measure(one, 2, "bound");
+    for (const int mib : {1, 16}) {
+        const QString name = files.write(QStringLiteral("dicht%1.dov").arg(mib), 1,
+                                         std::int64_t{mib} << 20, BenchFiles::Content::Dense);
+        // The preview's estimate: about the file's bytes over a rowBytes of 1.
+        const std::int64_t rows = std::int64_t{mib} << 20;
+        for (const auto& [mode, label] :
+             {std::pair{"bound", "single sheet"}, std::pair{"boundFourUp", "four-up"}}) {
+            table.addMemoryBound("Print peak memory, dense " + std::to_string(mib) +
+                                     " MiB .dov rowBytes 1, " + label +
+                                     ", against a one-record print",
+                                 measure(name, rows, mode), baseline, kPeakBoundKiB);
+        }
+    }
+    // FlowingRows of 255 bytes, 9000 rows, every dot inked: 2040 × 9000 cells on a page whose
+    // cells are still a dot each, more letters than a page takes.
+    const QString densest = QStringLiteral("voll.sty");
+    {
+        QFile file(files.path(densest));
+        if (file.open(QIODevice::WriteOnly)) {
+            QByteArray header(16, '\0');
+            header[0] = '\xff';
+            file.write(header);
+            const QByteArray row(255, '\xff');
+            for (int i = 0; i < 9000; ++i) {
+                file.write(row);
+            }
+        }
+    }
+    const std::int64_t densestRows = (16 + 255 * 9000) / 256 + 2;
+    table.addMemoryBound(
+        "Print peak memory, the most letters a page takes (.sty rowBytes 255, 9000 rows, all "
+        "inked), against a one-record print",
+        measure(densest, densestRows, "bound"), baseline, kPeakBoundKiB);
+}
+
 bool PrintBenchmarks::printOnce(const QString& path, std::int64_t rows, Kind kind,
                                 const QString& pdfPath) {
     QtPrinterSurface printer(QtPrinterSurface::Destination::pdfFile(pdfPath));

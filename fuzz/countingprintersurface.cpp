@@ -131,10 +131,11 @@ void CountingPrinterSurface::KillDoc() {
     ended_ = true;
 }
 
-void CountingPrinterSurface::ShowPrinter() {
+bool CountingPrinterSurface::ShowPrinter() {
     call();
     ++showPrinterCount_;
     if (outputs_ > 0) {
         ++outputsBeforeSetup_;
     }
+    return true;
 }

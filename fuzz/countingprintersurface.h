@@ -45,7 +45,7 @@ public:
     Outcome EndDoc() override;
     void KillDoc() override;
     std::optional<QString> failure() const override { return failure_; }
-    void ShowPrinter() override;
+    bool ShowPrinter() override;
 
     /// The font an output is drawn in.
     struct Font {

@@ -1,5 +1,6 @@
 #include "output/pdfoutputpath.h"
 #include "support/fixturefolder.h"
+#include "support/smallfilesystem.h"
 
 #include "support/printers.h"
 
@@ -8,8 +9,6 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 namespace {
 
@@ -32,9 +31,9 @@ struct NameCase {
     const char* chosen;
 };
 
-class PdfOutputPathReserve : public testing::TestWithParam<NameCase> {};
+class PdfOutputPathSave : public testing::TestWithParam<NameCase> {};
 
-TEST_P(PdfOutputPathReserve, takesTheFirstFreeNameAndLeavesExistingFilesAlone) {
+TEST_P(PdfOutputPathSave, takesTheFirstFreeNameAndLeavesExistingFilesAlone) {
     const NameCase& c = GetParam();
     FixtureFolder folder;
     // A name ending in "/" stands for a folder of that name.
@@ -45,12 +44,10 @@ TEST_P(PdfOutputPathReserve, takesTheFirstFreeNameAndLeavesExistingFilesAlone) {
             folder.write(name, "alt:" + name.toUtf8());
     }
 
-    PdfOutputPath::Reservation file =
-        PdfOutputPath::reserve(folder.path(), QString::fromUtf8(c.pictureFile));
-    ASSERT_TRUE(file.error.isEmpty()) << file.error.toStdString();
-    EXPECT_EQ(file.path, QDir(folder.path()).absoluteFilePath(QString::fromUtf8(c.chosen)));
-    EXPECT_GE(file.fd, 0);
-    EXPECT_EQ(PdfOutputPath::writeAndClose(file, "neu"), QString());
+    const auto saved = PdfOutputPath::save(
+        PdfOutputPath::forPicture(folder.path(), QString::fromUtf8(c.pictureFile)), "neu");
+    ASSERT_TRUE(saved) << saved.error().message.toStdString();
+    EXPECT_EQ(saved.value(), QDir(folder.path()).absoluteFilePath(QString::fromUtf8(c.chosen)));
 
     EXPECT_EQ(contentOf(QDir(folder.path()).filePath(QString::fromUtf8(c.chosen))), "neu");
     for (const QString& name : c.existing) {
@@ -59,11 +56,12 @@ TEST_P(PdfOutputPathReserve, takesTheFirstFreeNameAndLeavesExistingFilesAlone) {
                 << name.toStdString();
         }
     }
+    // Nothing but the new file: no temporary file is left behind.
     EXPECT_EQ(entriesOf(folder.path()).size(), c.existing.size() + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Names, PdfOutputPathReserve,
+    Names, PdfOutputPathSave,
     testing::Values(
         NameCase{"freeName", "/daten/Bild.dov", {}, "Bild.dov.pdf"},
         NameCase{"pdfExists", "/daten/Bild.dov", {"Bild.dov.pdf"}, "Bild.dov (2).pdf"},
@@ -74,19 +72,77 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"onlySecondExists", "Bild.dov", {"Bild.dov (2).pdf"}, "Bild.dov.pdf"},
         NameCase{"otherPictureDoesNotCount", "Bild.arb", {"Bild.dov.pdf"}, "Bild.arb.pdf"},
         NameCase{"folderOfThatNameCounts", "Bild.dov", {"Bild.dov.pdf/"}, "Bild.dov (2).pdf"},
-        NameCase{"noPictureFile", "", {}, "Ausdruck.pdf"}),
+        NameCase{"noPictureFile", "", {}, "Ausdruck.pdf"},
+        // Placeholders in a name are letters like any other.
+        NameCase{"percentInName", "/daten/bild%1.dov", {}, "bild%1.dov.pdf"},
+        NameCase{
+            "percentInNameTaken", "/daten/bild%1.dov", {"bild%1.dov.pdf"}, "bild%1.dov (2).pdf"},
+        NameCase{"percentTwoTaken",
+                 "/daten/%2 (%1).dov",
+                 {"%2 (%1).dov.pdf", "%2 (%1).dov (2).pdf"},
+                 "%2 (%1).dov (3).pdf"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PdfOutputPath, twoReservationsNeverShareAName) {
+TEST(PdfOutputPath, twoSavesNeverShareAName) {
     FixtureFolder folder;
-    PdfOutputPath::Reservation first = PdfOutputPath::reserve(folder.path(), "Bild.kle");
-    PdfOutputPath::Reservation second = PdfOutputPath::reserve(folder.path(), "Bild.kle");
-    ASSERT_TRUE(first.error.isEmpty());
-    ASSERT_TRUE(second.error.isEmpty());
-    EXPECT_NE(first.path, second.path);
-    EXPECT_TRUE(second.path.endsWith("Bild.kle (2).pdf")) << second.path.toStdString();
-    ::close(first.fd);
-    ::close(second.fd);
+    const QString first = PdfOutputPath::forPicture(folder.path(), "Bild.kle");
+    const auto one = PdfOutputPath::save(first, "eins");
+    const auto two = PdfOutputPath::save(first, "zwei");
+    ASSERT_TRUE(one);
+    ASSERT_TRUE(two);
+    EXPECT_NE(one.value(), two.value());
+    EXPECT_TRUE(two.value().endsWith("Bild.kle (2).pdf")) << two.value().toStdString();
+    EXPECT_EQ(contentOf(one.value()), "eins");
+    EXPECT_EQ(contentOf(two.value()), "zwei");
+}
+
+struct CandidateCase {
+    const char* name;
+    QString first;  // a file name in the fixture folder
+    int n;
+    QString expected;
+};
+
+class PdfOutputPathCandidate : public testing::TestWithParam<CandidateCase> {};
+
+TEST_P(PdfOutputPathCandidate, numbersBeforeTheExtensionAndCutsOnlyTheStem) {
+    const CandidateCase& c = GetParam();
+    FixtureFolder folder;
+    const QString path = PdfOutputPath::candidate(folder.filePath(c.first), c.n);
+    EXPECT_EQ(QFileInfo(path).fileName(), c.expected);
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(folder.path()).absoluteFilePath());
+    EXPECT_LE(QFile::encodeName(QFileInfo(path).fileName()).size(), 255);
+}
+
+// A picture name of 252 bytes: with ".pdf" one more than a name may have.
+const QString k252 = QString(248, u'a') + QStringLiteral(".dov");
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PdfOutputPathCandidate,
+    testing::Values(CandidateCase{"first", "Karte.pdf", 1, "Karte.pdf"},
+                    CandidateCase{"second", "Karte.pdf", 2, "Karte (2).pdf"},
+                    CandidateCase{"upperCaseExtension", "Karte.PDF", 3, "Karte (3).PDF"},
+                    CandidateCase{"noExtension", "druck", 2, "druck (2)"},
+                    CandidateCase{"picture", "Bild.dov.pdf", 12, "Bild.dov (12).pdf"},
+                    CandidateCase{"placeholders", "%1 %2.pdf", 2, "%1 %2 (2).pdf"},
+                    // The stem gives way to the ".pdf" and the number.
+                    CandidateCase{"tooLong", k252 + ".pdf", 1, QString(248, u'a') + ".do.pdf"},
+                    CandidateCase{"tooLongNumbered", k252 + ".pdf", 2,
+                                  QString(247, u'a') + " (2).pdf"},
+                    // Two bytes a letter: cut by letters, never inside one.
+                    CandidateCase{"tooLongUmlauts", QString(130, u'ü') + ".pdf", 10,
+                                  QString(123, u'ü') + " (10).pdf"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PdfOutputPath, aPictureNameTooLongForAPdfNameIsSavedShortened) {
+    FixtureFolder folder;
+    folder.write(QString(248, u'a') + ".do.pdf", "alt");
+    const auto saved =
+        PdfOutputPath::save(PdfOutputPath::forPicture(folder.path(), "/daten/" + k252), "neu");
+    ASSERT_TRUE(saved) << saved.error().message.toStdString();
+    EXPECT_EQ(QFileInfo(saved.value()).fileName(), QString(247, u'a') + " (2).pdf");
+    EXPECT_EQ(contentOf(saved.value()), "neu");
+    EXPECT_EQ(contentOf(folder.filePath(QString(248, u'a') + ".do.pdf")), "alt");
 }
 
 struct FolderCase {
@@ -104,13 +160,13 @@ TEST_P(PdfOutputPathUnwritable, namesTheFolderAndTheReasonAndCreatesNothing) {
     fixture.write("datei", "inhalt");
     const QString folder = fixture.filePath(QString::fromUtf8(GetParam().folderBelowFixture));
 
-    PdfOutputPath::Reservation file = PdfOutputPath::reserve(folder, "/daten/Bild.dov");
-    EXPECT_TRUE(file.path.isEmpty());
-    EXPECT_EQ(file.fd, -1);
-    EXPECT_TRUE(file.error.contains(QStringLiteral("„%1“").arg(QDir(folder).absolutePath())))
-        << file.error.toStdString();
-    EXPECT_TRUE(file.error.contains(QString::fromUtf8(GetParam().reason)))
-        << file.error.toStdString();
+    const auto saved =
+        PdfOutputPath::save(PdfOutputPath::forPicture(folder, "/daten/Bild.dov"), "neu");
+    ASSERT_FALSE(saved);
+    const QString& message = saved.error().message;
+    EXPECT_TRUE(message.contains(QStringLiteral("„%1“").arg(QDir(folder).absolutePath())))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromUtf8(GetParam().reason))) << message.toStdString();
     EXPECT_EQ(entriesOf(fixture.path()), QStringList{"datei"});
     EXPECT_EQ(contentOf(fixture.filePath("datei")), "inhalt");
 }
@@ -121,5 +177,56 @@ INSTANTIATE_TEST_SUITE_P(
                     FolderCase{"regularFileAsFolder", "datei", "kein Ordner"},
                     FolderCase{"missingFolder", "fehlt/auch", "Der Ordner ist nicht vorhanden."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PdfOutputPath, replaceTakesTheNameOfAnExistingFile) {
+    FixtureFolder folder;
+    const QString path = folder.write("gewaehlt.pdf", "alt");
+    const auto replaced = PdfOutputPath::replace(path, "neu");
+    ASSERT_TRUE(replaced) << replaced.error().message.toStdString();
+    EXPECT_EQ(replaced.value(), QFileInfo(path).absoluteFilePath());
+    EXPECT_EQ(contentOf(path), "neu");
+    EXPECT_EQ(entriesOf(folder.path()), QStringList{"gewaehlt.pdf"});
+}
+
+struct FullDiskCase {
+    const char* name;
+    bool replacing;
+    const char* opening;
+};
+
+class PdfOutputPathFullDisk : public testing::TestWithParam<FullDiskCase> {};
+
+// A full disk is named as such, in German, and leaves neither the new file nor a piece of it.
+TEST_P(PdfOutputPathFullDisk, saysTheDiskIsFullAndLeavesTheOldFile) {
+    SmallFileSystem disk;
+    if (!disk.mounted()) {
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            FAIL() << disk.whyNot().toStdString();
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    }
+    const QString old = disk.path() + QStringLiteral("/gewaehlt.pdf");
+    {
+        QFile file(old);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("alt");
+    }
+    ASSERT_TRUE(disk.fill());
+    const QByteArray pdf(64 * 1024, 'p');
+    const auto written =
+        GetParam().replacing ? PdfOutputPath::replace(old, pdf) : PdfOutputPath::save(old, pdf);
+    ASSERT_FALSE(written);
+    const QString& message = written.error().message;
+    EXPECT_TRUE(message.startsWith(QString::fromUtf8(GetParam().opening))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("Auf dem Datenträger ist kein Platz mehr.")))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("Unknown"))) << message.toStdString();
+    EXPECT_EQ(contentOf(old), "alt");
+    EXPECT_EQ(entriesOf(disk.path()), (QStringList{"gewaehlt.pdf", "voll"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, PdfOutputPathFullDisk,
+                         testing::Values(FullDiskCase{"replacing", true, "Die PDF-Datei „"},
+                                         FullDiskCase{"underAFreeName", false, "In den Ordner „"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1637,4 +1637,83 @@ INSTANTIATE_TEST_SUITE_P(
         EstimateCase{"flowingRowBytes0HasNoPageLimit", Kind::SingleSheet, RowLayout::FlowingRows, 0,
                      0, 600 * 16, 600}));
 
+/// A recording printer whose printer dialog the user cancels.
+class CancelledDialogPrinter : public RecordingPrinterSurface {
+public:
+    bool ShowPrinter() override {
+        RecordingPrinterSurface::ShowPrinter();
+        return false;
+    }
+};
+
+struct DialogCancelCase {
+    const char* name;
+    Kind kind;
+    int e;
+};
+
+class PrintCommandDialogCancel : public testing::TestWithParam<DialogCancelCase> {};
+
+// "Abbrechen" in the printer dialog ends the print before anything is drawn: the document is
+// discarded, nothing reaches the printer, and the outcome says so.
+TEST_P(PrintCommandDialogCancel, endsThePrintBeforeAnythingIsDrawn) {
+    const DialogCancelCase& c = GetParam();
+    const Selection selection(QStringLiteral("bild.dov"),
+                              graphic(16, GraphicBytes::data(16, {{0, 0x81}})));
+    CancelledDialogPrinter printer;
+    const PrintResult result =
+        PrintCommand::run(c.kind, request(QStringLiteral("AB")), selection.picture, true, printer);
+    ASSERT_TRUE(endedAs(result, Status::Discarded));
+    EXPECT_EQ(result.value().message, QStringLiteral("Der Druck wurde abgebrochen."));
+    Calls expected = setup(QStringLiteral("10"), false, false, c.e);
+    expected.push_back(QStringLiteral("ShowPrinter"));
+    expected.push_back(QStringLiteral("KillDoc"));
+    EXPECT_EQ(printer.drawingCalls(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PrintCommandDialogCancel,
+                         testing::Values(DialogCancelCase{"singleSheet", Kind::SingleSheet, 136},
+                                         DialogCancelCase{"fourPostcards", Kind::FourPostcards,
+                                                          272}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+/// A recording printer that asks the progress it was lent when its document ends.
+class ProgressAskingPrinter : public RecordingPrinterSurface {
+public:
+    void setProgress(const Progress& progress) override {
+        progress_ = progress;
+        lent_.push_back(static_cast<bool>(progress));
+    }
+    Outcome EndDoc() override {
+        RecordingPrinterSurface::EndDoc();
+        askedAtEnd_ = static_cast<bool>(progress_);
+        if (progress_ && !progress_(1, 1))
+            return {Outcome::Status::Discarded, {}};
+        return {};
+    }
+    /// Each setProgress: whether it lent a progress (true) or took it back.
+    const std::vector<bool>& lent() const { return lent_; }
+    bool askedAtEnd() const { return askedAtEnd_; }
+
+private:
+    Progress progress_;
+    std::vector<bool> lent_;
+    bool askedAtEnd_ = false;
+};
+
+// The print's progress covers the printer's own steps, EndDoc's too, and only while it runs.
+TEST(PrintCommand, lendsItsProgressToThePrinterForAsLongAsThePrintRuns) {
+    const Selection selection(QStringLiteral("bild.dov"),
+                              graphic(16, GraphicBytes::data(16, {{0, 0x81}})));
+    for (const bool cancel : {false, true}) {
+        ProgressAskingPrinter printer;
+        const PrintResult result =
+            print(Kind::SingleSheet, request(QStringLiteral("AB")), selection, printer,
+                  [cancel](std::int64_t, std::int64_t) { return !cancel; });
+        EXPECT_TRUE(printer.askedAtEnd());
+        EXPECT_EQ(printer.lent(), (std::vector<bool>{true, false}));
+        EXPECT_TRUE(endedAs(result, cancel ? Status::Discarded : Status::Printed)) << cancel;
+    }
+}
+
 }  // namespace

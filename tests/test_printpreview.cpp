@@ -1,4 +1,5 @@
 #include "desktop/mainwindow.h"
+#include "desktop/pageimageprinter.h"
 #include "desktop/printpanel.h"
 #include "desktop/printpreview.h"
 #include "messages/printmessages.h"
@@ -24,6 +25,8 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPageLayout>
+#include <QPainter>
+#include <QPen>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -297,20 +300,49 @@ int darkPixels(const QImage& image) {
     return count;
 }
 
-/// The share of pixels whose grey differs by more than a fifth of the range.
-double differingShare(const QImage& a, const QImage& b) {
+/// Whether `image` has ink (grey below half) at most one pixel from (x, y).
+bool inkNearby(const QImage& image, int x, int y) {
+    for (int row = std::max(0, y - 1); row <= std::min(image.height() - 1, y + 1); ++row) {
+        const uchar* line = image.constScanLine(row);
+        for (int column = std::max(0, x - 1); column <= std::min(image.width() - 1, x + 1);
+             ++column) {
+            if (line[column] < 128) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+/// The share of `a`'s ink that has no ink of `b` within a pixel: a letter or a mark that one
+/// page has and the other lacks, not the grey of an antialiased edge.
+double unmatchedInk(const QImage& a, const QImage& b) {
     if (a.size() != b.size() || a.isNull()) {
         return 1;
     }
-    qint64 differing = 0;
+    qint64 ink = 0;
+    qint64 unmatched = 0;
     for (int y = 0; y < a.height(); ++y) {
-        const uchar* left = a.constScanLine(y);
-        const uchar* right = b.constScanLine(y);
+        const uchar* line = a.constScanLine(y);
         for (int x = 0; x < a.width(); ++x) {
-            differing += std::abs(int(left[x]) - int(right[x])) > 51;
+            if (line[x] < 128) {
+                ++ink;
+                unmatched += !inkNearby(b, x, y);
+            }
         }
     }
-    return double(differing) / (double(a.width()) * a.height());
+    return ink == 0 ? 0 : double(unmatched) / double(ink);
+}
+
+/// Both pages carry the same ink, each within a pixel of the other's.
+testing::AssertionResult samePicture(const QImage& a, const QImage& b) {
+    const double aOnly = unmatchedInk(a, b);
+    const double bOnly = unmatchedInk(b, a);
+    if (aOnly < 0.01 && bOnly < 0.01) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << aOnly << " of the first page's ink and " << bOnly
+                                       << " of the second's have no match on the other";
 }
 
 PrintRequest request(bool cutMarks = false, const QString& size = QStringLiteral("10")) {
@@ -369,12 +401,12 @@ TEST_P(PreviewPage, isThePrintedPage) {
     const PrintPicture picture{
         PictureFile::fromPath(folder.write(QString::fromLatin1(c.fileName), c.bytes)), 0};
     const QImage preview =
-        rendered(previewPdf(c.kind, request(c.cutMarks), picture, folder.path()), 100);
+        rendered(previewPdf(c.kind, request(c.cutMarks), picture, folder.path()), 200);
     const QImage printed =
-        rendered(printedPdf(c.kind, request(c.cutMarks), picture, folder.path()), 100);
+        rendered(printedPdf(c.kind, request(c.cutMarks), picture, folder.path()), 200);
     ASSERT_FALSE(preview.isNull());
-    EXPECT_GT(darkPixels(printed), 100) << "the printed page is nearly blank";
-    EXPECT_LT(differingShare(preview, printed), 0.0005);
+    EXPECT_GT(darkPixels(printed), 500) << "the printed page is nearly blank";
+    EXPECT_TRUE(samePicture(preview, printed));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -388,6 +420,54 @@ INSTANTIATE_TEST_SUITE_P(
                  GraphicBytes::header(3) + GraphicBytes::data(32, {{0, 0x81}, {17, 0xF0}}), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A caption's height, which decides where it fits, in the scale's units on a real printer.
+TEST(QtPrinterSurfaceTextHeight, isTheLineHeightInUnitsOfTheScale) {
+    FixtureFolder folder;
+    QtPrinterSurface surface(
+        QtPrinterSurface::Destination::pdfFile(folder.filePath(QStringLiteral("a.pdf"))));
+    surface.setPageLayout(a4());
+    const double unitPoints = a4().paintRect(QPageLayout::Point).height() / 138;
+    surface.FontName(QStringLiteral("DejaVu Sans"));
+    surface.FontSize(10);
+    surface.Scale(0, 0, 136, 138);
+    const double ten = surface.TextHeight(QStringLiteral("AB"));
+    // DejaVu Sans's line is about 1.16 of its size high.
+    EXPECT_GT(ten, 1.0 * 10 / unitPoints);
+    EXPECT_LT(ten, 1.3 * 10 / unitPoints);
+    EXPECT_DOUBLE_EQ(surface.TextHeight(QStringLiteral("x")), ten) << "one line, whatever text";
+    surface.Scale(0, 0, 68, 69);
+    EXPECT_NEAR(surface.TextHeight(QStringLiteral("AB")), ten / 2, ten / 100);
+    surface.Scale(0, 0, 136, 138);
+    surface.FontSize(20);
+    EXPECT_NEAR(surface.TextHeight(QStringLiteral("AB")), 2 * ten, ten / 10);
+    // Nothing was drawn.
+    EXPECT_EQ(surface.EndDoc().status, PrinterSurface::Outcome::Status::Failed);
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("a.pdf"))));
+}
+
+// The preview's page is laid out as on the printer and painted into an image.
+TEST(PageImagePrinter, measuresAsAPdfPrinterWithTheSamePage) {
+    const auto pdf = a4Printer();
+    PageImagePrinter page(a4(), pdf->resolution(), 200);
+    EXPECT_TRUE(page.pageLayout().isEquivalentTo(pdf->pageLayout()));
+    EXPECT_EQ(page.resolution(), pdf->resolution());
+    EXPECT_EQ(page.width(), pdf->width());
+    EXPECT_EQ(page.height(), pdf->height());
+    EXPECT_EQ(page.logicalDpiY(), pdf->logicalDpiY());
+    EXPECT_EQ(page.widthMM(), pdf->widthMM());
+    EXPECT_EQ(page.page().size(), a4().paintRectPixels(200).size());
+
+    // A line along the printable area's top edge, in the printer's pixels, lands in the
+    // image's top row; a hairline of 0.25 points is drawn a pixel wide.
+    QPainter painter(&page);
+    painter.setPen(QPen(Qt::black, 0.25 * pdf->resolution() / 72.0));
+    painter.drawLine(QPointF(0, 0.5), QPointF(page.width(), 0.5));
+    painter.end();
+    const QImage grey = page.page().convertToFormat(QImage::Format_Grayscale8);
+    EXPECT_GE(darkPixels(grey.copy(0, 0, grey.width(), 2)), grey.width() * 9 / 10);
+    EXPECT_EQ(darkPixels(grey.copy(0, 3, grey.width(), grey.height() - 3)), 0);
+}
+
 // A turned picture prints as it is stored, not as the screen shows it; the preview says so.
 TEST(PreviewPage, ofATurnedPictureIsTheUprightOnesPrint) {
     FixtureFolder folder;
@@ -396,12 +476,10 @@ TEST(PreviewPage, ofATurnedPictureIsTheUprightOnesPrint) {
         PictureFile::fromPath(folder.write(QStringLiteral("a.dov"), smallPicture('V'))), 0};
     const PrintPicture upright{
         PictureFile::fromPath(uprightFolder.write(QStringLiteral("a.dov"), smallPicture('H'))), 0};
-    EXPECT_LT(
-        differingShare(
-            rendered(previewPdf(PrintKind::SingleSheet, request(), turned, folder.path()), 100),
-            rendered(printedPdf(PrintKind::SingleSheet, request(), upright, uprightFolder.path()),
-                     100)),
-        0.0005);
+    EXPECT_TRUE(samePicture(
+        rendered(previewPdf(PrintKind::SingleSheet, request(), turned, folder.path()), 200),
+        rendered(printedPdf(PrintKind::SingleSheet, request(), upright, uprightFolder.path()),
+                 200)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -567,7 +645,7 @@ TEST(PrintFromPreview, followsTheDestinationRulesOfThePrint) {
     EXPECT_TRUE(messages[0].endsWith(QStringLiteral("„%1“ gespeichert.").arg(first)))
         << messages[0].toStdString();
     EXPECT_EQ(messages[1], QString(messages[0]).replace(first, second));
-    EXPECT_LT(differingShare(rendered(first, 50), rendered(second, 50)), 0.0005);
+    EXPECT_TRUE(samePicture(rendered(first, 100), rendered(second, 100)));
 }
 
 // A page set up in the preview is the one printed, and the printer's from then on.

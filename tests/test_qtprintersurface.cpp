@@ -1,3 +1,5 @@
+#include "output/cupsjob.h"
+#include "output/cupslibrary.h"
 #include "output/printerchoice.h"
 #include "output/printerfonts.h"
 #include "output/printerstatus.h"
@@ -6,6 +8,8 @@
 #include "printing/printrequest.h"
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
+#include "support/processprobe.h"
+#include "support/smallfilesystem.h"
 
 #include "support/printers.h"
 
@@ -19,6 +23,9 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QMultiHash>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -26,16 +33,23 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QRawFont>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -676,18 +690,124 @@ TEST(QtPrinterSurface, withoutPrinterSavesAPdfNamedAfterThePictureAndSaysWhere) 
               (QStringList{"Bild.dov (2).pdf", "Bild.dov (3).pdf", "Bild.dov.pdf"}));
 }
 
-TEST(QtPrinterSurface, withoutPrinterWritesIntoTheCurrentFolder) {
-    FixtureFolder folder;
+// The folder the window shows: the picture's, not the process's working folder.
+TEST(QtPrinterSurface, withoutPrinterWritesIntoThePicturesFolder) {
+    FixtureFolder current;
+    FixtureFolder pictures;
     const QString before = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    ASSERT_TRUE(QDir::setCurrent(current.path()));
     QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter());
-    surface.DocumentName(QStringLiteral("/anderswo/Karte.kif"));
+    surface.DocumentName(pictures.filePath(QStringLiteral("Karte.kif")));
     printWord(surface, QStringLiteral("Hier"));
     const auto outcome = surface.EndDoc();
     QDir::setCurrent(before);
     EXPECT_EQ(outcome.status, Status::SavedAsPdf) << outcome.message.toStdString();
-    EXPECT_EQ(entriesOf(folder.path()), QStringList{"Karte.kif.pdf"});
+    EXPECT_EQ(entriesOf(pictures.path()), QStringList{"Karte.kif.pdf"});
+    EXPECT_EQ(entriesOf(current.path()), QStringList());
+    EXPECT_TRUE(outcome.message.contains(
+        QStringLiteral("„%1“").arg(QDir(pictures.path()).absoluteFilePath("Karte.kif.pdf"))))
+        << outcome.message.toStdString();
 }
+
+// Sets HOME (and with it the documents folder) for as long as it lives.
+class OtherHome {
+public:
+    explicit OtherHome(const QString& home)
+        : home_(qgetenv("HOME")),
+          config_(qgetenv("XDG_CONFIG_HOME")),
+          documents_(qgetenv("XDG_DOCUMENTS_DIR")) {
+        qputenv("HOME", QFile::encodeName(home));
+        // No user-dirs.dirs of the machine's decides where the documents go.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + "/.config"));
+        qunsetenv("XDG_DOCUMENTS_DIR");
+    }
+    ~OtherHome() {
+        qputenv("HOME", home_);
+        restore("XDG_CONFIG_HOME", config_);
+        restore("XDG_DOCUMENTS_DIR", documents_);
+    }
+
+private:
+    static void restore(const char* name, const QByteArray& value) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    QByteArray home_;
+    QByteArray config_;
+    QByteArray documents_;
+};
+
+TEST(QtPrinterSurface, withoutPrinterAPictureFolderThatTakesNoFileSendsThePrintToTheDocuments) {
+    FixtureFolder home;
+    FixtureFolder pictures;
+    pictures.write("datei", "inhalt");
+    const OtherHome other(home.path());
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(documents.startsWith(home.path())) << documents.toStdString();
+    ASSERT_FALSE(QFileInfo::exists(documents));
+
+    // A folder below a regular file, which no one can write into, as root neither.
+    QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter());
+    surface.DocumentName(pictures.filePath(QStringLiteral("datei/Bild.dov")));
+    printWord(surface, QStringLiteral("Dort"));
+    const auto outcome = surface.EndDoc();
+    EXPECT_EQ(outcome.status, Status::SavedAsPdf) << outcome.message.toStdString();
+    const QString saved = QDir(documents).absoluteFilePath("Bild.dov.pdf");
+    EXPECT_EQ(lettersOf(saved).size(), 4u);
+    // Where it went and why there.
+    for (const QString& part :
+         {QStringLiteral("Es ist kein Drucker eingerichtet."),
+          QStringLiteral("„%1“").arg(pictures.filePath(QStringLiteral("datei"))),
+          QStringLiteral("kein Ordner"), QStringLiteral("im Ordner für Dokumente"),
+          QStringLiteral("„%1“").arg(saved)}) {
+        EXPECT_TRUE(outcome.message.contains(part))
+            << outcome.message.toStdString() << "\nlacks: " << part.toStdString();
+    }
+    EXPECT_EQ(entriesOf(pictures.path()), QStringList{"datei"});
+}
+
+struct SavedNameCase {
+    const char* name;
+    QString pictureName;
+    QStringList saved;  // the names of two prints one after the other
+};
+
+class QtPrinterSurfaceSavedName : public testing::TestWithParam<SavedNameCase> {};
+
+// Names are taken as they are: placeholders stay letters, and a name too long for a PDF's name
+// is cut short rather than refused.
+TEST_P(QtPrinterSurfaceSavedName, savesEachPrintUnderTheNameItsMessageGives) {
+    const SavedNameCase& c = GetParam();
+    FixtureFolder folder;
+    QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter());
+    surface.DocumentName(folder.filePath(c.pictureName));
+    for (const QString& name : c.saved) {
+        printWord(surface, QStringLiteral("Name"));
+        const auto outcome = surface.EndDoc();
+        const QString path = QDir(folder.path()).absoluteFilePath(name);
+        EXPECT_EQ(outcome.status, Status::SavedAsPdf) << outcome.message.toStdString();
+        EXPECT_EQ(outcome.message, QStringLiteral("Es ist kein Drucker eingerichtet. Der Ausdruck "
+                                                  "wurde als PDF-Datei „") +
+                                       path + QStringLiteral("“ gespeichert."));
+        EXPECT_EQ(lettersOf(path).size(), 4u) << name.toStdString();
+    }
+    QStringList expected = c.saved;
+    expected.sort();
+    EXPECT_EQ(entriesOf(folder.path()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, QtPrinterSurfaceSavedName,
+    testing::Values(
+        SavedNameCase{"placeholder", "bild%1.dov", {"bild%1.dov.pdf", "bild%1.dov (2).pdf"}},
+        SavedNameCase{
+            "twoPlaceholders", "%2 und %1.dov", {"%2 und %1.dov.pdf", "%2 und %1.dov (2).pdf"}},
+        SavedNameCase{"tooLong",
+                      QString(248, u'b') + ".dov",
+                      {QString(248, u'b') + ".do.pdf", QString(247, u'b') + " (2).pdf"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QtPrinterSurface, killDocWithoutPrinterLeavesTheFolderAsItWas) {
     FixtureFolder folder;
@@ -757,53 +877,132 @@ void whenTheDialogOpens(Answer answer) {
     timer->start(10);
 }
 
-TEST(QtPrinterSurface, cancellingThePrinterDialogKeepsThePrinterAndThePrintGoesOn) {
+// The surface says so; the print command then ends the print before anything is drawn.
+TEST(QtPrinterSurface, cancellingThePrinterDialogKeepsThePrinterAndSaysTheUserCancelled) {
     PdfPrint print;
     auto& surface = print.surface();
     printWord(surface, QStringLiteral("Vor"));
     surface.KillDoc();
     whenTheDialogOpens([](QWidget* dialog) { QMetaObject::invokeMethod(dialog, "reject"); });
-    surface.ShowPrinter();
+    EXPECT_FALSE(surface.ShowPrinter());
 
     EXPECT_EQ(surface.printer().outputFileName(), print.path());
     EXPECT_EQ(surface.printer().pageLayout().margins(QPageLayout::Millimeter),
               testLayout().margins(QPageLayout::Millimeter));
+    EXPECT_FALSE(QFileInfo::exists(print.path()));
     surface.CurrentX(1);
     surface.Print(QStringLiteral("Weiter"));
     EXPECT_EQ(print.finish().size(), 6u);
 }
 
-TEST(QtPrinterSurface, aFileChosenInThePrinterDialogTakesThisPrintAndTheNext) {
+TEST(QtPrinterSurface, cancellingThePrinterDialogEndsThePrintCommandBeforeAnythingIsWritten) {
+    FixtureFolder folder;
+    const QString picture = folder.write(
+        QStringLiteral("bild.dov"), GraphicBytes::header(16) + GraphicBytes::data(16, {{0, 0x81}}));
+    QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter());
+    whenTheDialogOpens([](QWidget* dialog) { QMetaObject::invokeMethod(dialog, "reject"); });
+    const PrintRequest request{QStringLiteral("AB"), QStringLiteral("DejaVu Sans"),
+                               QStringLiteral("10"), QStringLiteral("normal")};
+    const auto result = PrintCommand::run(PrintKind::SingleSheet, request,
+                                          {PictureFile::fromPath(picture), 1}, true, surface);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result.value().status, Status::Discarded);
+    EXPECT_EQ(result.value().message, QStringLiteral("Der Druck wurde abgebrochen."));
+    EXPECT_EQ(entriesOf(folder.path()), QStringList{"bild.dov"});
+}
+
+// The file name field of the printer dialog, once it is open.
+void chooseFileInTheDialog(const QString& path, bool* answered) {
+    whenTheDialogOpens([path, answered](QWidget* dialog) {
+        auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (fileName != nullptr) {
+            fileName->setText(path);
+            *answered = true;
+        }
+        // Qt asks before it takes a file that exists; the question is answered "Ja".
+        auto* confirm = new QTimer;
+        QObject::connect(confirm, &QTimer::timeout, [confirm, dialog] {
+            QWidget* top = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(top); box != nullptr && top != dialog) {
+                confirm->stop();
+                confirm->deleteLater();
+                box->button(QMessageBox::Yes)->click();
+            }
+        });
+        confirm->start(10);
+        QMetaObject::invokeMethod(dialog, "accept");
+        // Where Qt did not ask, the timer is not needed.
+        QTimer::singleShot(2000, confirm, [confirm] { confirm->deleteLater(); });
+    });
+}
+
+TEST(QtPrinterSurface, aFileChosenInThePrinterDialogTakesThisPrintAndTheNextTakesAFreeName) {
     PdfPrint print;
     auto& surface = print.surface();
     FixtureFolder chosenFolder;
     const QString chosen = chosenFolder.filePath("gewaehlt.pdf");
     bool answered = false;
-    whenTheDialogOpens([&](QWidget* dialog) {
-        auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
-        if (fileName != nullptr) {
-            fileName->setText(chosen);
-            answered = true;
-        }
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-    surface.ShowPrinter();
+    chooseFileInTheDialog(chosen, &answered);
+    ASSERT_TRUE(surface.ShowPrinter());
     ASSERT_TRUE(answered) << "the dialog has no file name field";
 
-    for (const char* word : {"Eins", "Zwei"}) {
-        printWord(surface, QString::fromUtf8(word));
+    // The second print would replace the first one's file, which no dialog confirmed.
+    const QString second = chosenFolder.filePath("gewaehlt (2).pdf");
+    const struct {
+        const char* word;
+        QString file;
+        QString message;
+    } prints[] = {
+        {"Eins", chosen,
+         QStringLiteral("Der Ausdruck wurde als PDF-Datei „%1“ gespeichert.").arg(chosen)},
+        {"Zwei", second,
+         QStringLiteral("Der Ausdruck wurde als PDF-Datei „%1“ gespeichert, da es „%2“ schon "
+                        "gibt.")
+             .arg(second, chosen)},
+    };
+    for (const auto& p : prints) {
+        printWord(surface, QString::fromUtf8(p.word));
         const auto outcome = surface.EndDoc();
         EXPECT_EQ(outcome.status, Status::SavedAsPdf);
-        EXPECT_TRUE(outcome.message.contains(chosen)) << outcome.message.toStdString();
-        const auto letters = lettersOf(chosen);
+        EXPECT_EQ(outcome.message, p.message);
+        const auto letters = lettersOf(p.file);
         ASSERT_EQ(letters.size(), 4u);
-        EXPECT_EQ(letters[0].ch, QChar::fromLatin1(word[0]));
+        EXPECT_EQ(letters[0].ch, QChar::fromLatin1(p.word[0]));
     }
+    EXPECT_EQ(lettersOf(chosen)[0].ch, u'E');
     EXPECT_FALSE(QFileInfo::exists(print.path()));
+}
+
+TEST(QtPrinterSurface, anExistingFileConfirmedInTheDialogIsReplacedOnceAndNeverAgain) {
+    FixtureFolder folder;
+    const QString chosen = folder.write("vorhanden.pdf", "alt");
+    QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter(folder.path()));
+    surface.printer().setPageLayout(testLayout());
+    surface.DocumentName(QStringLiteral("Bild.dov"));
+    bool answered = false;
+    chooseFileInTheDialog(chosen, &answered);
+    ASSERT_TRUE(surface.ShowPrinter());
+    ASSERT_TRUE(answered) << "the dialog has no file name field";
+
+    printWord(surface, QStringLiteral("Neu1"));
+    const auto first = surface.EndDoc();
+    EXPECT_EQ(first.message,
+              QStringLiteral("Der Ausdruck wurde als PDF-Datei „%1“ gespeichert.").arg(chosen));
+    ASSERT_EQ(lettersOf(chosen).size(), 4u);
+
+    // No dialog this time: the file of the first print stays.
+    printWord(surface, QStringLiteral("Neu2"));
+    const auto second = surface.EndDoc();
+    const QString next = folder.filePath("vorhanden (2).pdf");
+    EXPECT_TRUE(second.message.contains(QStringLiteral("„%1“").arg(next)))
+        << second.message.toStdString();
+    EXPECT_EQ(lettersOf(chosen)[3].ch, u'1');
+    EXPECT_EQ(lettersOf(next)[3].ch, u'2');
 }
 
 // Tests against a real print queue run only under tests/e2e/with-private-cups, which starts a
 // scheduler of its own with the default queue "bb-pdf"; they never touch the machine's CUPS.
+// Pictures they name begin with "bbtest-": with-private-cups removes what cups-pdf makes of them.
 class PrivateCups : public testing::Test {
 protected:
     void SetUp() override {
@@ -858,6 +1057,67 @@ protected:
     static int jobCount() {
         return static_cast<int>(run("lpstat", {"-W", "all", "-o"}).count(u'\n'));
     }
+    /// The numbers of the jobs of "bb-pdf", done or not, in the order they were made.
+    static QStringList jobIds() {
+        QStringList ids;
+        static const QRegularExpression line(QStringLiteral("^bb-pdf-(\\d+)\\s"),
+                                             QRegularExpression::MultilineOption);
+        auto it = line.globalMatch(run("lpstat", {"-W", "all", "-o", "bb-pdf"}));
+        while (it.hasNext())
+            ids << it.next().captured(1);
+        std::sort(ids.begin(), ids.end(),
+                  [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+        return ids;
+    }
+    /// Stops, starts, pauses or resumes the private scheduler.
+    static void scheduler(const char* what) {
+        const QString control = qEnvironmentVariable("PRIVATE_CUPS_SCHEDULER");
+        ASSERT_FALSE(control.isEmpty()) << "with-private-cups gives no scheduler control";
+        ASSERT_EQ(QProcess::execute(control, {QString::fromUtf8(what)}), 0) << what;
+    }
+    /// The attributes the scheduler keeps of job `id` (its control file), by name; values of
+    /// integers as decimal text.
+    static QMultiHash<QByteArray, QByteArray> jobAttributes(const QString& id) {
+        QMultiHash<QByteArray, QByteArray> attributes;
+        QFile file(qEnvironmentVariable("PRIVATE_CUPS_DIR") +
+                   QStringLiteral("/spool/c%1").arg(id.toInt(), 5, 10, QLatin1Char('0')));
+        if (!file.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << "no control file " << file.fileName().toStdString();
+            return attributes;
+        }
+        // IPP's encoding: version, operation and request id, then tagged attributes.
+        const QByteArray data = file.readAll();
+        const auto be16 = [&](qsizetype at) {
+            return at + 1 < data.size() ? (static_cast<unsigned char>(data[at]) << 8) |
+                                              static_cast<unsigned char>(data[at + 1])
+                                        : 0;
+        };
+        QByteArray name;
+        for (qsizetype at = 8; at < data.size();) {
+            const auto tag = static_cast<unsigned char>(data[at++]);
+            if (tag == 0x03)
+                break;
+            if (tag < 0x10)
+                continue;
+            const int nameLength = be16(at);
+            if (nameLength > 0)
+                name = data.mid(at + 2, nameLength);
+            at += 2 + nameLength;
+            const int valueLength = be16(at);
+            const QByteArray value = data.mid(at + 2, valueLength);
+            at += 2 + valueLength;
+            if ((tag == 0x21 || tag == 0x23) && value.size() == 4) {
+                const auto number = (static_cast<unsigned char>(value[0]) << 24) |
+                                    (static_cast<unsigned char>(value[1]) << 16) |
+                                    (static_cast<unsigned char>(value[2]) << 8) |
+                                    static_cast<unsigned char>(value[3]);
+                attributes.insert(name, QByteArray::number(number));
+            } else {
+                attributes.insert(name, value);
+            }
+        }
+        return attributes;
+    }
 
 private:
     bool private_ = false;
@@ -874,8 +1134,13 @@ TEST_F(PrivateCups, printsToTheDefaultQueueEvenWhenOthersComeFirst) {
     printWord(surface, QStringLiteral("Auftrag"));
     const auto outcome = surface.EndDoc();
     EXPECT_EQ(outcome.status, Status::Printed) << outcome.message.toStdString();
-    EXPECT_EQ(outcome.message, QString());
     EXPECT_EQ(jobCount(), before + 1);
+    // Handed over, not printed: the message names the printer and the job.
+    const QStringList jobs = jobIds();
+    ASSERT_FALSE(jobs.isEmpty());
+    EXPECT_EQ(outcome.message,
+              QStringLiteral("Der Druckauftrag Nr. %1 wurde an den Drucker „bb-pdf“ übergeben.")
+                  .arg(jobs.last()));
 }
 
 TEST_F(PrivateCups, takesTheFirstQueueWhenNoneIsTheDefault) {
@@ -943,6 +1208,295 @@ TEST_F(PrivateCups, killDocSendsNoJob) {
     printWord(surface, QStringLiteral("Weg"));
     surface.KillDoc();
     EXPECT_EQ(jobCount(), before);
+}
+
+// The dialog's choices go with the job as its options.
+TEST_F(PrivateCups, theJobCarriesCopiesSidesMediaOrientationAndColour) {
+    FixtureFolder pictures;
+    QtPrinterSurface surface;
+    QPrinter& printer = surface.printer();
+    ASSERT_EQ(printer.outputFormat(), QPrinter::NativeFormat);
+    printer.setCopyCount(2);
+    printer.setDuplex(QPrinter::DuplexLongSide);
+    printer.setColorMode(QPrinter::GrayScale);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape,
+                                      QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+    surface.DocumentName(pictures.filePath(QStringLiteral("bbtest-optionen.dov")));
+    printWord(surface, QStringLiteral("Optionen"));
+    const auto outcome = surface.EndDoc();
+    ASSERT_EQ(outcome.status, Status::Printed) << outcome.message.toStdString();
+    const QStringList jobs = jobIds();
+    ASSERT_FALSE(jobs.isEmpty());
+    const auto attributes = jobAttributes(jobs.last());
+    EXPECT_EQ(attributes.value("job-name"), "bbtest-optionen.dov");
+    EXPECT_EQ(attributes.value("copies"), "2");
+    // cups-pdf prints on one side only, and Qt keeps the printer to what it can.
+    EXPECT_EQ(printer.duplex(), QPrinter::DuplexNone);
+    EXPECT_EQ(attributes.value("sides"), "one-sided");
+    EXPECT_EQ(attributes.value("print-color-mode"), "monochrome");
+    EXPECT_EQ(attributes.value("orientation-requested"), "4");
+    EXPECT_TRUE(attributes.value("media").toLower().contains("a5"))
+        << attributes.value("media").toStdString();
+}
+
+struct OptionsCase {
+    const char* name;
+    int copies;
+    bool collate;
+    QPrinter::DuplexMode duplex;
+    QPageLayout::Orientation orientation;
+    QPrinter::ColorMode colour;
+    CupsJob::Options expected;
+};
+
+class CupsJobOptions : public testing::TestWithParam<OptionsCase> {};
+
+TEST_P(CupsJobOptions, namesThePrintersChoicesAsCupsDoes) {
+    const OptionsCase& c = GetParam();
+    const CupsJob::Choices choices{
+        QPageSize(QPageSize::A4), c.orientation, c.copies, c.collate, c.duplex, c.colour};
+    EXPECT_EQ(CupsJob::optionsFor(choices), c.expected);
+}
+
+TEST(CupsJob, takesTheChoicesFromThePrinter) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape,
+                                      QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+    printer.setCopyCount(4);
+    printer.setCollateCopies(true);
+    printer.setColorMode(QPrinter::GrayScale);
+    const CupsJob::Choices choices = CupsJob::choicesOf(printer);
+    EXPECT_EQ(choices.media.id(), QPageSize::A5);
+    EXPECT_EQ(choices.orientation, QPageLayout::Landscape);
+    EXPECT_EQ(choices.copies, 4);
+    EXPECT_TRUE(choices.collate);
+    EXPECT_EQ(choices.colour, QPrinter::GrayScale);
+    EXPECT_EQ(choices.duplex, printer.duplex());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, CupsJobOptions,
+    testing::Values(
+        OptionsCase{"plain",
+                    1,
+                    false,
+                    QPrinter::DuplexNone,
+                    QPageLayout::Portrait,
+                    QPrinter::Color,
+                    {{"media", "A4"}, {"sides", "one-sided"}, {"print-color-mode", "color"}}},
+        OptionsCase{"copiesCollated",
+                    3,
+                    true,
+                    QPrinter::DuplexNone,
+                    QPageLayout::Portrait,
+                    QPrinter::GrayScale,
+                    {{"media", "A4"},
+                     {"copies", "3"},
+                     {"multiple-document-handling", "separate-documents-collated-copies"},
+                     {"sides", "one-sided"},
+                     {"print-color-mode", "monochrome"}}},
+        OptionsCase{
+            "longEdge",
+            1,
+            false,
+            QPrinter::DuplexLongSide,
+            QPageLayout::Portrait,
+            QPrinter::Color,
+            {{"media", "A4"}, {"sides", "two-sided-long-edge"}, {"print-color-mode", "color"}}},
+        OptionsCase{"landscapeAuto",
+                    2,
+                    false,
+                    QPrinter::DuplexAuto,
+                    QPageLayout::Landscape,
+                    QPrinter::Color,
+                    {{"media", "A4"},
+                     {"orientation-requested", "4"},
+                     {"copies", "2"},
+                     {"multiple-document-handling", "separate-documents-uncollated-copies"},
+                     {"sides", "two-sided-short-edge"},
+                     {"print-color-mode", "color"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SpoolCase {
+    const char* name;
+    bool full;  // TMPDIR on a full file system, or TMPDIR naming a folder that is not there
+    QStringList parts;
+};
+
+class PrivateCupsSpool : public PrivateCups, public testing::WithParamInterface<SpoolCase> {};
+
+// The job's document is written whole before it goes to the queue: a spool folder that takes
+// no whole document fails the print with its real cause, and the queue gets nothing.
+TEST_P(PrivateCupsSpool, aSpoolFolderThatTakesNoWholeDocumentFailsThePrintAndSendsNothing) {
+    const SpoolCase& c = GetParam();
+    SmallFileSystem disk;
+    if (c.full) {
+        ASSERT_TRUE(disk.mounted()) << disk.whyNot().toStdString();
+        ASSERT_TRUE(disk.fill());
+    }
+    const QString folder = c.full ? disk.path() : disk.path() + QStringLiteral("/fehlt");
+    const QByteArray before = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(folder));
+    QtPrinterSurface surface;
+    const int jobs = jobCount();
+    // Big enough that a page does not fit into what a full disk may still have.
+    setFont(surface, QStringLiteral("DejaVu Sans"), 6);
+    surface.Scale(0, 0, 200, 202);
+    for (int row = 0; row < 200; ++row) {
+        surface.CurrentY(row);
+        for (int col = 0; col < 128; ++col) {
+            surface.CurrentX(col);
+            surface.Print(QString(QChar(u'A' + (row * 7 + col) % 26)));
+        }
+    }
+    const auto outcome = surface.EndDoc();
+    qputenv("TMPDIR", before);
+    EXPECT_EQ(outcome.status, Status::Failed);
+    QStringList parts = c.parts;
+    parts << QStringLiteral("„bb-pdf“") << QStringLiteral("„%1").arg(folder)
+          << QStringLiteral("Es wurde nichts gedruckt.");
+    for (const QString& part : parts) {
+        EXPECT_TRUE(outcome.message.contains(part))
+            << outcome.message.toStdString() << "\nlacks: " << part.toStdString();
+    }
+    EXPECT_EQ(jobCount(), jobs);
+    if (c.full)
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList{"voll"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, PrivateCupsSpool,
+    testing::Values(
+        SpoolCase{"full", true, {QStringLiteral("Auf dem Datenträger ist kein Platz mehr.")}},
+        SpoolCase{"missing", false, {QStringLiteral("TMPDIR")}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Each print asks the print system afresh: one that is down gives a PDF and says so, and once it
+// is up again with a queue, the next print goes there.
+TEST_F(PrivateCups, aSchedulerThatIsDownIsToldAndAskedAgainAtTheNextPrint) {
+    FixtureFolder pictures;
+    QtPrinterSurface surface;
+    surface.DocumentName(pictures.filePath(QStringLiteral("bbtest-bild.dov")));
+    scheduler("stop");
+    printWord(surface, QStringLiteral("Aus"));
+    const auto down = surface.EndDoc();
+    scheduler("start");
+    EXPECT_EQ(down.status, Status::SavedAsPdf) << down.message.toStdString();
+    const QString saved =
+        QDir(pictures.path()).absoluteFilePath(QStringLiteral("bbtest-bild.dov.pdf"));
+    EXPECT_EQ(down.message,
+              QStringLiteral("Der Druckdienst CUPS ist nicht erreichbar („%1“). Der Ausdruck "
+                             "wurde als PDF-Datei „%2“ gespeichert.")
+                  .arg(qEnvironmentVariable("CUPS_SERVER"), saved));
+    EXPECT_EQ(lettersOf(saved).size(), 3u);
+
+    const int before = jobCount();
+    printWord(surface, QStringLiteral("Ein"));
+    const auto up = surface.EndDoc();
+    EXPECT_EQ(up.status, Status::Printed) << up.message.toStdString();
+    EXPECT_TRUE(up.message.startsWith(QStringLiteral("Der Druckauftrag Nr. ")))
+        << up.message.toStdString();
+    EXPECT_EQ(jobCount(), before + 1);
+    EXPECT_EQ(surface.printer().printerName(), QStringLiteral("bb-pdf"));
+}
+
+struct SilentCase {
+    const char* name;
+    bool printedBefore;  // the surface has found the printer in an earlier print
+    bool cancel;         // the user presses "Abbrechen" while the print waits
+};
+
+class PrivateCupsSilent : public PrivateCups, public testing::WithParamInterface<SilentCase> {};
+
+// A scheduler that takes the connection and never answers (SIGSTOP) is waited for only with
+// the progress running, whose "Abbrechen" ends the wait; it is given up after a few seconds.
+TEST_P(PrivateCupsSilent, aSchedulerThatDoesNotAnswerNeverBlocksWithoutTheProgress) {
+    const SilentCase& c = GetParam();
+    FixtureFolder pictures;
+    QtPrinterSurface surface;
+    surface.DocumentName(pictures.filePath(QStringLiteral("bbtest-bild.dov")));
+    if (c.printedBefore) {
+        printWord(surface, QStringLiteral("Vorher"));
+        ASSERT_EQ(surface.EndDoc().status, Status::Printed);
+    }
+    scheduler("pause");
+    int asked = 0;
+    surface.setProgress([&](std::int64_t, std::int64_t) {
+        ++asked;
+        return !(c.cancel && asked > 5);
+    });
+    int dialogs = 0;
+    whenTheDialogOpens([&](QWidget* dialog) {
+        ++dialogs;
+        QMetaObject::invokeMethod(dialog, "reject");
+    });
+    const bool goOn = surface.ShowPrinter();
+    printWord(surface, QStringLiteral("Still"));
+    const auto outcome = surface.EndDoc();
+    surface.setProgress({});
+    QTest::qWait(50);
+    scheduler("resume");
+
+    EXPECT_GT(asked, 5) << "the wait did not keep the progress running";
+    EXPECT_EQ(dialogs, 0) << "Qt's printer dialog would hang on the silent scheduler";
+    if (c.cancel) {
+        EXPECT_FALSE(goOn);
+        EXPECT_EQ(outcome.status, Status::Discarded) << outcome.message.toStdString();
+        EXPECT_EQ(entriesOf(pictures.path()), QStringList());
+        return;
+    }
+    EXPECT_TRUE(goOn);
+    EXPECT_EQ(outcome.status, Status::SavedAsPdf) << outcome.message.toStdString();
+    const QString saved =
+        QDir(pictures.path()).absoluteFilePath(QStringLiteral("bbtest-bild.dov.pdf"));
+    EXPECT_EQ(outcome.message,
+              QStringLiteral("Der Druckdienst CUPS antwortet nicht („%1“, 5 Sekunden ohne "
+                             "Antwort). Der Ausdruck wurde als PDF-Datei „%2“ gespeichert.")
+                  .arg(qEnvironmentVariable("CUPS_SERVER"), saved));
+    EXPECT_EQ(lettersOf(saved).size(), 5u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, PrivateCupsSilent,
+                         testing::Values(SilentCase{"firstPrint", false, false},
+                                         SilentCase{"afterAPrint", true, false},
+                                         SilentCase{"cancelled", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// "Abbrechen" while the job is being sent cancels it in the queue as well. The document comes
+// through a pipe the test holds, so the send is still under way when the progress is asked.
+TEST_F(PrivateCups, aCancelWhileTheJobIsSentCancelsItInTheQueue) {
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const QByteArray start = QByteArrayLiteral("%PDF-1.4\n") + QByteArray(4000, ' ');
+    ASSERT_EQ(::write(pipeEnds[1], start.constData(), start.size()), start.size());
+    const QStringList before = jobIds();
+    bool cancelled = false;
+    const CupsJob::Handed handed =
+        CupsJob::submit(QStringLiteral("bb-pdf"), QStringLiteral("Abbruch"), pipeEnds[0], 1 << 20,
+                        {}, [&](std::int64_t done, std::int64_t) {
+                            cancelled = cancelled || done > 0;
+                            return !cancelled;
+                        });
+    ::close(pipeEnds[1]);
+    EXPECT_TRUE(handed.cancelled);
+    EXPECT_EQ(handed.job, 0);
+    EXPECT_EQ(handed.error, QString());
+
+    // The job that was begun ends cancelled (IPP job-state 7), never printed.
+    QString begun;
+    QByteArray state;
+    for (int wait = 0; wait < 100 && state != "7"; ++wait) {
+        for (const QString& id : jobIds()) {
+            if (!before.contains(id))
+                begun = id;
+        }
+        if (!begun.isEmpty())
+            state = jobAttributes(begun).value("job-state");
+        QTest::qWait(100);
+    }
+    ASSERT_FALSE(begun.isEmpty()) << "no job was begun";
+    EXPECT_EQ(state, "7") << "job " << begun.toStdString();
 }
 
 TEST(QtPrinterSurface, withoutPrinterTheDialogOffersThePicturesNameAndKeepsTheRule) {
@@ -1201,7 +1755,6 @@ TEST(QtPrinterSurface, onAGivenPrinterPaintsTheDocumentThereAndNowhereElse) {
         QTest::qWait(50);
         printWord(surface, QStringLiteral("Vorschau"));
         drawCross(surface);
-        EXPECT_EQ(given.files(), QStringList()) << "nothing before EndDoc";
         const auto outcome = surface.EndDoc();
         EXPECT_EQ(outcome.status, Status::Printed);
         EXPECT_EQ(outcome.message, QString());
@@ -1270,5 +1823,267 @@ INSTANTIATE_TEST_SUITE_P(
                     FamilyCase{"otherCase", "dejavu sans mono", false, false, "DejaVu Sans Mono"},
                     FamilyCase{"emptyName", "", false, false, "DejaVu Sans"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What fontconfig makes of a pattern, e.g. fc-match -f '%{postscriptname}' "Arial:bold".
+QString fontconfigMatch(const QString& pattern, const char* format) {
+    QProcess process;
+    process.start(QStringLiteral("fc-match"),
+                  {QStringLiteral("-f"), QString::fromUtf8(format), pattern});
+    if (!process.waitForFinished(30000)) {
+        ADD_FAILURE() << "fc-match did not finish";
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+struct SubstitutedCase {
+    const char* name;
+    const char* fontName;
+    bool bold;
+    bool italic;
+};
+
+class QtPrinterSurfaceSubstitution : public testing::TestWithParam<SubstitutedCase> {};
+
+// A name no family is installed under is resolved as the system resolves it, the way every
+// program on the machine gets it: fontconfig's metric-compatible families, not DejaVu Sans.
+TEST_P(QtPrinterSurfaceSubstitution, printsTheFamilyFontconfigMatchesAndNamesIt) {
+    const SubstitutedCase& c = GetParam();
+    const QString name = QString::fromUtf8(c.fontName);
+    QString pattern = name;
+    if (c.bold)
+        pattern += QStringLiteral(":bold");
+    if (c.italic)
+        pattern += QStringLiteral(":italic");
+    const QString postscript = fontconfigMatch(pattern, "%{postscriptname}");
+    const QString family = fontconfigMatch(name, "%{family[0]}");
+    ASSERT_FALSE(postscript.isEmpty());
+    ASSERT_FALSE(PrinterFonts::families().contains(name)) << "installed under its own name";
+    ASSERT_NE(family, QStringLiteral("DejaVu Sans")) << "fontconfig has nothing closer";
+
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, name, 11, c.italic, c.bold);
+    surface.Scale(0, 0, 10, 12);
+    print.printAt(1, 1, QStringLiteral("Abc"));
+    ASSERT_EQ(print.finish().size(), 3u);
+    const QString fonts = pdfFonts(print.path());
+    EXPECT_TRUE(fonts.contains(postscript + QLatin1Char(' '))) << postscript.toStdString() << "\n"
+                                                               << fonts.toStdString();
+    EXPECT_FALSE(fonts.contains(QStringLiteral("DejaVuSans "))) << fonts.toStdString();
+    EXPECT_EQ(surface.printingFamily(name, c.bold, c.italic), family);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, QtPrinterSurfaceSubstitution,
+    testing::Values(SubstitutedCase{"timesNewRoman", "Times New Roman", false, false},
+                    SubstitutedCase{"timesNewRomanBold", "Times New Roman", true, false},
+                    SubstitutedCase{"times", "Times", false, false},
+                    SubstitutedCase{"arial", "Arial", false, false},
+                    SubstitutedCase{"arialItalic", "Arial", false, true},
+                    SubstitutedCase{"courierNew", "Courier New", false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct GridSizeCase {
+    const char* name;
+    double extent;  // the scale (0, 0)-(E, E + 2)
+    bool fits;
+};
+
+class QtPrinterSurfaceGridSize : public testing::TestWithParam<GridSizeCase> {};
+
+// testLayout() at 1200 dpi: a printable area of 170 × 247 mm, which Qt gives as 6.70 × 9.72
+// inches, 8040 × 11664 dots. A grid
+// whose cells would be smaller than a dot is refused before anything is drawn.
+TEST_P(QtPrinterSurfaceGridSize, refusesAGridWhoseCellsAreSmallerThanADot) {
+    const GridSizeCase& c = GetParam();
+    PdfPrint print;
+    auto& surface = print.surface();
+    surface.DocumentName(QStringLiteral("/daten/dicht%1.dov"));
+    setFont(surface, QStringLiteral("DejaVu Sans"), 4);
+    surface.Scale(0, 0, c.extent, c.extent + 2);
+    print.printAt(1, 0, QStringLiteral("A"));
+    surface.Line(0, 0, 1, 1, 1);
+    if (c.fits) {
+        EXPECT_EQ(surface.failure(), std::nullopt);
+        EXPECT_EQ(print.finish().size(), 1u);
+        return;
+    }
+    ASSERT_TRUE(surface.failure().has_value());
+    const QString message = *surface.failure();
+    const QLocale german(QLocale::German, QLocale::Germany);
+    for (const QString& part :
+         {QStringLiteral("Das Bild „/daten/dicht%1.dov“ ist zu groß für eine Seite: "),
+          german.toString(c.extent, 'g', 12) + QStringLiteral(" × ") +
+              german.toString(c.extent + 2, 'g', 12),
+          QStringLiteral("170 × 247 mm (A4, 1200 dpi)"),
+          QStringLiteral("kleiner als ein Druckpunkt"),
+          QStringLiteral("Es wurde nichts gedruckt.")}) {
+        EXPECT_TRUE(message.contains(part))
+            << message.toStdString() << "\nlacks: " << part.toStdString();
+    }
+    const auto outcome = surface.EndDoc();
+    EXPECT_EQ(outcome.status, Status::Failed);
+    EXPECT_EQ(outcome.message, message);
+    EXPECT_FALSE(QFileInfo::exists(print.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Extents, QtPrinterSurfaceGridSize,
+    testing::Values(GridSizeCase{"usual", 136, true},
+                    // Across, 8040 cells still have a dot each, and down 8042 rows.
+                    GridSizeCase{"oneDotACell", 8040, true},
+                    GridSizeCase{"belowADotAcross", 8041, false},
+                    // A dense 1 MiB file of rowBytes 1, as the preview estimates it.
+                    GridSizeCase{"megabyteOfRows", 1048560, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct MemoryCase {
+    const char* name;
+    PrintKind kind;
+    int rowBytes;
+    const char* extension;
+    std::int64_t dataBytes;
+    const char* expected;  // what the outcome or the problem says
+};
+
+class QtPrinterSurfaceMemory : public testing::TestWithParam<MemoryCase> {};
+
+// Under an address-space limit, in a child: a print of a huge or dense file never needs more
+// than the stated bound; it either prints or is refused with its reason.
+TEST_P(QtPrinterSurfaceMemory, aPrintStaysWithinItsBoundWhateverTheFile) {
+    const MemoryCase& c = GetParam();
+    FixtureFolder folder;
+    const QString picture = folder.filePath(QStringLiteral("dicht.") + c.extension);
+    {
+        QFile file(picture);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(GraphicBytes::header(static_cast<std::uint8_t>(c.rowBytes)));
+        const QByteArray block(1 << 16, '\xff');
+        for (std::int64_t left = c.dataBytes; left > 0; left -= block.size())
+            file.write(
+                block.left(static_cast<qsizetype>(std::min<std::int64_t>(left, block.size()))));
+    }
+    // The preview's estimate: every byte inked.
+    const std::int64_t lastInkBit = (16 + c.dataBytes) * 8 - 1;
+    const std::int64_t extent = c.extension == std::string_view("sty")
+                                    ? (lastInkBit / 8 + 1) / (c.rowBytes + 1) + 2
+                                    : (lastInkBit / 8 + 1) / c.rowBytes;
+    const auto child = ProcessProbe::runInChild([&]() -> QByteArray {
+        // What the process has mapped now, and the bound on top of it.
+        QFile status(QStringLiteral("/proc/self/status"));
+        status.open(QIODevice::ReadOnly);
+        const QByteArray text = status.readAll();
+        const qsizetype at = text.indexOf("VmSize:");
+        const long long mappedKiB = text.mid(at + 7).trimmed().split(' ').value(0).toLongLong();
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max =
+            static_cast<rlim_t>(mappedKiB * 1024 + (std::int64_t{1} << 30));
+        if (at < 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+            return "no limit";
+        QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter(folder.path()));
+        const PrintRequest request{QStringLiteral("Bildbetrachter"), QStringLiteral("DejaVu Sans"),
+                                   QStringLiteral("4"), QStringLiteral("normal")};
+        const auto result = PrintCommand::run(
+            c.kind, request, {PictureFile::fromPath(picture), extent}, false, surface);
+        if (!result)
+            return ("problem:" + result.error().printerMessage).toUtf8();
+        return ("outcome:" + result.value().message).toUtf8();
+    });
+    ASSERT_TRUE(child.ran) << child.problem.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(child.output).contains(QString::fromUtf8(c.expected)))
+        << child.output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, QtPrinterSurfaceMemory,
+    testing::Values(
+        MemoryCase{"dense16MiBSingle", PrintKind::SingleSheet, 1, "dov", 16 << 20,
+                   "problem:Das Bild „"},
+        MemoryCase{"dense16MiBFourUp", PrintKind::FourPostcards, 1, "dov", 16 << 20,
+                   "zu groß für eine Seite"},
+        // The most letters a page takes: 2040 columns, 9000 rows, all inked.
+        MemoryCase{"densestFlowingRows", PrintKind::SingleSheet, 255, "sty", 255 * 9000,
+                   "mehr als 16.777.216 Zeichen"},
+        MemoryCase{"denseRecordRowsThatFits", PrintKind::SingleSheet, 16, "dov", 16 * 4000,
+                   "outcome:Es ist kein Drucker eingerichtet. Der Ausdruck wurde als PDF-Datei"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(QtPrinterSurface, aCancelWhileTheDocumentEndsDiscardsIt) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    int asked = 0;
+    bool cancel = false;
+    surface.setProgress([&](std::int64_t, std::int64_t) {
+        ++asked;
+        return !cancel;
+    });
+    // A page long enough to take its time to end.
+    setFont(surface, QStringLiteral("DejaVu Sans"), 4);
+    surface.Scale(0, 0, 300, 302);
+    for (int row = 0; row < 300; ++row) {
+        surface.CurrentY(row);
+        for (int col = 0; col < 128; ++col) {
+            surface.CurrentX(col);
+            surface.Print(QStringLiteral("H"));
+        }
+    }
+    ASSERT_GE(300 * 128, QtPrinterSurface::kLongPage);
+    cancel = true;
+    const auto outcome = surface.EndDoc();
+    surface.setProgress({});
+    EXPECT_GT(asked, 0);
+    EXPECT_EQ(outcome.status, Status::Discarded);
+    EXPECT_EQ(outcome.message, QString());
+    EXPECT_FALSE(QFileInfo::exists(print.path()));
+
+    // The next document is not cancelled.
+    printWord(surface, QStringLiteral("Ganz"));
+    EXPECT_EQ(print.finish().size(), 4u);
+}
+
+TEST(QtPrinterSurface, aFullDiskIsNamedInGerman) {
+    SmallFileSystem disk;
+    if (!disk.mounted()) {
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            FAIL() << disk.whyNot().toStdString();
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    }
+    ASSERT_TRUE(disk.fill());
+    const QString path = disk.path() + QStringLiteral("/druck.pdf");
+    QtPrinterSurface surface(QtPrinterSurface::Destination::pdfFile(path));
+    printWord(surface, QStringLiteral("Voll"));
+    const auto outcome = surface.EndDoc();
+    EXPECT_EQ(outcome.status, Status::Failed);
+    EXPECT_EQ(outcome.message,
+              QStringLiteral("Die PDF-Datei „%1“ kann nicht geschrieben werden. Auf dem "
+                             "Datenträger ist kein Platz mehr. Es wurde nichts gedruckt.")
+                  .arg(path));
+    EXPECT_EQ(entriesOf(disk.path()), QStringList{"voll"});
+}
+
+TEST(CupsLibrary, aLibraryThatCannotBeLoadedIsNamedInGerman) {
+    const auto loaded = CupsLibrary::load("libcups-gibt-es-nicht.so.2");
+    ASSERT_FALSE(loaded);
+    EXPECT_TRUE(loaded.error().startsWith(
+        QStringLiteral("Die Druckbibliothek libcups lässt sich nicht laden (")))
+        << loaded.error().toStdString();
+    EXPECT_TRUE(loaded.error().contains(QStringLiteral("libcups-gibt-es-nicht.so.2")));
+}
+
+// libcups and the libraries it needs come with the first print, not with every start.
+TEST(CupsLibrary, theProgramStartsWithoutLoadingIt) {
+    const QString program = QStringLiteral(BB_BINARY_DIR "/bildbetrachter");
+    ASSERT_TRUE(QFileInfo::exists(program));
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    process.setProcessEnvironment(environment);
+    process.start(program, {QStringLiteral("--version")});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QString loaded = QString::fromLocal8Bit(process.readAllStandardError());
+    ASSERT_TRUE(loaded.contains(QStringLiteral("libQt6Core"))) << "LD_DEBUG said nothing";
+    EXPECT_FALSE(loaded.contains(QStringLiteral("libcups"))) << loaded.toStdString();
+}
 
 }  // namespace

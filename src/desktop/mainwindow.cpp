@@ -500,8 +500,13 @@ void MainWindow::runPrint(PrintKind kind) {
         case PrinterSurface::Outcome::Status::SavedAsPdf:
             showMessage(QMessageBox::Information, outcome.message);
             break;
+        // The job handed to the printer with its number, a print cancelled in the printer
+        // dialog; a cancel in the progress dialog, which the user just saw end, says nothing.
         case PrinterSurface::Outcome::Status::Printed:
         case PrinterSurface::Outcome::Status::Discarded:
+            if (!outcome.message.isEmpty()) {
+                showMessage(QMessageBox::Information, outcome.message);
+            }
             break;
     }
 }

@@ -1,5 +1,6 @@
 #include "desktop/printpreview.h"
 
+#include "desktop/pageimageprinter.h"
 #include "desktop/printpanel.h"
 #include "messages/printmessages.h"
 #include "output/qtprintersurface.h"
@@ -10,6 +11,7 @@
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -105,9 +107,18 @@ QPageLayout PrintPreview::pageLayout() const {
 }
 
 void PrintPreview::paint(QPrinter* printer) {
-    QtPrinterSurface surface(QtPrinterSurface::Destination::device(printer));
+    // The print is laid out as on the printer and painted into an image of the page, which the
+    // preview then shows: the preview's own engine would keep every letter as an outline.
+    PageImagePrinter page(printer->pageLayout(), printer->resolution(), kPageDpi);
+    QtPrinterSurface surface(QtPrinterSurface::Destination::device(&page));
     PrintReport report;
     const auto result = PrintCommand::run(kind_, request_, picture_, false, surface, {}, &report);
+    if (result && result.value().status != PrinterSurface::Outcome::Status::Failed) {
+        QPainter painter(printer);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSizeF area = printer->pageLayout().paintRectPixels(printer->resolution()).size();
+        painter.drawImage(QRectF(QPointF(0, 0), area), page.page());
+    }
     if (!result) {
         problem_ = result.error();
         facts_->setText(PrintMessages::message(*problem_, picture_.file.selectedPath));

@@ -23,7 +23,9 @@ class QWidget;
 /// "Vorschau …" of one of the two prints: Qt's print preview dialog (zoom, whole page, page
 /// setup), its page drawn by the very document a print sends. Each time the dialog asks for the
 /// page, PrintCommand::run prints the panel's values, as read when the preview opened, onto a
-/// printer surface whose destination is the dialog's printer; nothing is written or sent.
+/// printer surface whose destination is a printer laid out as the dialog's, which paints the
+/// page into an image (PageImagePrinter) that the dialog then shows; nothing is written or
+/// sent.
 ///
 /// Under the page a line tells the family that really prints, the letters' and the cells' size
 /// and, where the letters are larger than the cells, that they will run into each other. The
@@ -34,6 +36,9 @@ class PrintPreview : public QObject {
     Q_OBJECT
 
 public:
+    /// The resolution the page is shown in: letters of 4 points are 11 pixels high.
+    static constexpr int kPageDpi = 200;
+
     /// A preview of `kind` with `request` of `picture`, on the page and at the resolution of
     /// `like` (the printer the print goes to) where given. `cutMarks`, where given, is the
     /// panel's action; its state decides the cut marks from here on.

@@ -1,5 +1,6 @@
 #include "output/pdfoutputpath.h"
 
+#include "format/safefile.h"
 #include "messages/filemessages.h"
 
 #include <QByteArray>
@@ -7,91 +8,89 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <cstring>
-
-#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace {
 
 // Gives up after this many numbered names rather than loop for ever in a folder full of prints.
 constexpr int kMaxCandidates = 9999;
 
-QString baseName(const QString& pictureFile) {
-    const QString name = QFileInfo(pictureFile).fileName();
-    return name.isEmpty() ? QStringLiteral("Ausdruck") : name;
+const QString kExtension = QStringLiteral(".pdf");
+
+/// The longest file name the file system of `folder` takes, in bytes.
+qsizetype longestName(const QString& folder) {
+    const long limit = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<qsizetype>(limit) : 255;
+}
+
+QString folderProblem(const QString& folder, int error) {
+    return QStringLiteral("In den Ordner „%1“ kann keine PDF-Datei geschrieben werden. %2")
+        .arg(folder, FileMessages::systemReason(error, FileMessages::Access::Write));
 }
 
 }  // namespace
 
-QString PdfOutputPath::candidate(const QString& folder, const QString& pictureFile, int n) {
-    const QString name = n <= 1 ? baseName(pictureFile) + QStringLiteral(".pdf")
-                                : QStringLiteral("%1 (%2).pdf").arg(baseName(pictureFile)).arg(n);
-    return QDir(folder).absoluteFilePath(name);
+namespace PdfOutputPath {
+
+QString forPicture(const QString& folder, const QString& pictureFile) {
+    const QString name = QFileInfo(pictureFile).fileName();
+    return QDir(folder).absoluteFilePath((name.isEmpty() ? QStringLiteral("Ausdruck") : name) +
+                                         kExtension);
 }
 
-QString PdfOutputPath::firstFree(const QString& folder, const QString& pictureFile) {
+QString candidate(const QString& first, int n) {
+    const QFileInfo info(first);
+    const QString folder = info.absolutePath();
+    const QString name = info.fileName();
+    const bool hasExtension = name.endsWith(kExtension, Qt::CaseInsensitive);
+    QString stem = hasExtension ? name.chopped(kExtension.size()) : name;
+    const QString extension = hasExtension ? name.right(kExtension.size()) : QString();
+    const QString number = n <= 1 ? QString() : QStringLiteral(" (%1)").arg(n);
+    const qsizetype limit = longestName(folder);
+    // Cut by letters, not bytes, so that no letter is cut in half; a surrogate pair goes whole.
+    while (!stem.isEmpty() && QFile::encodeName(stem + number + extension).size() > limit) {
+        stem.chop(stem.size() >= 2 && stem.back().isLowSurrogate() ? 2 : 1);
+    }
+    return QDir(folder).absoluteFilePath(stem + number + extension);
+}
+
+QString firstFree(const QString& first) {
     for (int n = 1; n <= kMaxCandidates; ++n) {
-        const QString path = candidate(folder, pictureFile, n);
+        const QString path = candidate(first, n);
         if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
             return path;
     }
-    return candidate(folder, pictureFile, kMaxCandidates + 1);
+    return candidate(first, kMaxCandidates + 1);
 }
 
-PdfOutputPath::Reservation PdfOutputPath::reserve(const QString& folder,
-                                                  const QString& pictureFile) {
-    Reservation result;
-    const QString shownFolder = QDir(folder).absolutePath();
+Result<QString, Failure> save(const QString& first, QByteArrayView data) {
+    const QString folder = QFileInfo(first).absolutePath();
     for (int n = 1; n <= kMaxCandidates; ++n) {
-        const QString path = candidate(folder, pictureFile, n);
-        const QByteArray encoded = QFile::encodeName(path);
-        const int fd = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            result.path = path;
-            result.fd = fd;
-            return result;
-        }
-        if (errno == EEXIST)
-            continue;
-        result.error =
-            QStringLiteral("In den Ordner „%1“ kann keine PDF-Datei geschrieben werden. %2")
-                .arg(shownFolder, FileMessages::systemReason(errno, FileMessages::Access::Write));
-        return result;
+        const QString path = candidate(first, n);
+        const auto written =
+            SafeFile::write(QFile::encodeName(path), data, SafeFile::Existing::Keep);
+        if (written)
+            return path;
+        if (written.error().systemError != EEXIST)
+            return Failure{folderProblem(folder, written.error().systemError)};
     }
-    result.error =
+    return Failure{
         QStringLiteral("Im Ordner „%1“ sind alle Namen von „%2“ bis „%3“ schon vergeben.")
-            .arg(shownFolder, QFileInfo(candidate(folder, pictureFile, 1)).fileName(),
-                 QFileInfo(candidate(folder, pictureFile, kMaxCandidates)).fileName());
-    return result;
+            .arg(folder, QFileInfo(candidate(first, 1)).fileName(),
+                 QFileInfo(candidate(first, kMaxCandidates)).fileName())};
 }
 
-QString PdfOutputPath::writeAndClose(Reservation& reservation, const QByteArray& data) {
-    if (reservation.fd < 0)
-        return QStringLiteral("Die PDF-Datei „%1“ ist nicht geöffnet.").arg(reservation.path);
-    const char* next = data.constData();
-    qsizetype left = data.size();
-    int failure = 0;
-    while (left > 0) {
-        const ssize_t written = ::write(reservation.fd, next, static_cast<size_t>(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            failure = errno;
-            break;
-        }
-        next += written;
-        left -= written;
-    }
-    if (::close(reservation.fd) != 0 && failure == 0)
-        failure = errno;
-    reservation.fd = -1;
-    if (failure == 0)
-        return {};
-    ::unlink(QFile::encodeName(reservation.path).constData());
-    const QString path = reservation.path;
-    reservation.path.clear();
-    return QStringLiteral("Die PDF-Datei „%1“ kann nicht geschrieben werden. %2")
-        .arg(path, FileMessages::systemReason(failure, FileMessages::Access::Write));
+Result<QString, Failure> replace(const QString& path, QByteArrayView data) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const auto written =
+        SafeFile::write(QFile::encodeName(absolute), data, SafeFile::Existing::Replace);
+    if (written)
+        return absolute;
+    return Failure{QStringLiteral("Die PDF-Datei „%1“ kann nicht geschrieben werden. %2")
+                       .arg(absolute, FileMessages::systemReason(written.error().systemError,
+                                                                 FileMessages::Access::Write))};
 }
+
+}  // namespace PdfOutputPath

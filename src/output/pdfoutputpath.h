@@ -1,35 +1,38 @@
 #pragma once
 
+#include "format/result.h"
+
+#include <QByteArrayView>
 #include <QString>
 
-/// Where a print goes when the system has no printer: a PDF file in a folder, named after the
-/// picture file plus ".pdf" ("Bild.dov" gives "Bild.dov.pdf", then "Bild.dov (2).pdf",
-/// "Bild.dov (3).pdf", ...). An existing file is never overwritten: the name is taken with an
-/// exclusive create, so two prints at the same moment cannot pick the same file either.
+/// The names prints are saved under as PDF files, and the one way they are written: never over
+/// an existing file unless the user said so. A print of "Bild.dov" is saved as "Bild.dov.pdf",
+/// then "Bild.dov (2).pdf", "Bild.dov (3).pdf", ...; a file chosen in the printer dialog as
+/// "Karte.pdf" goes on as "Karte (2).pdf". Every file is written with SafeFile: whole or not
+/// at all, and a name taken meanwhile is skipped rather than replaced.
 namespace PdfOutputPath {
 
-/// The n-th name tried for the picture file, n ≥ 1, as a full path in folder.
-QString candidate(const QString& folder, const QString& pictureFile, int n);
+/// The first name of a print of `pictureFile` in `folder`, as a full path: the picture's file
+/// name plus ".pdf", or "Ausdruck.pdf" without a picture.
+QString forPicture(const QString& folder, const QString& pictureFile);
 
-/// The first name for pictureFile that is free in folder now, to show the user; only
-/// reserve() takes it.
-QString firstFree(const QString& folder, const QString& pictureFile);
+/// The n-th name tried for `first` (n ≥ 1): `first` itself, then with " (n)" before its ".pdf"
+/// (or at its end). A name longer than the folder's file system allows is cut short in the
+/// part before the number, keeping the number and the ".pdf".
+QString candidate(const QString& first, int n);
 
-/// A file created empty and open for writing, or why none could be made.
-struct Reservation {
-    /// The full path of the created file; empty when none was made.
-    QString path;
-    /// Open for writing when path is set; the caller closes it.
-    int fd = -1;
-    /// A German text naming the folder and the problem, when no file was made.
-    QString error;
+/// The first name for `first` that is free now, to show the user; only save() takes it.
+QString firstFree(const QString& first);
+
+/// Why no file was written: a German text naming the folder or file and the cause.
+struct Failure {
+    QString message;
 };
 
-/// Creates the first free name for pictureFile in folder.
-Reservation reserve(const QString& folder, const QString& pictureFile);
+/// Writes `data` under the first name for `first` that is free; the full path written.
+Result<QString, Failure> save(const QString& first, QByteArrayView data);
 
-/// Writes data to a reserved file and closes it; on failure the file is removed, so nothing
-/// half written remains. Returns a German error text, or an empty one on success.
-QString writeAndClose(Reservation& reservation, const QByteArray& data);
+/// Writes `data` as the file `path`, replacing what has that name; the full path written.
+Result<QString, Failure> replace(const QString& path, QByteArrayView data);
 
 }  // namespace PdfOutputPath

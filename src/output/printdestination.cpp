@@ -1,44 +1,50 @@
 #include "output/printdestination.h"
 
-#include "messages/filemessages.h"
-
+#include "output/cupsjob.h"
+#include "output/cupslibrary.h"
 #include "output/pdfoutputpath.h"
-#include "output/printerchoice.h"
+#include "output/pdfspoolfile.h"
 #include "output/printerstatus.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
-
-#include <cerrno>
-
-#include <sys/stat.h>
+#include <QStandardPaths>
 
 namespace {
 
 using Outcome = PrinterSurface::Outcome;
 
-Outcome failed(QString message) {
-    return {Outcome::Status::Failed, std::move(message)};
+Outcome failed(const QString& message) {
+    return {Outcome::Status::Failed, message + PrintDestination::nothingPrinted()};
 }
 
-// Why a file cannot be made at path, in German where the folder is the cause, else as the
-// system put it.
-QString whyNotWritable(const QString& path, const QString& systemReason) {
-    struct stat info {};
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    if (::stat(folder.constData(), &info) != 0)
-        return FileMessages::systemReason(errno, FileMessages::Access::Write);
-    if (!S_ISDIR(info.st_mode))
-        return FileMessages::systemReason(ENOTDIR, FileMessages::Access::Write);
-    return QStringLiteral("Das System meldet: %1.").arg(systemReason);
+const QString& noPrinterReason() {
+    static const QString text = QStringLiteral("Es ist kein Drucker eingerichtet.");
+    return text;
+}
+
+/// What a print without a printer was saved as, or why it could not be.
+Outcome savedWithReason(const QString& reason,
+                        const Result<QString, PdfOutputPath::Failure>& saved) {
+    if (saved) {
+        return {Outcome::Status::SavedAsPdf,
+                QStringLiteral("%1 Der Ausdruck wurde als PDF-Datei „%2“ gespeichert.")
+                    .arg(reason, saved.value())};
+    }
+    if (reason == noPrinterReason()) {
+        return failed(QStringLiteral("Es ist kein Drucker eingerichtet, und der Ausdruck kann "
+                                     "nicht als PDF-Datei gespeichert werden. %1")
+                          .arg(saved.error().message));
+    }
+    return failed(QStringLiteral("%1 Der Ausdruck kann auch nicht als PDF-Datei gespeichert "
+                                 "werden. %2")
+                      .arg(reason, saved.error().message));
 }
 
 }  // namespace
@@ -46,11 +52,30 @@ QString whyNotWritable(const QString& path, const QString& systemReason) {
 PrintDestination::PrintDestination(Target target, QWidget* dialogParent)
     : target_(std::move(target)), dialogParent_(dialogParent) {}
 
-PrintDestination::~PrintDestination() = default;
+PrintDestination::~PrintDestination() {
+    discard();
+}
 
 const QString& PrintDestination::nothingPrinted() {
     static const QString text = QStringLiteral(" Es wurde nichts gedruckt.");
     return text;
+}
+
+void PrintDestination::makePrinter(const QString& name) const {
+    if (!name.isEmpty()) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        if (printer_->printerName() != name)
+            printer_->setPrinterName(name);
+    } else {
+        // A printer for PDF files only. Qt's printer support asks the print system for its
+        // default printer when the printer is made; it is asked nothing here, so a scheduler
+        // that hangs cannot hang the window.
+        const auto cups = CupsLibrary::get();
+        const CupsLibrary::Unreachable unreachable(cups ? cups.value() : nullptr);
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer_->setOutputFormat(QPrinter::PdfFormat);
+    }
+    printer_->setCreator(QStringLiteral("Bildbetrachter"));
 }
 
 QPrinter& PrintDestination::device() const {
@@ -58,29 +83,26 @@ QPrinter& PrintDestination::device() const {
         return *target_.printer();
     if (printer_)
         return *printer_;
-    // Made on first use, not with the window: finding the system's printers asks the print
-    // system, which a start of the program need not wait for.
-    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     switch (target_.kind()) {
         case Target::Kind::SystemPrinter: {
-            const QString name = PrinterChoice::systemPrinter();
-            if (name.isEmpty())
-                printer_->setOutputFormat(QPrinter::PdfFormat);
-            else
-                printer_->setPrinterName(name);
+            // Made on first use, not with the window: finding the system's printers asks the
+            // print system, which a start of the program need not wait for.
+            const PrinterStatus::Queues queues = PrinterStatus::queues(progress_);
+            serviceAnswered_ = queues.answered;
+            serviceSilent_ = queues.silent;
+            makePrinter(queues.answered ? queues.chosen : QString());
             break;
         }
         case Target::Kind::NoPrinter:
-            printer_->setOutputFormat(QPrinter::PdfFormat);
+            makePrinter({});
             break;
         case Target::Kind::PdfFile:
-            printer_->setOutputFormat(QPrinter::PdfFormat);
+            makePrinter({});
             printer_->setOutputFileName(target_.path());
             break;
         case Target::Kind::Device:
             break;
     }
-    printer_->setCreator(QStringLiteral("Bildbetrachter"));
     return *printer_;
 }
 
@@ -93,49 +115,131 @@ QRectF PrintDestination::printableAreaPoints() const {
 }
 
 QString PrintDestination::label() const {
-    if (target_.kind() == Target::Kind::Device)
-        return QStringLiteral("Druckvorschau");
-    if (device().outputFormat() == QPrinter::NativeFormat)
-        return device().printerName();
-    return device().outputFileName().isEmpty() ? QStringLiteral("PDF-Datei")
-                                               : device().outputFileName();
+    switch (way_) {
+        case Way::Device:
+            return QStringLiteral("Druckvorschau");
+        case Way::Printer:
+            return printerName_;
+        case Way::ChosenFile:
+        case Way::PdfFile:
+            return device().outputFileName();
+        case Way::PdfInFolder:
+            break;
+    }
+    return QStringLiteral("PDF-Datei");
 }
 
-std::optional<QString> PrintDestination::problem() const {
-    if (target_.kind() == Target::Kind::Device)
-        return std::nullopt;
-    if (device().outputFormat() != QPrinter::NativeFormat)
-        return std::nullopt;
-    if (const auto problem = PrinterStatus::problem(device().printerName()))
-        return *problem + nothingPrinted();
-    return std::nullopt;
+void PrintDestination::lookUpSystemPrinter() {
+    const PrinterStatus::Queues queues = PrinterStatus::queues(progress_);
+    if (queues.cancelled) {
+        cancelled_ = true;
+        return;
+    }
+    serviceAnswered_ = queues.answered;
+    serviceSilent_ = queues.silent;
+    if (!queues.answered || queues.chosen.isEmpty()) {
+        way_ = Way::PdfInFolder;
+        pdfReason_ = queues.answered ? noPrinterReason() : queues.unanswered;
+        if (!printer_)
+            makePrinter({});
+        return;
+    }
+    way_ = Way::Printer;
+    printerName_ = queues.chosen;
+    if (queues.chosenProblem)
+        problem_ = *queues.chosenProblem + nothingPrinted();
+    // The printer follows the system's choice: a default set meanwhile, a printer set up
+    // since the last print found none.
+    if (!printer_ || printer_->outputFormat() != QPrinter::NativeFormat ||
+        printer_->printerName() != queues.chosen) {
+        makePrinter(queues.chosen);
+    }
+}
+
+void PrintDestination::followDevice() {
+    QPrinter& printer = device();
+    if (printer.outputFormat() == QPrinter::NativeFormat) {
+        way_ = Way::Printer;
+        printerName_ = printer.printerName();
+        bool cancelled = false;
+        if (const auto problem = PrinterStatus::problem(printerName_, progress_, &cancelled))
+            problem_ = *problem + nothingPrinted();
+        cancelled_ = cancelled;
+    } else if (printer.outputFileName().isEmpty()) {
+        way_ = Way::PdfInFolder;
+        if (pdfReason_.isEmpty())
+            pdfReason_ = noPrinterReason();
+    } else {
+        way_ = chosenFile_ ? Way::ChosenFile : Way::PdfFile;
+    }
+}
+
+std::optional<QString> PrintDestination::prepare() {
+    if (prepared_)
+        return problem_;
+    prepared_ = true;
+    cancelled_ = false;
+    problem_.reset();
+    switch (target_.kind()) {
+        case Target::Kind::Device:
+            way_ = Way::Device;
+            break;
+        case Target::Kind::SystemPrinter:
+            if (chosenInDialog_)
+                followDevice();
+            else
+                lookUpSystemPrinter();
+            break;
+        case Target::Kind::NoPrinter:
+            pdfReason_ = noPrinterReason();
+            if (chosenInDialog_)
+                followDevice();
+            else
+                way_ = Way::PdfInFolder;
+            break;
+        case Target::Kind::PdfFile:
+            followDevice();
+            break;
+    }
+    return problem_;
 }
 
 QString PrintDestination::pdfFolder() const {
-    return target_.path().isEmpty() || target_.kind() != Target::Kind::NoPrinter
-               ? QDir::currentPath()
-               : target_.path();
+    if (target_.kind() == Target::Kind::NoPrinter && !target_.path().isEmpty())
+        return target_.path();
+    return pictureFile_.isEmpty() ? QDir::currentPath() : QFileInfo(pictureFile_).absolutePath();
 }
 
-void PrintDestination::choose() {
+bool PrintDestination::choose() {
     if (target_.kind() == Target::Kind::Device)
-        return;
+        return true;
+    prepare();
+    if (cancelled_)
+        return false;
+    // Qt's dialog asks the print system for its printers, and would hang with a scheduler
+    // that does not answer; the print then goes on as a PDF, and its message says why.
+    if (way_ == Way::PdfInFolder && serviceSilent_)
+        return true;
+
     // Without a printer the dialog offers the file the print would be saved as; taken
-    // unchanged, the name is still reserved only when the document ends, so it never
-    // replaces a file that appeared meanwhile.
+    // unchanged, the name is still taken only when the document ends, so it never replaces
+    // a file that appeared meanwhile.
     const bool namedAfterPicture =
         device().outputFormat() == QPrinter::PdfFormat && device().outputFileName().isEmpty();
     const QString proposed =
-        namedAfterPicture ? PdfOutputPath::firstFree(pdfFolder(), pictureFile_) : QString();
+        namedAfterPicture
+            ? PdfOutputPath::firstFree(PdfOutputPath::forPicture(pdfFolder(), pictureFile_))
+            : QString();
     if (namedAfterPicture)
         device().setOutputFileName(proposed);
 
     QPrintDialog dialog(&device(), dialogParent_);
     dialog.setWindowTitle(QStringLiteral("Drucken"));
-    dialog.exec();
+    const bool accepted = dialog.exec() == QDialog::Accepted;
 
-    if (namedAfterPicture && device().outputFormat() == QPrinter::PdfFormat &&
-        device().outputFileName() == proposed) {
+    const bool proposalKept = namedAfterPicture && device().outputFormat() == QPrinter::PdfFormat &&
+                              device().outputFileName() == proposed;
+    if (proposalKept) {
         // An empty file name turns the printer back to its native format; keep it a PDF
         // printer with the page the dialog left.
         const QPageLayout layout = device().pageLayout();
@@ -143,88 +247,199 @@ void PrintDestination::choose() {
         device().setOutputFormat(QPrinter::PdfFormat);
         device().setPageLayout(layout);
     }
+    if (!accepted)
+        return false;
+
+    chosenInDialog_ = true;
+    const QString file =
+        device().outputFormat() == QPrinter::PdfFormat ? device().outputFileName() : QString();
+    if (file.isEmpty()) {
+        chosenFile_.reset();
+    } else {
+        // The dialog asks before it takes a file that exists: one that exists now may be
+        // replaced by the next print, one that appears later may not.
+        const QString path = QFileInfo(file).absoluteFilePath();
+        if (target_.kind() == Target::Kind::PdfFile &&
+            path == QFileInfo(target_.path()).absoluteFilePath())
+            chosenFile_.reset();
+        else
+            chosenFile_ = ChosenFile{path, QFileInfo::exists(path)};
+    }
+    problem_.reset();
+    followDevice();
+    return !cancelled_;
 }
 
-Outcome PrintDestination::deliver(const Draw& draw) {
-    if (target_.kind() == Target::Kind::Device) {
-        // The owner of the printer shows or sends the pages; a preview only looks at them.
-        QPainter painter;
-        if (!painter.begin(&device()))
-            return failed(QStringLiteral("Die Druckvorschau lässt sich nicht zeichnen.") +
-                          nothingPrinted());
-        draw(painter, &device());
-        painter.end();
-        return {};
+Result<QPainter*, QString> PrintDestination::openPage() {
+    prepare();
+    painter_ = std::make_unique<QPainter>();
+    if (way_ == Way::Device) {
+        if (!painter_->begin(target_.printer()))
+            return QStringLiteral("Die Druckvorschau lässt sich nicht zeichnen.") +
+                   nothingPrinted();
+        return painter_.get();
     }
-    if (device().outputFormat() == QPrinter::PdfFormat) {
-        const QString chosen = device().outputFileName();
-        return chosen.isEmpty() ? writePdf(pdfFolder(), true, draw) : writePdf(chosen, false, draw);
+    if (way_ == Way::Printer) {
+        auto spool = PdfSpoolFile::create(PdfSpoolFile::folder());
+        if (!spool) {
+            return QStringLiteral(
+                       "Der Druckauftrag für den Drucker „%1“ lässt sich nicht "
+                       "vorbereiten: %2")
+                       .arg(printerName_, spool.error()) +
+                   nothingPrinted();
+        }
+        spool_ = std::move(spool).value();
+        writer_ = std::make_unique<QPdfWriter>(spool_.get());
+    } else {
+        buffer_ = std::make_unique<QBuffer>();
+        buffer_->open(QIODevice::WriteOnly);
+        writer_ = std::make_unique<QPdfWriter>(buffer_.get());
+    }
+    writer_->setResolution(device().resolution());
+    writer_->setPageLayout(device().pageLayout());
+    writer_->setCreator(QStringLiteral("Bildbetrachter"));
+    writer_->setTitle(QFileInfo(pictureFile_).fileName());
+    if (!painter_->begin(writer_.get()))
+        return QStringLiteral("Die PDF-Ausgabe lässt sich nicht beginnen.") + nothingPrinted();
+    return painter_.get();
+}
+
+bool PrintDestination::stillWanted() {
+    if (!cancelled_ && progress_ && !progress_(1, 1))
+        cancelled_ = true;
+    return !cancelled_;
+}
+
+Outcome PrintDestination::deliver(bool longPage) {
+    // Ending the page is the last long step that cannot be interrupted; a cancel before it
+    // spares it.
+    if (longPage && !stillWanted()) {
+        discard();
+        return {Outcome::Status::Discarded, {}};
+    }
+    // A document that placed nothing still ends as a page, an empty one.
+    if (!painter_) {
+        if (auto page = openPage(); !page) {
+            const QString why = page.error();
+            discard();
+            return {Outcome::Status::Failed, why};
+        }
+    }
+    if (painter_->isActive())
+        painter_->end();
+    writer_.reset();
+    Outcome outcome;
+    if (longPage && !stillWanted()) {
+        outcome = {Outcome::Status::Discarded, {}};
+    } else {
+        switch (way_) {
+            case Way::Device:
+                break;
+            case Way::Printer:
+                outcome = deliverToPrinter();
+                break;
+            case Way::PdfFile: {
+                const auto saved = PdfOutputPath::replace(target_.path(), buffer_->data());
+                outcome = saved ? Outcome{Outcome::Status::SavedAsPdf,
+                                          QStringLiteral("Der Ausdruck wurde als PDF-Datei „%1“ "
+                                                         "gespeichert.")
+                                              .arg(saved.value())}
+                                : failed(saved.error().message);
+                break;
+            }
+            case Way::ChosenFile: {
+                const auto saved = chosenFile_->mayReplace
+                                       ? PdfOutputPath::replace(chosenFile_->path, buffer_->data())
+                                       : PdfOutputPath::save(chosenFile_->path, buffer_->data());
+                if (!saved) {
+                    outcome = failed(saved.error().message);
+                } else {
+                    // Replaced once, as confirmed; the next print takes a free name.
+                    chosenFile_->mayReplace = false;
+                    outcome = {Outcome::Status::SavedAsPdf,
+                               saved.value() == chosenFile_->path
+                                   ? QStringLiteral("Der Ausdruck wurde als PDF-Datei „%1“ "
+                                                    "gespeichert.")
+                                         .arg(saved.value())
+                                   : QStringLiteral("Der Ausdruck wurde als PDF-Datei „%1“ "
+                                                    "gespeichert, da es „%2“ schon gibt.")
+                                         .arg(saved.value(), chosenFile_->path)};
+                }
+                break;
+            }
+            case Way::PdfInFolder:
+                outcome = saveInFolder(buffer_->data());
+                break;
+        }
+    }
+    endPrint();
+    return outcome;
+}
+
+Outcome PrintDestination::deliverToPrinter() {
+    if (const auto incomplete = spool_->check()) {
+        return failed(QStringLiteral("Der Druckauftrag für den Drucker „%1“ lässt sich nicht "
+                                     "vorbereiten: %2")
+                          .arg(printerName_, *incomplete));
     }
     // The queue may have been stopped while the document was being built.
-    if (const auto problem = PrinterStatus::problem(device().printerName()))
-        return failed(*problem + nothingPrinted());
-    if (const auto error = printOnDevice(draw))
-        return failed(*error);
-    return {};
+    bool cancelled = false;
+    const auto problem = PrinterStatus::problem(printerName_, progress_, &cancelled);
+    if (cancelled)
+        return {Outcome::Status::Discarded, {}};
+    if (problem)
+        return failed(*problem);
+    const CupsJob::Options options = CupsJob::optionsFor(CupsJob::choicesOf(device()));
+    const qint64 size = spool_->written();
+    const int fd = spool_->takeForReading();
+    if (fd < 0) {
+        return failed(QStringLiteral("Die Druckdatei für den Drucker „%1“ lässt sich nicht "
+                                     "lesen.")
+                          .arg(printerName_));
+    }
+    const CupsJob::Handed handed = CupsJob::submit(printerName_, QFileInfo(pictureFile_).fileName(),
+                                                   fd, size, options, progress_);
+    if (handed.cancelled)
+        return {Outcome::Status::Discarded, {}};
+    if (!handed.error.isEmpty())
+        return failed(handed.error);
+    return {Outcome::Status::Printed,
+            QStringLiteral("Der Druckauftrag Nr. %1 wurde an den Drucker „%2“ übergeben.")
+                .arg(QString::number(handed.job), printerName_)};
 }
 
-std::optional<QString> PrintDestination::printOnDevice(const Draw& draw) {
-    const QString name = device().printerName();
-    device().setDocName(QFileInfo(pictureFile_).fileName());
-    QPainter painter;
-    if (!painter.begin(&device())) {
-        return QStringLiteral("Der Drucker „%1“ lässt sich nicht öffnen.").arg(name) +
-               nothingPrinted();
-    }
-    draw(painter, &device());
-    painter.end();
-    // Qt hands the job to CUPS when the painter ends, and keeps the answer to itself.
-    return PrinterStatus::lastJobError(name);
-}
-
-Outcome PrintDestination::writePdf(const QString& target, bool reserveName, const Draw& draw) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(device().resolution());
-        writer.setPageLayout(device().pageLayout());
-        writer.setCreator(QStringLiteral("Bildbetrachter"));
-        writer.setTitle(QFileInfo(pictureFile_).fileName());
-        QPainter painter;
-        if (!painter.begin(&writer))
-            return failed(QStringLiteral("Die PDF-Ausgabe lässt sich nicht beginnen.") +
-                          nothingPrinted());
-        draw(painter, &device());
-        painter.end();
-    }
-
-    if (reserveName) {
-        PdfOutputPath::Reservation file = PdfOutputPath::reserve(target, pictureFile_);
-        QString error = file.error;
-        if (error.isEmpty())
-            error = PdfOutputPath::writeAndClose(file, buffer.data());
-        if (!error.isEmpty()) {
-            return failed(QStringLiteral("Es ist kein Drucker eingerichtet, und der Ausdruck "
-                                         "kann nicht als PDF-Datei gespeichert werden. ") +
-                          error + nothingPrinted());
-        }
-        return {Outcome::Status::SavedAsPdf, QStringLiteral("Es ist kein Drucker eingerichtet. "
-                                                            "Der Ausdruck wurde als PDF-Datei "
-                                                            "„%1“ gespeichert.")
-                                                 .arg(file.path)};
-    }
-
-    const QString path = QFileInfo(target).absoluteFilePath();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(buffer.data()) != buffer.size() ||
-        !file.commit()) {
-        const QString reason = whyNotWritable(path, file.errorString());
-        file.cancelWriting();
-        return failed(QStringLiteral("Die PDF-Datei „%1“ kann nicht geschrieben werden. %2")
-                          .arg(path, reason) +
-                      nothingPrinted());
+Outcome PrintDestination::saveInFolder(const QByteArray& pdf) {
+    const QString folder = pdfFolder();
+    const auto saved = PdfOutputPath::save(PdfOutputPath::forPicture(folder, pictureFile_), pdf);
+    // An explicit folder is the only place asked for.
+    if (saved || (target_.kind() == Target::Kind::NoPrinter && !target_.path().isEmpty()))
+        return savedWithReason(pdfReason_, saved);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty() || !QDir().mkpath(documents))
+        return savedWithReason(pdfReason_, saved);
+    const auto inDocuments =
+        PdfOutputPath::save(PdfOutputPath::forPicture(documents, pictureFile_), pdf);
+    if (!inDocuments) {
+        return savedWithReason(pdfReason_,
+                               PdfOutputPath::Failure{QStringLiteral("%1 %2").arg(
+                                   saved.error().message, inDocuments.error().message)});
     }
     return {Outcome::Status::SavedAsPdf,
-            QStringLiteral("Der Ausdruck wurde als PDF-Datei „%1“ gespeichert.").arg(path)};
+            QStringLiteral("%1 %2 Der Ausdruck wurde deshalb im Ordner für Dokumente als "
+                           "PDF-Datei „%3“ gespeichert.")
+                .arg(pdfReason_, saved.error().message, inDocuments.value())};
+}
+
+void PrintDestination::discard() {
+    if (painter_ && painter_->isActive())
+        painter_->end();
+    endPrint();
+}
+
+void PrintDestination::endPrint() {
+    painter_.reset();
+    writer_.reset();
+    buffer_.reset();
+    spool_.reset();
+    prepared_ = false;
 }

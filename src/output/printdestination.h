@@ -1,35 +1,46 @@
 #pragma once
 
+#include "format/progress.h"
+#include "format/result.h"
 #include "printing/printersurface.h"
 
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 
-class QPaintDevice;
+class PdfSpoolFile;
+class QBuffer;
 class QPainter;
+class QPdfWriter;
 class QPrinter;
 class QWidget;
 
-/// Where the documents of a print go, and how a finished one gets there: the printer the
-/// system offers (asked through CUPS whether it takes jobs), or without one a PDF file named
-/// after the picture that is never written over an existing file; the printer dialog, which
-/// may choose another printer or a file.
+/// Where the documents of a print go, and how a finished one gets there.
+///
+/// Each print asks the print system afresh which printer takes it (the default queue, else
+/// the first), through questions that never block the window for longer than the print system
+/// takes to answer (CupsCall). The page is painted into a PDF as the document is built: for a
+/// printer into a spool file that is checked to be whole before libcups hands it to the queue
+/// with the dialog's choices as job options; otherwise in memory, and then written with
+/// SafeFile. Without a printer (none set up, no print system, or one that does not answer) the
+/// print is saved as a PDF in the picture's folder, or in the user's documents folder where
+/// that cannot take it, under a name that never replaces a file. The printer dialog may choose
+/// another printer or a file; a file is replaced only where the user confirmed that in the
+/// dialog, and later prints to it take the next free name.
 class PrintDestination {
 public:
     /// Where documents go, as chosen when the surface is made.
     class Target {
     public:
         /// The system's default printer, or its first one; with no printer at all, a PDF file
-        /// in the current folder named after the picture file.
+        /// named after the picture in the picture's folder.
         static Target systemPrinter() { return Target(Kind::SystemPrinter, {}); }
         /// Behaves as if the system had no printer: a PDF file named after the picture file in
-        /// `folder` (the current folder when empty).
+        /// `folder` (the picture's folder when empty).
         static Target noPrinter(const QString& folder = {}) {
             return Target(Kind::NoPrinter, folder);
         }
@@ -53,10 +64,6 @@ public:
         QPrinter* printer_;
     };
 
-    /// Paints a document onto a painter that has begun; the device is the one its letters are
-    /// laid out for.
-    using Draw = std::function<void(QPainter& painter, const QPaintDevice* device)>;
-
     explicit PrintDestination(Target target, QWidget* dialogParent = nullptr);
     ~PrintDestination();
 
@@ -65,11 +72,14 @@ public:
 
     /// The window the printer dialog belongs to, so it opens over it and blocks it.
     void setDialogParent(QWidget* parent) { dialogParent_ = parent; }
-    /// The picture the next documents print: the job's title, and the name of a PDF file saved
-    /// for want of a printer.
+    /// The picture the next documents print, as its full path: the job's title, and the name
+    /// and folder of a PDF file saved for want of a printer.
     void setDocumentName(const QString& pictureFile) { pictureFile_ = pictureFile; }
+    /// The progress that waits on the print system report to; see PrinterSurface::setProgress.
+    void setProgress(const Progress& progress) { progress_ = progress; }
 
-    /// The printer, made on first use: its page layout, and what the printer dialog chose.
+    /// The printer, made on first use: its page layout, and what the printer dialog chose. For
+    /// the system's printer it is made anew when a print finds another printer than the last.
     QPrinter& device() const;
     /// The page's printable area in device pixels.
     QSizeF printableSize() const;
@@ -77,22 +87,83 @@ public:
     QRectF printableAreaPoints() const;
     /// The name a problem with the destination is reported under.
     QString label() const;
-    /// Why the chosen printer cannot take a document now, or nothing.
-    std::optional<QString> problem() const;
+
+    /// Begins a print once (later calls until it ends answer the same): decides where it goes,
+    /// asking the print system afresh, and says why the printer cannot take it now, or nothing.
+    std::optional<QString> prepare();
+    /// True once the user cancelled a wait of this print on the print system.
+    bool cancelled() const { return cancelled_; }
 
     /// Shows the printer dialog; a printer or file chosen there is the destination from here on.
-    void choose();
-    /// Hands a finished document, painted by `draw`, to the printer or writes it as a PDF file.
-    PrinterSurface::Outcome deliver(const Draw& draw);
+    /// False when the user cancelled it: the destination then stays as it was.
+    bool choose();
+
+    /// Begins the page of the print: the painter to paint the document on, or why there is
+    /// none (in German, ending with nothingPrinted()).
+    Result<QPainter*, QString> openPage();
+    /// Ends the page and hands it to the printer or writes it as a PDF file; the print is over.
+    /// A `long` page (one that takes a noticeable time to end) asks the progress before and
+    /// after it is ended, and is discarded once it answers false; waits on the print system
+    /// always ask it.
+    PrinterSurface::Outcome deliver(bool longPage);
+    /// Ends the print without handing anything over; a page begun is thrown away.
+    void discard();
 
 private:
-    /// The folder a print without a printer is saved in.
+    /// Where this print goes.
+    enum class Way {
+        /// To the queue printerName_.
+        Printer,
+        /// A PDF under a free name in pdfFolder(); pdfReason_ says why not to a printer.
+        PdfInFolder,
+        /// The file chosen in the printer dialog.
+        ChosenFile,
+        /// The target's PDF file, replaced.
+        PdfFile,
+        /// The target's printer.
+        Device,
+    };
+    /// A PDF file chosen in the printer dialog.
+    struct ChosenFile {
+        QString path;
+        /// Whether the next print may replace it: the user confirmed that in the dialog.
+        bool mayReplace = false;
+    };
+
+    /// Asks the print system for its printers and follows its choice.
+    void lookUpSystemPrinter();
+    /// Where the printer as the dialog left it sends the print.
+    void followDevice();
+    void makePrinter(const QString& name) const;
+    /// The folder a print without a printer is saved in first.
     QString pdfFolder() const;
-    std::optional<QString> printOnDevice(const Draw& draw);
-    PrinterSurface::Outcome writePdf(const QString& target, bool reserveName, const Draw& draw);
+    PrinterSurface::Outcome deliverToPrinter();
+    PrinterSurface::Outcome saveInFolder(const QByteArray& pdf);
+    /// Tells the progress the print is still on; false once it was cancelled.
+    bool stillWanted();
+    void endPrint();
 
     Target target_;
     QWidget* dialogParent_;
-    mutable std::unique_ptr<QPrinter> printer_;
     QString pictureFile_;
+    Progress progress_;
+    mutable std::unique_ptr<QPrinter> printer_;
+    /// Whether the last question to the print system was answered; a printer made after one
+    /// that was not is made without asking it.
+    mutable bool serviceAnswered_ = true;
+    mutable bool serviceSilent_ = false;
+    bool chosenInDialog_ = false;
+    std::optional<ChosenFile> chosenFile_;
+
+    bool prepared_ = false;
+    bool cancelled_ = false;
+    Way way_ = Way::PdfInFolder;
+    QString printerName_;
+    QString pdfReason_;
+    std::optional<QString> problem_;
+
+    std::unique_ptr<QBuffer> buffer_;
+    std::unique_ptr<PdfSpoolFile> spool_;
+    std::unique_ptr<QPdfWriter> writer_;
+    std::unique_ptr<QPainter> painter_;
 };

@@ -7,12 +7,22 @@
 #include <QPen>
 #include <QRectF>
 
+#include <algorithm>
 #include <cmath>
+
+PrintDocument::PrintDocument() = default;
+
+PrintDocument::~PrintDocument() = default;
 
 bool PrintDocument::scaleHasArea() const {
     const double spanX = scale_.x2 - scale_.x1;
     const double spanY = scale_.y2 - scale_.y1;
     return std::isfinite(spanX) && std::isfinite(spanY) && spanX != 0 && spanY != 0;
+}
+
+QSizeF PrintDocument::unit() const {
+    return {std::abs(area_.width() / (scale_.x2 - scale_.x1)),
+            std::abs(area_.height() / (scale_.y2 - scale_.y1))};
 }
 
 void PrintDocument::begin(QSizeF area) {
@@ -23,11 +33,67 @@ void PrintDocument::begin(QSizeF area) {
 
 void PrintDocument::clear() {
     open_ = false;
+    placed_ = 0;
     texts_.clear();
     lines_.clear();
-    strokes_.clear();
     lineOf_.clear();
     lastLine_ = 0;
+    rows_.reset();
+    painter_ = nullptr;
+    styles_ = nullptr;
+}
+
+void PrintDocument::paintOnto(QPainter& painter, const QPaintDevice* device,
+                              const PrintStyles& styles) {
+    painter_ = &painter;
+    styles_ = &styles;
+    painter.setClipRect(QRectF(QPointF(0, 0), area_));
+    painter.setPen(Qt::black);
+    rows_ = std::make_unique<GlyphRowPainter>(painter, device);
+}
+
+PrintDocument::Line& PrintDocument::lineFor(int style, double baselineY) {
+    if (lastLine_ < lines_.size() && lines_[lastLine_].style == style &&
+        lines_[lastLine_].baselineY == baselineY) {
+        return lines_[lastLine_];
+    }
+    const LineKey key{style, baselineY};
+    const auto found = lineOf_.constFind(key);
+    if (found != lineOf_.constEnd()) {
+        lastLine_ = *found;
+        return lines_[lastLine_];
+    }
+    if (lines_.size() >= kOpenLines)
+        paintLine(oldestLine());
+    lineOf_.insert(key, lines_.size());
+    lines_.push_back({baselineY, style, {}, {}, 0});
+    lastLine_ = lines_.size() - 1;
+    return lines_[lastLine_];
+}
+
+std::size_t PrintDocument::oldestLine() const {
+    const auto oldest =
+        std::min_element(lines_.begin(), lines_.end(),
+                         [](const Line& a, const Line& b) { return a.lastUse < b.lastUse; });
+    return static_cast<std::size_t>(oldest - lines_.begin());
+}
+
+void PrintDocument::paintLine(std::size_t index) {
+    const Line& line = lines_[index];
+    const QFont& font = styles_->font(line.style);
+    for (std::size_t i = 0; i < line.xs.size(); ++i)
+        rows_->draw(line.style, font, QPointF(line.xs[i], line.baselineY), line.texts[i],
+                    texts_[line.texts[i]]);
+    rows_->flush();
+    // The last line takes the painted one's place; its key follows it.
+    lineOf_.remove(LineKey{line.style, line.baselineY});
+    const std::size_t last = lines_.size() - 1;
+    if (index != last) {
+        lines_[index] = std::move(lines_[last]);
+        lineOf_[LineKey{lines_[index].style, lines_[index].baselineY}] = index;
+    }
+    lines_.pop_back();
+    lastLine_ = lines_.size();
 }
 
 void PrintDocument::print(const QString& text, int style, PrintStyles& styles) {
@@ -41,7 +107,7 @@ void PrintDocument::print(const QString& text, int style, PrintStyles& styles) {
 
     if (found.drawsNothing)
         return;
-    // Text wholly off the printable area would be clipped anyway; keeping it would only cost.
+    // Text wholly off the printable area would be clipped anyway; painting it would only cost.
     const QRectF box(topLeft, QSizeF(advance, styles.height(style)));
     if (!box.intersects(QRectF(QPointF(0, 0), area_)))
         return;
@@ -49,20 +115,11 @@ void PrintDocument::print(const QString& text, int style, PrintStyles& styles) {
         found.kept = static_cast<std::uint32_t>(texts_.size());
         texts_.push_back(text);
     }
-    const double baselineY = topLeft.y() + styles.ascent(style);
-    if (lastLine_ >= lines_.size() || lines_[lastLine_].style != style ||
-        lines_[lastLine_].baselineY != baselineY) {
-        const LineKey key{style, baselineY};
-        auto line = lineOf_.constFind(key);
-        if (line == lineOf_.constEnd()) {
-            line = lineOf_.insert(key, lines_.size());
-            lines_.push_back({baselineY, style, {}, {}});
-        }
-        lastLine_ = *line;
-    }
-    Line& line = lines_[lastLine_];
+    Line& line = lineFor(style, topLeft.y() + styles.ascent(style));
     line.xs.push_back(topLeft.x());
     line.texts.push_back(found.kept);
+    line.lastUse = ++uses_;
+    ++placed_;
 }
 
 QPointF PrintDocument::toDevice(QPointF user) const {
@@ -71,22 +128,16 @@ QPointF PrintDocument::toDevice(QPointF user) const {
 }
 
 void PrintDocument::line(QPointF from, QPointF to, double widthPixels) {
-    strokes_.push_back({toDevice(from), toDevice(to), widthPixels});
+    rows_->flush();
+    painter_->setPen(QPen(Qt::black, widthPixels, Qt::SolidLine, Qt::FlatCap));
+    painter_->drawLine(toDevice(from), toDevice(to));
+    painter_->setPen(Qt::black);
+    ++placed_;
 }
 
-void PrintDocument::paint(QPainter& painter, const QPaintDevice* device, const PrintStyles& styles,
-                          QSizeF clip) const {
-    painter.setClipRect(QRectF(QPointF(0, 0), clip));
-    for (const Stroke& stroke : strokes_) {
-        painter.setPen(QPen(Qt::black, stroke.width, Qt::SolidLine, Qt::FlatCap));
-        painter.drawLine(stroke.from, stroke.to);
-    }
-    painter.setPen(Qt::black);
-    GlyphRowPainter rows(painter, device);
-    for (const Line& line : lines_) {
-        const QFont& font = styles.font(line.style);
-        for (std::size_t i = 0; i < line.xs.size(); ++i)
-            rows.draw(line.style, font, QPointF(line.xs[i], line.baselineY), line.texts[i],
-                      texts_[line.texts[i]]);
-    }
+void PrintDocument::finish() {
+    // In the order the lines were left, as they would have been painted had the print gone on.
+    while (!lines_.empty())
+        paintLine(oldestLine());
+    rows_->flush();
 }

@@ -7,18 +7,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+class GlyphRowPainter;
 class PrintStyles;
 class QPaintDevice;
 class QPainter;
 
-/// The document of a print as it is built: the texts Print placed, until they are painted in one
-/// go when the document ends.
+/// The document of a print as it is built, painted onto its page as it goes: a line of texts
+/// is painted once the print has moved on from it, a drawn line at once. What the document
+/// keeps is the few lines still open and each distinct text once, so its memory does not grow
+/// with the page; the page itself is the painter's (see PrintDestination).
 ///
 /// Texts are placed in user coordinates (the scale and the pen, which outlast a document) on the
-/// page's printable area, and kept in device pixels relative to its top-left corner. Texts that
-/// draw nothing or lie wholly off the area are not kept.
+/// page's printable area, in device pixels relative to its top-left corner. Texts that draw
+/// nothing or lie wholly off the area are not painted.
 class PrintDocument {
 public:
     /// The user coordinates of the printable area: (x1, y1) top-left, (x2, y2) bottom-right.
@@ -26,10 +30,19 @@ public:
         double x1 = 0, y1 = 0, x2 = 1, y2 = 1;
     };
 
+    /// How many lines of text stay open at once: a grid row is one, the postcards' rows, which
+    /// alternate between two baselines cell by cell, are two.
+    static constexpr std::size_t kOpenLines = 8;
+
+    PrintDocument();
+    ~PrintDocument();
+
     void setScale(const Scale& scale) { scale_ = scale; }
     const Scale& scale() const { return scale_; }
     /// Whether the scale spans a finite area that texts can be placed on.
     bool scaleHasArea() const;
+    /// One unit of the scale in device pixels, across and down.
+    QSizeF unit() const;
     void setX(double x) { x_ = x; }
     void setY(double y) { y_ = y; }
 
@@ -37,35 +50,41 @@ public:
     void begin(QSizeF area);
     /// The printable area from here on, when the page or the resolution changed.
     void setArea(QSizeF area) { area_ = area; }
+    QSizeF area() const { return area_; }
     bool isOpen() const { return open_; }
-    /// True while no text or line is kept.
-    bool isEmpty() const { return lines_.empty() && strokes_.empty(); }
-    /// Drops what was kept and closes the document; the scale and the pen stay.
+    /// True while nothing has been placed on the page.
+    bool isEmpty() const { return placed_ == 0; }
+    /// The texts and lines placed on the page so far.
+    std::int64_t placed() const { return placed_; }
+    /// Drops what is kept and closes the document; the scale and the pen stay.
     void clear();
 
+    /// From here on paints onto `painter`, which has begun on a device laid out as `device`
+    /// is, in `styles`; all three outlive the document or the next clear().
+    void paintOnto(QPainter& painter, const QPaintDevice* device, const PrintStyles& styles);
+    bool isPainting() const { return painter_ != nullptr; }
+
     /// Places `text` in `style` with its top-left corner at the pen and moves the pen behind it.
-    /// The scale must have an area.
+    /// The scale must have an area and the document must be painting.
     void print(const QString& text, int style, PrintStyles& styles);
 
-    /// Keeps a line between two points in user coordinates, `widthPixels` device pixels wide.
-    /// The scale must have an area.
+    /// Draws a line between two points in user coordinates, `widthPixels` device pixels wide.
+    /// The scale must have an area and the document must be painting.
     void line(QPointF from, QPointF to, double widthPixels);
 
-    /// Paints the kept texts onto a painter that has begun, clipped to `clip` device pixels from
-    /// the printable area's corner; `device` is the one the styles were measured on.
-    void paint(QPainter& painter, const QPaintDevice* device, const PrintStyles& styles,
-               QSizeF clip) const;
+    /// Paints the lines still open; the page is then complete.
+    void finish();
 
 private:
-    /// The texts on one baseline in one style, in the order they were printed. A grid row is one
-    /// line (the postcards' rows, which alternate between two baselines cell by cell, are two):
-    /// per text only its x and the index of its text are kept, and the line is drawn as glyph
-    /// runs.
+    /// The texts on one baseline in one style, in the order they were printed: per text its x
+    /// and the index of its text, drawn as glyph runs when the line is painted.
     struct Line {
         double baselineY;
         int style;
         std::vector<double> xs;
         std::vector<std::uint32_t> texts;
+        /// When the line was last printed into, to paint the one unused longest first.
+        std::uint64_t lastUse;
     };
     /// The line of (style, baseline) on the page.
     struct LineKey {
@@ -77,26 +96,30 @@ private:
         }
     };
 
-    /// A drawn line, in device pixels from the printable area's corner.
-    struct Stroke {
-        QPointF from;
-        QPointF to;
-        double width;
-    };
-
     /// A point in user coordinates in device pixels from the printable area's corner.
     QPointF toDevice(QPointF user) const;
+    /// The open line of (style, baseline), opened now if need be.
+    Line& lineFor(int style, double baselineY);
+    /// The open line printed into longest ago.
+    std::size_t oldestLine() const;
+    /// Paints line `index` and closes it.
+    void paintLine(std::size_t index);
 
     Scale scale_;
     double x_ = 0, y_ = 0;
     bool open_ = false;
     /// The printable area's size in device pixels.
     QSizeF area_;
+    std::int64_t placed_ = 0;
     /// Each distinct text of the document once.
     std::vector<QString> texts_;
     std::vector<Line> lines_;
-    std::vector<Stroke> strokes_;
     QHash<LineKey, std::size_t> lineOf_;
     /// The line printed into last; most texts go on the line of the one before.
     std::size_t lastLine_ = 0;
+    std::uint64_t uses_ = 0;
+
+    QPainter* painter_ = nullptr;
+    const PrintStyles* styles_ = nullptr;
+    std::unique_ptr<GlyphRowPainter> rows_;
 };

@@ -42,6 +42,9 @@ QString PrinterFonts::resolve(const QString& name, const QStringList& installed)
             if (family.compare(wanted, Qt::CaseInsensitive) == 0)
                 return family;
         }
+        // Not installed under that name: the system substitutes as it would for any program
+        // (fontconfig gives "Times New Roman" a metric-compatible serif, "Arial" a sans).
+        return wanted;
     }
     return defaultFamily(installed);
 }

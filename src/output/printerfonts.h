@@ -13,9 +13,10 @@ QStringList families();
 /// sorts them without regard to case.
 QStringList tidy(const QStringList& databaseNames);
 
-/// The family that text in the font `name` is drawn with: the installed family of that name
-/// (matched without regard to case, as font names are typed by hand), or defaultFamily() for
-/// an empty or unknown name.
+/// The family to ask for when text is to be drawn in the font `name`: the installed family of
+/// that name (matched without regard to case, as font names are typed by hand), else the name
+/// as typed, which the system then substitutes as it does for every program (Qt and
+/// fontconfig); defaultFamily() for an empty name.
 QString resolve(const QString& name, const QStringList& installed);
 
 /// The family used when the chosen one is missing: DejaVu Sans where it is installed (the

@@ -1,20 +1,54 @@
 #pragma once
 
+#include "format/progress.h"
+#include "output/cupscall.h"
+
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
-/// Asks the print system whether a queue takes jobs, before a document is sent to it, and
-/// whether the last job handed to it was accepted.
+class CupsLibrary;
+typedef struct _http_s http_t;
+typedef struct cups_dest_s cups_dest_t;
+
+/// Asks the print system which queues there are and whether one takes jobs, before a document
+/// is sent to it. Every question goes through CupsCall: it never blocks the window for longer
+/// than the print system takes to answer, and never beyond CupsCall::kAnswerWithin.
 namespace PrinterStatus {
 
-/// A German text naming the printer and why it cannot print now (stopped, not accepting
-/// jobs, unknown, no name at all), or nothing when it can.
-std::optional<QString> problem(const QString& printerName);
+/// What the print system said about its queues.
+struct Queues {
+    /// False where it could not be asked; `unanswered` then says why, in German.
+    bool answered = false;
+    QString unanswered;
+    /// True where the user cancelled the question.
+    bool cancelled = false;
+    /// True where the scheduler took the question but gave no answer in time.
+    bool silent = false;
+    QStringList names;
+    /// The default queue; empty where there is none.
+    QString defaultName;
+    /// The queue a print goes to (PrinterChoice::pick) and why it cannot take a job now.
+    QString chosen;
+    std::optional<QString> chosenProblem;
+};
 
-/// A German text naming the printer and the print system's reason, when the last request
-/// to the print system on this thread failed; nothing when it succeeded. Called right after a
-/// job was handed over, it tells whether the job was taken.
-std::optional<QString> lastJobError(const QString& printerName);
+/// Asks for the queues, the default one and the state of the one a print would go to.
+Queues queues(const Progress& progress = {});
+
+/// A German text naming the printer and why it cannot print now (stopped, not accepting
+/// jobs, unknown, no name at all, no print system answering), or nothing when it can.
+/// `cancelled` is set when the user cancelled the question.
+std::optional<QString> problem(const QString& printerName, const Progress& progress = {},
+                               bool* cancelled = nullptr);
+
+/// Why the queue `dest` (as libcups described it) cannot print now; nothing when it can.
+std::optional<QString> problemOf(const QString& printerName, const CupsLibrary& cups,
+                                 const cups_dest_t* dest);
+
+/// The sentence that says the print system cannot be asked, for a CupsCall that ended
+/// without an answer.
+QString unanswered(CupsCall::End end, const QString& detail);
 
 }  // namespace PrinterStatus

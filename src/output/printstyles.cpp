@@ -47,7 +47,9 @@ QString PrintStyles::printingFamily(const QString& name, bool bold, bool italic)
     font.setFamily(PrinterFonts::resolve(name, families()));
     font.setBold(bold);
     font.setItalic(italic);
-    return QFontInfo(font).family();
+    // The database's name may carry a foundry ("Nimbus Roman [urw]"), which the list of
+    // families leaves out.
+    return PrinterFonts::tidy({QFontInfo(font).family()}).value(0);
 }
 
 void PrintStyles::setPoints(double points) {

@@ -41,7 +41,7 @@ public:
     /// The installed families as last read, read now if they never were.
     const QStringList& families();
 
-    /// The installed family of that name, matched without regard to case, or the default one.
+    /// The font of that name as PrinterFonts::resolve finds it.
     void setName(const QString& name);
     /// The family that letters in the font `name`, bold and italic as given, are really drawn
     /// with once the system has substituted what it lacks: what a print preview shows as the

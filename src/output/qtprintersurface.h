@@ -8,24 +8,38 @@
 #include <QRectF>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 class QPageLayout;
 class QPrinter;
 class QWidget;
 
-/// The printer surface on a QPrinter. Text is collected until EndDoc and only then painted
-/// onto the printer in one go, so a discarded or failed document never reaches the printer,
-/// and no file appears before the document is complete.
+/// The printer surface on a QPrinter. The page is painted as the document is built, into a
+/// PDF that only EndDoc hands over (see PrintDestination), so a discarded or failed document
+/// never reaches the printer, no file appears before the document is complete, and what a
+/// print keeps in memory does not grow with the picture: at most kMaxPlaced texts go on a page,
+/// and Qt's PDF engine holds about 18 bytes for each until the page ends, so a print's peak
+/// stays below 400 MiB whatever the file.
 ///
 /// User coordinates (Scale) map onto the page's printable area; letters keep their size in
-/// points whatever the scale, and letters the chosen font lacks come from a fallback font.
-/// The document, the fonts and the destination each have a class of their own; the surface
-/// passes the calls on and keeps the first failure of a document.
+/// points whatever the scale, and letters the chosen font lacks come from a fallback font. A
+/// scale whose unit would be smaller than one dot of the printer is refused before anything is
+/// drawn. The document, the fonts and the destination each have a class of their own; the
+/// surface passes the calls on and keeps the first failure of a document.
 class QtPrinterSurface : public PrinterSurface {
 public:
     /// Where documents go.
     using Destination = PrintDestination::Target;
+
+    /// The most texts and lines one page takes: 16 Mi, about twice the letters of the densest
+    /// grid an A4 page takes at 1200 dpi with one letter per dot in 128 columns, and about 300 MiB
+    /// of the PDF engine's memory.
+    static constexpr std::int64_t kMaxPlaced = std::int64_t{16} * 1024 * 1024;
+
+    /// A page of this many texts takes long enough to end that EndDoc reports progress
+    /// around it (as many as a walk places between two of its reports).
+    static constexpr std::int64_t kLongPage = 256 * 128;
 
     explicit QtPrinterSurface(Destination destination = Destination::systemPrinter(),
                               QWidget* dialogParent = nullptr);
@@ -47,8 +61,9 @@ public:
     /// scale (0, 0)-(E, E + 2) is width / E by height / (E + 2) points.
     QRectF printableAreaPoints() const { return destination_.printableAreaPoints(); }
 
-    /// A print without a printer is saved under the picture's name.
+    /// A print without a printer is saved under the picture's name, in the picture's folder.
     void DocumentName(const QString& pictureFile) override {
+        pictureFile_ = pictureFile;
         destination_.setDocumentName(pictureFile);
     }
     int FontCount() override { return static_cast<int>(styles_.refreshFamilies().size()); }
@@ -67,19 +82,23 @@ public:
     double TextHeight(const QString& text) override;
     void Line(double x1, double y1, double x2, double y2, double widthPoints) override;
     Outcome EndDoc() override;
-    void KillDoc() override { resetDocument(); }
+    void KillDoc() override;
     std::optional<QString> failure() const override { return failure_; }
-    void ShowPrinter() override;
+    bool ShowPrinter() override;
+    void setProgress(const Progress& progress) override { destination_.setProgress(progress); }
 
 private:
     /// Begins the document if need be; false where nothing can be placed on it.
     bool readyToPlace();
     void beginDocument();
     void resetDocument();
+    /// Why the scale cannot be placed on the page; nothing when it can.
+    std::optional<QString> scaleProblem() const;
 
     PrintDestination destination_;
     PrintStyles styles_;
     PrintDocument document_;
+    QString pictureFile_;
     /// The first failure since the document began.
     std::optional<QString> failure_;
 };

@@ -91,28 +91,10 @@ std::vector<CutMarks::Box> takenBoxes(const PrintLayout& layout, const GridWalk&
     return taken;
 }
 
-}  // namespace
-
-namespace PrintCommand {
-
-std::optional<PrintProblem> check(const PrintRequest& request, const PictureFile& picture) {
-    if (auto problem = panelProblem(request)) {
-        return problem;
-    }
-    if (picture.isEmpty()) {
-        return PrintProblem{};
-    }
-    TextGraphicFile file;
-    if (auto header = openPicture(file, picture); !header) {
-        return header.error();
-    }
-    return std::nullopt;
-}
-
-Result<Outcome, PrintProblem> run(PrintKind kind, const PrintRequest& request,
-                                  const PrintPicture& picture, bool askForPrinter,
-                                  PrinterSurface& printer, const Progress& progress,
-                                  PrintReport* report) {
+Result<Outcome, PrintProblem> runWithProgress(PrintKind kind, const PrintRequest& request,
+                                              const PrintPicture& picture, bool askForPrinter,
+                                              PrinterSurface& printer, const Progress& progress,
+                                              PrintReport* report) {
     if (auto problem = panelProblem(request)) {
         return *problem;
     }
@@ -156,8 +138,10 @@ Result<Outcome, PrintProblem> run(PrintKind kind, const PrintRequest& request,
         PrintLayout::forKind(kind, picture.imageExtent, header.rowPeriod(), needs->needed());
     const auto e = static_cast<double>(layout.pageExtent());
     printer.Scale(0, 0, e, e + 2);
-    if (askForPrinter) {
-        printer.ShowPrinter();
+    // Cancelled in the printer dialog: nothing has been drawn, and nothing is.
+    if (askForPrinter && !printer.ShowPrinter()) {
+        printer.KillDoc();
+        return Outcome{Outcome::Status::Discarded, QStringLiteral("Der Druck wurde abgebrochen.")};
     }
 
     GridWalk walk(layout, rowLayout, header.rowPeriod(), pattern, printer);
@@ -202,6 +186,36 @@ Result<Outcome, PrintProblem> run(PrintKind kind, const PrintRequest& request,
         *report = laidOut;
     }
     return printer.EndDoc();
+}
+
+}  // namespace
+
+namespace PrintCommand {
+
+std::optional<PrintProblem> check(const PrintRequest& request, const PictureFile& picture) {
+    if (auto problem = panelProblem(request)) {
+        return problem;
+    }
+    if (picture.isEmpty()) {
+        return PrintProblem{};
+    }
+    TextGraphicFile file;
+    if (auto header = openPicture(file, picture); !header) {
+        return header.error();
+    }
+    return std::nullopt;
+}
+
+Result<Outcome, PrintProblem> run(PrintKind kind, const PrintRequest& request,
+                                  const PrintPicture& picture, bool askForPrinter,
+                                  PrinterSurface& printer, const Progress& progress,
+                                  PrintReport* report) {
+    // The printer's own steps (EndDoc's above all) report to the same progress, and only
+    // while this print runs.
+    printer.setProgress(progress);
+    auto result = runWithProgress(kind, request, picture, askForPrinter, printer, progress, report);
+    printer.setProgress({});
+    return result;
 }
 
 }  // namespace PrintCommand

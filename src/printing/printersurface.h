@@ -1,5 +1,7 @@
 #pragma once
 
+#include "format/progress.h"
+
 #include <QString>
 
 #include <optional>
@@ -15,13 +17,15 @@ public:
     /// How a document ended.
     struct Outcome {
         enum class Status {
-            /// Handed to the printer.
+            /// Handed to the printer; `message` names the printer and the print system's job
+            /// number, or is empty where the surface has nothing to add (a preview, a test).
             Printed,
             /// No printer exists: written as a PDF file; `message` tells where.
             SavedAsPdf,
             /// Nothing was printed; `message` tells why.
             Failed,
-            /// Discarded on request (KillDoc); nothing was printed.
+            /// Discarded on request (KillDoc, "Abbrechen"); nothing was printed. `message` is
+            /// empty, or says what ended the print where the user may not have seen it end.
             Discarded,
         };
         Status status = Status::Printed;
@@ -76,8 +80,15 @@ public:
     /// long print can stop early; EndDoc reports it too.
     virtual std::optional<QString> failure() const = 0;
 
-    /// Shows the system's printer dialog and returns when the user closes it. A printer or
-    /// properties chosen there apply to this print and later ones; Cancel keeps the current
-    /// printer, and the print goes on either way.
-    virtual void ShowPrinter() = 0;
+    /// Shows the system's printer dialog and returns when the user closes it: true when the
+    /// print is to go on, false when the user cancelled it, and then nothing is to be drawn or
+    /// sent. A printer or properties chosen there apply to this print and later ones; Cancel
+    /// keeps the printer and properties as they were.
+    virtual bool ShowPrinter() = 0;
+
+    /// The print's progress, for the surface's own long steps (waiting for the print system,
+    /// ending the page, sending the job): they report through it now and then, and once it
+    /// answers false the surface draws nothing more and EndDoc discards the document. An empty
+    /// Progress takes it back. Surfaces without such steps need not keep it.
+    virtual void setProgress(const Progress& progress) { static_cast<void>(progress); }
 };

@@ -10,13 +10,16 @@
 #include "support/printers.h"
 #include "support/windowdriver.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,7 +44,7 @@ QString run(const QString& program, const QStringList& arguments) {
 /// The ids of the queue's completed jobs.
 QStringList completedJobs() {
     QStringList ids;
-    const QRegularExpression line(QStringLiteral("^%1-(\\d+)\\s").arg(kQueue),
+    const QRegularExpression line(QStringLiteral("^%1-(\\d+)\\s").arg(QLatin1String(kQueue)),
                                   QRegularExpression::MultilineOption);
     auto it = line.globalMatch(run("lpstat", {"-W", "completed", "-o", kQueue}));
     while (it.hasNext()) {
@@ -50,14 +53,59 @@ QStringList completedJobs() {
     return ids;
 }
 
-/// Waits until a job not in `before` has completed; its id, or empty after a minute.
-QString waitForNewCompletedJob(const QStringList& before) {
+/// The job number the window's message names ("Der Druckauftrag Nr. 7 wurde an den Drucker
+/// „bb-pdf“ übergeben."), or an empty text.
+QString handedJob(const QString& message) {
+    static const QRegularExpression handed(
+        QStringLiteral("^Der Druckauftrag Nr\\. (\\d+) wurde an den Drucker „%1“ übergeben\\.$")
+            .arg(QLatin1String(kQueue)));
+    const auto match = handed.match(message);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+/// Waits until job `jobId` has completed; false after a minute.
+bool waitForCompletion(const QString& jobId) {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 60000) {
-        for (const QString& id : completedJobs()) {
-            if (!before.contains(id)) {
-                return id;
+        if (completedJobs().contains(jobId)) {
+            return true;
+        }
+        QTest::qWait(200);
+    }
+    return false;
+}
+
+/// The prefix of every picture, and so of every job title and cups-pdf file, these tests make.
+const QString kOwnPrefix = QStringLiteral("bbe2e-");
+
+/// A name no earlier run has used: the job titles, and cups-pdf's files named after them, are
+/// this run's alone, whatever job numbers a fresh scheduler hands out again.
+QString uniqueStem() {
+    return kOwnPrefix + QStringLiteral("%1-%2").arg(
+                            QString::number(QCoreApplication::applicationPid()),
+                            QString::number(QRandomGenerator::global()->generate64(), 36));
+}
+
+/// cups-pdf writes into the job owner's ~/PDF, the job's title in the file's name and its
+/// number at the end. The file of job `jobId` titled after `stem`, once the job is complete and
+/// the file has stopped growing; empty after half a minute.
+QString waitForCupsPdf(const QString& stem, const QString& jobId) {
+    const QDir out(QDir::home().filePath(QStringLiteral("PDF")));
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastSize = -1;
+    int steady = 0;
+    while (clock.elapsed() < 30000) {
+        const auto found =
+            out.entryInfoList({QStringLiteral("*%1*job_%2.pdf").arg(stem, jobId)}, QDir::Files);
+        if (found.size() == 1) {
+            const qint64 size = found.first().size();
+            steady = size > 0 && size == lastSize ? steady + 1 : 0;
+            lastSize = size;
+            // The same size over a second: cups-pdf has finished writing it.
+            if (steady >= 5) {
+                return found.first().absoluteFilePath();
             }
         }
         QTest::qWait(200);
@@ -65,20 +113,13 @@ QString waitForNewCompletedJob(const QStringList& before) {
     return {};
 }
 
-/// cups-pdf writes into the job owner's ~/PDF, the job id at the end of the file's name.
-QString waitForCupsPdf(const QString& jobId) {
+/// Removes what earlier runs of these tests left in ~/PDF: only files of their own naming.
+void removeStaleOutput() {
     const QDir out(QDir::home().filePath(QStringLiteral("PDF")));
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 30000) {
-        const auto found =
-            out.entryInfoList({QStringLiteral("*job_%1.pdf").arg(jobId)}, QDir::Files);
-        if (!found.isEmpty() && found.first().size() > 0) {
-            return found.first().absoluteFilePath();
-        }
-        QTest::qWait(200);
+    for (const QString& name :
+         out.entryList({QStringLiteral("*%1*").arg(kOwnPrefix)}, QDir::Files)) {
+        QFile::remove(out.filePath(name));
     }
-    return {};
 }
 
 int pageCount(const QString& pdf) {
@@ -151,9 +192,12 @@ protected:
         if (qEnvironmentVariableIsEmpty("CUPS_SERVER")) {
             GTEST_SKIP() << "needs the private scheduler of tests/e2e/with-private-cups";
         }
-        fixtures_.write(QStringLiteral("rahmen.dov"), fixturePicture());
+        removeStaleOutput();
+        fixtures_.write(picture_, fixturePicture());
     }
 
+    const QString stem_ = uniqueStem();
+    const QString picture_ = stem_ + QStringLiteral(".dov");
     FixtureFolder fixtures_;
     QTemporaryDir scratch_;
 };
@@ -163,19 +207,23 @@ TEST_P(RealQueue, printsOnePageThatLooksLikeTheNoPrinterPdf) {
     const QString text = QStringLiteral("Hallo Welt");
 
     QtPrinterSurface printer;
-    QStringList before = completedJobs();
+    QString jobId;
     {
         WindowDriver driver(printer, fixtures_.path());
         driver.show();
         driver.clickRow(0);
         driver.preparePanel(text);
         driver.click(c.button);
-        EXPECT_TRUE(driver.messages().empty()) << driver.messageTexts().join('\n').toStdString();
+        // The job was handed over, and the window says which.
+        ASSERT_EQ(driver.messages().size(), 1u) << driver.messageTexts().join('\n').toStdString();
+        EXPECT_EQ(driver.messages().front().icon, QMessageBox::Information);
+        jobId = handedJob(driver.messages().front().text);
+        ASSERT_FALSE(jobId.isEmpty()) << driver.messages().front().text.toStdString();
     }
-    const QString jobId = waitForNewCompletedJob(before);
-    ASSERT_FALSE(jobId.isEmpty()) << "no job of this print completed on " << kQueue << ":\n"
-                                  << run("lpstat", {"-W", "all", "-o"}).toStdString();
-    const QString printed = waitForCupsPdf(jobId);
+    ASSERT_TRUE(waitForCompletion(jobId))
+        << "job " << jobId.toStdString() << " of " << kQueue << " did not complete:\n"
+        << run("lpstat", {"-W", "all", "-o"}).toStdString();
+    const QString printed = waitForCupsPdf(stem_, jobId);
     ASSERT_FALSE(printed.isEmpty()) << "cups-pdf wrote no file for job " << jobId.toStdString();
     const QString kept = QDir(scratch_.path()).filePath(QStringLiteral("queue.pdf"));
     ASSERT_TRUE(QFile::rename(printed, kept));
@@ -191,7 +239,7 @@ TEST_P(RealQueue, printsOnePageThatLooksLikeTheNoPrinterPdf) {
         driver.click(c.button);
         ASSERT_EQ(driver.messages().size(), 1u);  // where the PDF went
     }
-    const QString reference = QDir(scratch_.path()).filePath(QStringLiteral("rahmen.dov.pdf"));
+    const QString reference = QDir(scratch_.path()).filePath(picture_ + QStringLiteral(".pdf"));
     ASSERT_TRUE(QFileInfo::exists(reference));
 
     EXPECT_EQ(pageCount(kept), 1);
@@ -224,8 +272,10 @@ TEST(DisabledQueue, givesTheGermanFailureMessageAndTheNextPrintWorks) {
     if (qEnvironmentVariableIsEmpty("CUPS_SERVER")) {
         GTEST_SKIP() << "needs the private scheduler of tests/e2e/with-private-cups";
     }
+    removeStaleOutput();
+    const QString stem = uniqueStem();
     FixtureFolder fixtures;
-    fixtures.write(QStringLiteral("rahmen.dov"), fixturePicture());
+    fixtures.write(stem + QStringLiteral(".dov"), fixturePicture());
     QtPrinterSurface printer;
     WindowDriver driver(printer, fixtures.path());
     driver.show();
@@ -233,19 +283,20 @@ TEST(DisabledQueue, givesTheGermanFailureMessageAndTheNextPrintWorks) {
     driver.preparePanel(QStringLiteral("AB"));
 
     run("cupsdisable", {kQueue});
-    const QStringList before = completedJobs();
     driver.click("Command3");
     run("cupsenable", {kQueue});
     ASSERT_EQ(driver.messages().size(), 1u);
     const QString message = driver.messages().front().text;
+    EXPECT_EQ(driver.messages().front().icon, QMessageBox::Warning);
     EXPECT_TRUE(message.contains(QLatin1String(kQueue))) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("Drucker"))) << message.toStdString();
 
     driver.click("Command3");
-    EXPECT_EQ(driver.messages().size(), 1u) << driver.messages().back().text.toStdString();
-    const QString jobId = waitForNewCompletedJob(before);
-    ASSERT_FALSE(jobId.isEmpty());
-    const QString printed = waitForCupsPdf(jobId);
+    ASSERT_EQ(driver.messages().size(), 2u) << driver.messages().back().text.toStdString();
+    const QString jobId = handedJob(driver.messages().back().text);
+    ASSERT_FALSE(jobId.isEmpty()) << driver.messages().back().text.toStdString();
+    ASSERT_TRUE(waitForCompletion(jobId));
+    const QString printed = waitForCupsPdf(stem, jobId);
     ASSERT_FALSE(printed.isEmpty());
     QFile::remove(printed);
 }

@@ -75,8 +75,9 @@ void RecordingPrinterSurface::KillDoc() {
     failure_.reset();
 }
 
-void RecordingPrinterSurface::ShowPrinter() {
+bool RecordingPrinterSurface::ShowPrinter() {
     record(QStringLiteral("ShowPrinter"));
+    return true;
 }
 
 std::vector<QString> RecordingPrinterSurface::drawingCalls() const {

@@ -35,7 +35,8 @@ public:
     Outcome EndDoc() override;
     void KillDoc() override;
     std::optional<QString> failure() const override { return failure_; }
-    void ShowPrinter() override;
+    /// Answers true: the print goes on.
+    bool ShowPrinter() override;
 
     /// What TextHeight answers per point of the font size.
     static constexpr double kUnitsPerPoint = 0.1;

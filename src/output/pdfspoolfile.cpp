@@ -1,0 +1,115 @@
+#include "output/pdfspoolfile.h"
+
+#include "messages/filemessages.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+QString spoolFolderProblem(const QString& folder, int error) {
+    if (error == ENOENT) {
+        return QStringLiteral(
+                   "Den Ordner für Zwischendateien „%1“ gibt es nicht (die Umgebung "
+                   "nennt ihn in TMPDIR).")
+            .arg(folder);
+    }
+    return QStringLiteral(
+               "Im Ordner für Zwischendateien „%1“ lässt sich die Druckdatei nicht "
+               "anlegen. %2")
+        .arg(folder, FileMessages::systemReason(error, FileMessages::Access::Write));
+}
+
+}  // namespace
+
+QString PdfSpoolFile::folder() {
+    // QDir::tempPath() gives an empty path for a TMPDIR that is not there.
+    const QString named = qEnvironmentVariable("TMPDIR");
+    return named.isEmpty() ? QStringLiteral("/tmp") : named;
+}
+
+Result<std::unique_ptr<PdfSpoolFile>, QString> PdfSpoolFile::create(const QString& folder) {
+    struct stat info {};
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    if (::stat(nativeFolder.constData(), &info) != 0)
+        return spoolFolderProblem(folder, errno);
+    if (!S_ISDIR(info.st_mode))
+        return spoolFolderProblem(folder, ENOTDIR);
+    QByteArray name = nativeFolder + QByteArrayLiteral("/bildbetrachter-druck-XXXXXX.pdf");
+    const int fd = ::mkostemps(name.data(), 4, O_CLOEXEC);
+    if (fd < 0)
+        return spoolFolderProblem(folder, errno);
+    std::unique_ptr<PdfSpoolFile> file(new PdfSpoolFile(QFile::decodeName(name), fd));
+    file->open(QIODevice::WriteOnly);
+    return file;
+}
+
+PdfSpoolFile::PdfSpoolFile(QString path, int fd) : path_(std::move(path)), fd_(fd) {}
+
+PdfSpoolFile::~PdfSpoolFile() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        ::unlink(QFile::encodeName(path_).constData());
+    }
+}
+
+qint64 PdfSpoolFile::readData(char*, qint64) {
+    return -1;
+}
+
+qint64 PdfSpoolFile::writeData(const char* data, qint64 size) {
+    // Once a write failed, nothing more is written: the file would have a hole.
+    if (failure_ != 0 || fd_ < 0)
+        return -1;
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd_, data + done, static_cast<size_t>(size - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            failure_ = errno;
+            return -1;
+        }
+        done += n;
+    }
+    written_ += done;
+    return done;
+}
+
+std::optional<QString> PdfSpoolFile::check() {
+    if (failure_ == 0 && fd_ >= 0 && ::fsync(fd_) != 0 && errno != EINVAL)
+        failure_ = errno;
+    if (failure_ != 0) {
+        return QStringLiteral("Die Druckdatei „%1“ ließ sich nicht vollständig schreiben. %2")
+            .arg(path_, FileMessages::systemReason(failure_, FileMessages::Access::Write));
+    }
+    // A whole PDF ends with its end-of-file marker, and no more than a line after it.
+    constexpr int kTail = 32;
+    char tail[kTail] = {};
+    const qint64 from = written_ > kTail ? written_ - kTail : 0;
+    const ssize_t got = ::pread(fd_, tail, static_cast<size_t>(written_ - from), from);
+    if (got <= 0 || !QByteArray(tail, static_cast<qsizetype>(got)).contains("%%EOF")) {
+        return QStringLiteral("Die Druckdatei „%1“ ist unvollständig: ihr fehlt das Ende.")
+            .arg(path_);
+    }
+    return std::nullopt;
+}
+
+int PdfSpoolFile::takeForReading() {
+    const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CLOEXEC);
+    const int error = errno;
+    ::close(fd_);
+    fd_ = -1;
+    ::unlink(QFile::encodeName(path_).constData());
+    errno = error;
+    return fd;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "format/result.h"
+
+#include <QIODevice>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+/// The file a print for a printer is written into before it is sent: a new file in the folder
+/// for temporary files (TMPDIR), which checks every write, so that a document cut short by a
+/// full disk is never taken for a whole one. The file is removed with the object.
+class PdfSpoolFile : public QIODevice {
+public:
+    /// The folder for temporary files: TMPDIR as the environment gives it (also one that is
+    /// not there, which create() then names), else /tmp.
+    static QString folder();
+    /// A new, empty spool file open for writing in `folder`, or a German text saying why none
+    /// can be made there (naming the folder and the cause).
+    static Result<std::unique_ptr<PdfSpoolFile>, QString> create(const QString& folder);
+    ~PdfSpoolFile() override;
+
+    const QString& path() const { return path_; }
+    bool isSequential() const override { return true; }
+
+    /// After the document has ended: why the file is not a whole PDF (a write that failed, an
+    /// end that is missing), in German; nothing when it is.
+    std::optional<QString> check();
+    /// The file's size once it is complete.
+    qint64 written() const { return written_; }
+    /// A descriptor that reads the file from its start; the file's name is removed, so the
+    /// data goes once the descriptor is closed. -1 with errno set where it cannot be opened.
+    int takeForReading();
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    PdfSpoolFile(QString path, int fd);
+
+    QString path_;
+    int fd_;
+    qint64 written_ = 0;
+    /// The errno of the first write that failed; 0 while none did.
+    int failure_ = 0;
+};
