@@ -55,9 +55,10 @@ TEST(ProgressGateClock, countsFromARestart) {
 /// A printer whose dialog the user keeps open for a while before they print.
 class SlowDialogPrinter : public RecordingPrinterSurface {
 public:
-    void ShowPrinter() override {
-        RecordingPrinterSurface::ShowPrinter();
+    bool ShowPrinter() override {
+        const bool goOn = RecordingPrinterSurface::ShowPrinter();
         QTest::qWait(2 * static_cast<int>(ProgressGate::kShowAfter.count()));
+        return goOn;
     }
 };
 

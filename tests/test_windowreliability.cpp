@@ -543,12 +543,13 @@ struct FaultCase {
 };
 
 /// Big enough for many progress reports: one row per record, 3000 records, and the page
-/// (from the ink in the last byte, one byte a row) longer than the file.
+/// (from the ink in the last byte, 16 bytes a row) as long as the file, with cells still larger
+/// than a device dot of the PDF.
 constexpr char kBigName[] = "gross.dov";
 constexpr int kBigRecords = 3000;
 
 QByteArray bigFile() {
-    return GraphicBytes::header(1, 'H', "GROSS") +
+    return GraphicBytes::header(16, 'H', "GROSS") +
            GraphicBytes::data(kBigRecords * 16, {{0, 0x80}, {kBigRecords * 16 - 1, 0x01}});
 }
 
