@@ -969,7 +969,9 @@ TEST(QtPrinterSurface, aFileChosenInThePrinterDialogTakesThisPrintAndTheNextTake
         ASSERT_EQ(letters.size(), 4u);
         EXPECT_EQ(letters[0].ch, QChar::fromLatin1(p.word[0]));
     }
-    EXPECT_EQ(lettersOf(chosen)[0].ch, u'E');
+    const auto first = lettersOf(chosen);
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_EQ(first[0].ch, u'E');
     EXPECT_FALSE(QFileInfo::exists(print.path()));
 }
 
@@ -996,8 +998,12 @@ TEST(QtPrinterSurface, anExistingFileConfirmedInTheDialogIsReplacedOnceAndNeverA
     const QString next = folder.filePath("vorhanden (2).pdf");
     EXPECT_TRUE(second.message.contains(QStringLiteral("„%1“").arg(next)))
         << second.message.toStdString();
-    EXPECT_EQ(lettersOf(chosen)[3].ch, u'1');
-    EXPECT_EQ(lettersOf(next)[3].ch, u'2');
+    const auto kept = lettersOf(chosen);
+    const auto added = lettersOf(next);
+    ASSERT_EQ(kept.size(), 4u);
+    ASSERT_EQ(added.size(), 4u);
+    EXPECT_EQ(kept[3].ch, u'1');
+    EXPECT_EQ(added[3].ch, u'2');
 }
 
 // Tests against a real print queue run only under tests/e2e/with-private-cups, which starts a
