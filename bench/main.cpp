@@ -6,6 +6,7 @@
 #include "figuretable.h"
 #include "peakmemory.h"
 #include "previewbenchmarks.h"
+#include "previewdialogbenchmark.h"
 #include "printbenchmarks.h"
 #include "startupbenchmark.h"
 
@@ -66,6 +67,10 @@ int main(int argc, char** argv) {
     }
     if (!PrintBenchmarks::registerAll(files, table)) {
         std::cerr << "The print benchmark files could not be written.\n";
+        return 1;
+    }
+    if (!PreviewDialogBenchmark::registerAll(files, table)) {
+        std::cerr << "The print preview's benchmark file could not be written.\n";
         return 1;
     }
 
