@@ -1409,43 +1409,62 @@ TEST_F(PrivateCups, aSchedulerThatIsDownIsToldAndAskedAgainAtTheNextPrint) {
 
 struct SilentCase {
     const char* name;
-    bool printedBefore;  // the surface has found the printer in an earlier print
-    bool cancel;         // the user presses "Abbrechen" while the print waits
+    bool printedBefore;   // the surface has found the printer in an earlier print
+    bool chosenInDialog;  // the printer was chosen in the printer dialog before
+    bool cancel;          // the user presses "Abbrechen" while the print waits
 };
 
 class PrivateCupsSilent : public PrivateCups, public testing::WithParamInterface<SilentCase> {};
 
 // A scheduler that takes the connection and never answers (SIGSTOP) is waited for only with
-// the progress running, whose "Abbrechen" ends the wait; it is given up after a few seconds.
+// the progress running, whose "Abbrechen" ends the wait; it is given up after a few seconds,
+// and Qt's printer dialog, which would hang on it, is not opened.
 TEST_P(PrivateCupsSilent, aSchedulerThatDoesNotAnswerNeverBlocksWithoutTheProgress) {
     const SilentCase& c = GetParam();
     FixtureFolder pictures;
     QtPrinterSurface surface;
     surface.DocumentName(pictures.filePath(QStringLiteral("bbtest-bild.dov")));
+    int dialogs = 0;
+    // Owned here, so it answers no dialog of a later test.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            ++dialogs;
+            QMetaObject::invokeMethod(dialog,
+                                      c.chosenInDialog && dialogs == 1 ? "accept" : "reject");
+        }
+    });
+    answer.start(10);
+    if (c.chosenInDialog) {
+        ASSERT_TRUE(surface.ShowPrinter());
+        ASSERT_EQ(dialogs, 1);
+        ASSERT_EQ(surface.printer().printerName(), QStringLiteral("bb-pdf"));
+    }
     if (c.printedBefore) {
         printWord(surface, QStringLiteral("Vorher"));
         ASSERT_EQ(surface.EndDoc().status, Status::Printed);
     }
+    const int dialogsBefore = dialogs;
     scheduler("pause");
     int asked = 0;
     surface.setProgress([&](std::int64_t, std::int64_t) {
         ++asked;
         return !(c.cancel && asked > 5);
     });
-    int dialogs = 0;
-    whenTheDialogOpens([&](QWidget* dialog) {
-        ++dialogs;
-        QMetaObject::invokeMethod(dialog, "reject");
-    });
     const bool goOn = surface.ShowPrinter();
     printWord(surface, QStringLiteral("Still"));
     const auto outcome = surface.EndDoc();
     surface.setProgress({});
     QTest::qWait(50);
+    answer.stop();
     scheduler("resume");
 
     EXPECT_GT(asked, 5) << "the wait did not keep the progress running";
-    EXPECT_EQ(dialogs, 0) << "Qt's printer dialog would hang on the silent scheduler";
+    EXPECT_EQ(dialogs, dialogsBefore) << "Qt's printer dialog would hang on the silent scheduler";
+    const QString silence = QStringLiteral(
+                                "Der Druckdienst CUPS antwortet nicht („%1“, 5 Sekunden "
+                                "ohne Antwort).")
+                                .arg(qEnvironmentVariable("CUPS_SERVER"));
     if (c.cancel) {
         EXPECT_FALSE(goOn);
         EXPECT_EQ(outcome.status, Status::Discarded) << outcome.message.toStdString();
@@ -1453,20 +1472,27 @@ TEST_P(PrivateCupsSilent, aSchedulerThatDoesNotAnswerNeverBlocksWithoutTheProgre
         return;
     }
     EXPECT_TRUE(goOn);
+    if (c.chosenInDialog) {
+        // The printer the user chose is not swapped for a file behind the user's back.
+        EXPECT_EQ(outcome.status, Status::Failed) << outcome.message.toStdString();
+        EXPECT_EQ(outcome.message, silence + QStringLiteral(" Es wurde nichts gedruckt."));
+        EXPECT_EQ(entriesOf(pictures.path()), QStringList());
+        return;
+    }
     EXPECT_EQ(outcome.status, Status::SavedAsPdf) << outcome.message.toStdString();
     const QString saved =
         QDir(pictures.path()).absoluteFilePath(QStringLiteral("bbtest-bild.dov.pdf"));
-    EXPECT_EQ(outcome.message,
-              QStringLiteral("Der Druckdienst CUPS antwortet nicht („%1“, 5 Sekunden ohne "
-                             "Antwort). Der Ausdruck wurde als PDF-Datei „%2“ gespeichert.")
-                  .arg(qEnvironmentVariable("CUPS_SERVER"), saved));
+    EXPECT_EQ(
+        outcome.message,
+        silence + QStringLiteral(" Der Ausdruck wurde als PDF-Datei „%1“ gespeichert.").arg(saved));
     EXPECT_EQ(lettersOf(saved).size(), 5u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, PrivateCupsSilent,
-                         testing::Values(SilentCase{"firstPrint", false, false},
-                                         SilentCase{"afterAPrint", true, false},
-                                         SilentCase{"cancelled", false, true}),
+                         testing::Values(SilentCase{"firstPrint", false, false, false},
+                                         SilentCase{"afterAPrint", true, false, false},
+                                         SilentCase{"chosenInTheDialog", false, true, false},
+                                         SilentCase{"cancelled", false, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // "Abbrechen" while the job is being sent cancels it in the queue as well. The document comes

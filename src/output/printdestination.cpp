@@ -162,9 +162,12 @@ void PrintDestination::followDevice() {
         way_ = Way::Printer;
         printerName_ = printer.printerName();
         bool cancelled = false;
-        if (const auto problem = PrinterStatus::problem(printerName_, progress_, &cancelled))
+        bool silent = false;
+        if (const auto problem =
+                PrinterStatus::problem(printerName_, progress_, &cancelled, &silent))
             problem_ = *problem + nothingPrinted();
         cancelled_ = cancelled;
+        serviceSilent_ = silent;
     } else if (printer.outputFileName().isEmpty()) {
         way_ = Way::PdfInFolder;
         if (pdfReason_.isEmpty())
@@ -179,6 +182,7 @@ std::optional<QString> PrintDestination::prepare() {
         return problem_;
     prepared_ = true;
     cancelled_ = false;
+    serviceSilent_ = false;
     problem_.reset();
     switch (target_.kind()) {
         case Target::Kind::Device:
@@ -213,12 +217,17 @@ QString PrintDestination::pdfFolder() const {
 bool PrintDestination::choose() {
     if (target_.kind() == Target::Kind::Device)
         return true;
+    // The dialog opens a print anew as long as nothing is painted: the print system is asked
+    // again, a scheduler that stopped answering meanwhile included.
+    if (!painter_)
+        prepared_ = false;
     prepare();
     if (cancelled_)
         return false;
     // Qt's dialog asks the print system for its printers, and would hang with a scheduler
-    // that does not answer; the print then goes on as a PDF, and its message says why.
-    if (way_ == Way::PdfInFolder && serviceSilent_)
+    // that does not answer; the print goes on without it (as a PDF, or failing on the chosen
+    // printer), and its message says why.
+    if (serviceSilent_)
         return true;
 
     // Without a printer the dialog offers the file the print would be saved as; taken

@@ -48,7 +48,8 @@ public:
         static Target pdfFile(const QString& path) { return Target(Kind::PdfFile, path); }
         /// Every document is painted onto `printer`, which someone else owns and which outlives
         /// the destination (a print preview's printer): nothing is written or sent, and no
-        /// dialog is shown.
+        /// dialog is shown. The page is painted as the document is built, so a document
+        /// discarded half-way leaves what was painted so far on that printer's page.
         static Target device(QPrinter* printer) { return Target(Kind::Device, {}, printer); }
 
         enum class Kind { SystemPrinter, NoPrinter, PdfFile, Device };

@@ -97,7 +97,7 @@ Queues queues(const Progress& progress) {
 }
 
 std::optional<QString> problem(const QString& printerName, const Progress& progress,
-                               bool* cancelled) {
+                               bool* cancelled, bool* silent) {
     // CUPS would take an empty name for its default queue, and the job would go elsewhere.
     if (printerName.isEmpty())
         return QStringLiteral("Es ist kein Drucker ausgewählt.");
@@ -118,6 +118,8 @@ std::optional<QString> problem(const QString& printerName, const Progress& progr
     const CupsCall::End end = CupsCall::run(work, progress, &detail);
     if (cancelled != nullptr)
         *cancelled = end == CupsCall::End::Cancelled;
+    if (silent != nullptr)
+        *silent = end == CupsCall::End::NoAnswer;
     if (end != CupsCall::End::Done)
         return unanswered(end, detail);
     return *found;

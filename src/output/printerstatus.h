@@ -39,9 +39,10 @@ Queues queues(const Progress& progress = {});
 
 /// A German text naming the printer and why it cannot print now (stopped, not accepting
 /// jobs, unknown, no name at all, no print system answering), or nothing when it can.
-/// `cancelled` is set when the user cancelled the question.
+/// `cancelled` is set when the user cancelled the question, `silent` when the scheduler gave
+/// no answer in time.
 std::optional<QString> problem(const QString& printerName, const Progress& progress = {},
-                               bool* cancelled = nullptr);
+                               bool* cancelled = nullptr, bool* silent = nullptr);
 
 /// Why the queue `dest` (as libcups described it) cannot print now; nothing when it can.
 std::optional<QString> problemOf(const QString& printerName, const CupsLibrary& cups,
