@@ -919,20 +919,18 @@ void chooseFileInTheDialog(const QString& path, bool* answered) {
             fileName->setText(path);
             *answered = true;
         }
-        // Qt asks before it takes a file that exists; the question is answered "Ja".
-        auto* confirm = new QTimer;
+        // Qt asks before it takes a file that exists; the question is answered "Ja". The
+        // timer goes with the dialog.
+        auto* confirm = new QTimer(dialog);
         QObject::connect(confirm, &QTimer::timeout, [confirm, dialog] {
             QWidget* top = QApplication::activeModalWidget();
             if (auto* box = qobject_cast<QMessageBox*>(top); box != nullptr && top != dialog) {
                 confirm->stop();
-                confirm->deleteLater();
                 box->button(QMessageBox::Yes)->click();
             }
         });
         confirm->start(10);
         QMetaObject::invokeMethod(dialog, "accept");
-        // Where Qt did not ask, the timer is not needed.
-        QTimer::singleShot(2000, confirm, [confirm] { confirm->deleteLater(); });
     });
 }
 
@@ -1779,12 +1777,17 @@ TEST(QtPrinterSurface, onAGivenPrinterPaintsTheDocumentThereAndNowhereElse) {
         surface.DocumentName(QStringLiteral("/daten/Bild.dov"));
         EXPECT_EQ(&surface.printer(), &given.printer());
         // No printer dialog on someone else's printer: one that opened would be counted.
-        whenTheDialogOpens([&](QWidget* dialog) {
-            ++dialogs;
-            QMetaObject::invokeMethod(dialog, "reject");
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                ++dialogs;
+                QMetaObject::invokeMethod(dialog, "reject");
+            }
         });
-        surface.ShowPrinter();
+        answer.start(10);
+        EXPECT_TRUE(surface.ShowPrinter());
         QTest::qWait(50);
+        answer.stop();
         printWord(surface, QStringLiteral("Vorschau"));
         drawCross(surface);
         const auto outcome = surface.EndDoc();
