@@ -71,6 +71,15 @@ void FigureTable::addMemory(std::string label, std::optional<long> measuredKiB,
     rows_.push_back(std::move(row));
 }
 
+void FigureTable::addCount(std::string label, std::optional<long> measured, long atLeast) {
+    Row row;
+    row.label = std::move(label);
+    row.isCount = true;
+    row.measuredKiB = measured;
+    row.baselineKiB = atLeast;
+    rows_.push_back(std::move(row));
+}
+
 bool FigureTable::ReportContext(const Context&) {
     return true;
 }
@@ -100,7 +109,14 @@ bool FigureTable::print(std::ostream& out) const {
         Line line{{row.label, "–", "–", "–", "–", "–"}};
         bool met = false;
         bool known = false;
-        if (row.isMemory) {
+        if (row.isCount) {
+            line.cells[4] = "≥ " + std::to_string(*row.baselineKiB);
+            if (row.measuredKiB) {
+                known = true;
+                line.cells[1] = std::to_string(*row.measuredKiB);
+                met = *row.measuredKiB >= *row.baselineKiB;
+            }
+        } else if (row.isMemory) {
             if (row.maxExtraKiB) {
                 line.cells[4] = "≤ +" + formatMiB(*row.maxExtraKiB);
             }
@@ -148,8 +164,9 @@ bool FigureTable::print(std::ostream& out) const {
                 met = !row.maxRatio || ratio <= *row.maxRatio;
             }
         }
-        const bool hasTarget =
-            row.isMemory ? row.maxExtraKiB.has_value() : row.maxRatio.has_value();
+        const bool hasTarget = row.isCount    ? true
+                               : row.isMemory ? row.maxExtraKiB.has_value()
+                                              : row.maxRatio.has_value();
         if (!known) {
             line.cells[5] = "not measured";
             allMet = false;
