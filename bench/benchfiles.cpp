@@ -1,6 +1,7 @@
 #include "benchfiles.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -51,7 +52,73 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t length, off_t offset
     return true;
 }
 
-bool fill(int fd, std::uint8_t rowBytes, std::int64_t size, BenchFiles::Content content) {
+/// Random bytes from `seed` into [offset, offset + length).
+bool writeRandom(int fd, std::uint64_t seed, std::int64_t offset, std::int64_t length) {
+    Random random(seed);
+    std::vector<std::uint8_t> block(1 << 20);
+    while (length > 0) {
+        const auto part = static_cast<std::size_t>(std::min<std::int64_t>(length, block.size()));
+        for (std::size_t i = 0; i < part; i += 8) {
+            const std::uint64_t word = random.next();
+            for (std::size_t b = 0; b < 8 && i + b < part; ++b) {
+                block[i + b] = static_cast<std::uint8_t>(word >> (8 * b));
+            }
+        }
+        if (!writeAll(fd, block.data(), part, offset)) {
+            return false;
+        }
+        offset += static_cast<std::int64_t>(part);
+        length -= static_cast<std::int64_t>(part);
+    }
+    return true;
+}
+
+bool writeZeros(int fd, std::int64_t offset, std::int64_t length) {
+    const std::vector<std::uint8_t> block(1 << 20, 0);
+    while (length > 0) {
+        const auto part = static_cast<std::size_t>(std::min<std::int64_t>(length, block.size()));
+        if (!writeAll(fd, block.data(), part, offset)) {
+            return false;
+        }
+        offset += static_cast<std::int64_t>(part);
+        length -= static_cast<std::int64_t>(part);
+    }
+    return true;
+}
+
+// The three shapes whose data does not fill the file, or not with ink.
+bool fillShaped(int fd, std::uint8_t rowBytes, std::int64_t size, BenchFiles::Content content,
+                std::uint64_t seed) {
+    const auto head = header(rowBytes);
+    const std::int64_t dataSize = std::max<std::int64_t>(0, size - 16);
+    constexpr std::int64_t kMiB = 1 << 20;
+    bool written = ::ftruncate(fd, size) == 0;
+    switch (content) {
+        case BenchFiles::Content::DenseThenHole:
+            written = written && writeRandom(fd, seed, 16, std::min<std::int64_t>(dataSize, 1024));
+            break;
+        case BenchFiles::Content::DenseThenZeros:
+            written = written && writeRandom(fd, seed, 16, std::min(dataSize, kMiB)) &&
+                      writeZeros(fd, 16 + std::min(dataSize, kMiB), dataSize - kMiB);
+            break;
+        default: {
+            const std::int64_t part = std::min(dataSize, kMiB);
+            written = written && writeRandom(fd, seed, 16, part) &&
+                      writeRandom(fd, seed + 1, size - part, part);
+            break;
+        }
+    }
+    return written &&
+           writeAll(fd, head.data(), static_cast<std::size_t>(std::min<std::int64_t>(16, size)), 0);
+}
+
+bool fill(int fd, std::uint8_t rowBytes, std::int64_t size, BenchFiles::Content content,
+          std::uint64_t seed) {
+    if (content == BenchFiles::Content::DenseThenHole ||
+        content == BenchFiles::Content::DenseThenZeros ||
+        content == BenchFiles::Content::DenseEnds) {
+        return fillShaped(fd, rowBytes, size, content, seed);
+    }
     const auto head = header(rowBytes);
     if (content == BenchFiles::Content::Sparse) {
         if (::ftruncate(fd, size) != 0) {
@@ -104,13 +171,32 @@ bool fill(int fd, std::uint8_t rowBytes, std::int64_t size, BenchFiles::Content 
     return true;
 }
 
+// Only the data: a hole holds nothing to cache, and reading one would fill the page cache
+// with zeros.
 void readOnce(const QString& path) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return;
     }
     std::vector<char> block(1 << 20);
-    while (::read(fd, block.data(), block.size()) > 0) {
+    off_t at = 0;
+    for (;;) {
+        const off_t data = ::lseek(fd, at, SEEK_DATA);
+        if (data < 0) {
+            break;
+        }
+        const off_t hole = ::lseek(fd, data, SEEK_HOLE);
+        for (off_t offset = data; offset < hole;) {
+            const ssize_t got = ::pread(fd, block.data(),
+                                        static_cast<std::size_t>(std::min<off_t>(
+                                            hole - offset, static_cast<off_t>(block.size()))),
+                                        offset);
+            if (got <= 0) {
+                break;
+            }
+            offset += got;
+        }
+        at = hole;
     }
     ::close(fd);
 }
@@ -127,7 +213,8 @@ QString BenchFiles::write(const QString& name, std::uint8_t rowBytes, std::int64
     if (fd < 0) {
         return {};
     }
-    const bool written = fill(fd, rowBytes, size, content);
+    // Files of one shape differ by name.
+    const bool written = fill(fd, rowBytes, size, content, qHash(name) * 7919u + 11);
     if (::close(fd) != 0 || !written) {
         return {};
     }

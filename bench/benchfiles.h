@@ -21,6 +21,14 @@ public:
         /// Every data byte has exactly four of its eight dots inked, in random places: half of
         /// all dots, exactly.
         HalfInked,
+        /// 1 KiB of random data bytes, then a hole to the end: data that ends in a hole.
+        DenseThenHole,
+        /// 1 MiB of random data bytes, then zeros written to the end: the whole rest has to be
+        /// looked through.
+        DenseThenZeros,
+        /// Random data bytes in the first and the last MiB, a hole between, different for every
+        /// name: what a preview reads of a dense file, at no cost of disk.
+        DenseEnds,
     };
 
     BenchFiles();
@@ -29,8 +37,8 @@ public:
     const QString& folder() const { return folder_; }
 
     /// Writes `name` of `size` bytes (header included) with the given rowBytes and content and
-    /// reads it once, so that it is in the page cache. Returns the file's name, or an empty
-    /// text on failure.
+    /// reads its data once (holes are skipped), so that it is in the page cache. Returns the
+    /// file's name, or an empty text on failure.
     QString write(const QString& name, std::uint8_t rowBytes, std::int64_t size,
                   Content content) const;
     /// Gives an existing file a second name (a hard link): the same bytes read as another kind.

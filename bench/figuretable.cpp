@@ -82,6 +82,15 @@ void FigureTable::addMemoryBound(std::string label, std::optional<long> measured
     rows_.push_back(std::move(row));
 }
 
+void FigureTable::addCount(std::string label, std::optional<long> measured, long atLeast) {
+    Row row;
+    row.label = std::move(label);
+    row.isCount = true;
+    row.measuredKiB = measured;
+    row.baselineKiB = atLeast;
+    rows_.push_back(std::move(row));
+}
+
 bool FigureTable::ReportContext(const Context&) {
     return true;
 }
@@ -111,7 +120,14 @@ bool FigureTable::print(std::ostream& out) const {
         Line line{{row.label, "–", "–", "–", "–", "–"}};
         bool met = false;
         bool known = false;
-        if (row.isMemory) {
+        if (row.isCount) {
+            line.cells[4] = "≥ " + std::to_string(*row.baselineKiB);
+            if (row.measuredKiB) {
+                known = true;
+                line.cells[1] = std::to_string(*row.measuredKiB);
+                met = *row.measuredKiB >= *row.baselineKiB;
+            }
+        } else if (row.isMemory) {
             if (row.maxExtraKiB) {
                 line.cells[4] = "≤ +" + formatMiB(*row.maxExtraKiB);
             }
@@ -163,8 +179,10 @@ bool FigureTable::print(std::ostream& out) const {
                 met = !row.maxRatio || ratio <= *row.maxRatio;
             }
         }
-        const bool hasTarget = row.isMemory ? row.maxExtraKiB.has_value() || row.maxKiB.has_value()
-                                            : row.maxRatio.has_value();
+        const bool hasTarget = row.isCount ? true
+                               : row.isMemory
+                                   ? row.maxExtraKiB.has_value() || row.maxKiB.has_value()
+                                   : row.maxRatio.has_value();
         if (!known) {
             line.cells[5] = "not measured";
             allMet = false;

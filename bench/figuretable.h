@@ -36,6 +36,10 @@ public:
     /// The size in bytes a benchmark `name` produced (a file, say), for addSizeRatio.
     void recordBytes(const std::string& name, long long bytes) { bytes_[name] = bytes; }
 
+    /// A count (frames shown, say) against the least it must reach; none where it could not be
+    /// measured.
+    void addCount(std::string label, std::optional<long> measured, long atLeast);
+
     /// A time measured outside Google Benchmark (a start-up, say), for addTimeRatio by `name`.
     void recordSeconds(const std::string& name, double seconds) { seconds_[name] = seconds; }
 
@@ -53,6 +57,7 @@ private:
         std::optional<double> maxRatio;
         bool isMemory = false;
         bool isSize = false;
+        bool isCount = false;
         std::optional<long> measuredKiB;
         std::optional<long> baselineKiB;
         std::optional<long> maxExtraKiB;

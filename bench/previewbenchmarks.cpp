@@ -2,14 +2,40 @@
 
 #include "benchfiles.h"
 #include "desktop/imagepicturesurface.h"
+#include "desktop/mainwindow.h"
+#include "desktop/picturebox.h"
 #include "figuretable.h"
+#include "format/backwardscan.h"
 #include "messages/previewmessages.h"
+#include "output/qtprintersurface.h"
+#include "peakmemory.h"
+#include "pipetext.h"
 #include "preview/preview.h"
 #include "readbaseline.h"
+#include "startupbenchmark.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -28,8 +54,15 @@ void preview(benchmark::State& state, QString folder, QString name) {
     // The window's own backing surfaces, at a device-pixel ratio of 1.
     ImagePictureSurface ausgabe(kAusgabeSize, 1.0, QFont(), Qt::white, Qt::black);
     ImagePictureSurface bild1(kBild1Size, 1.0, QFont(), Qt::white, Qt::black);
-    const std::int64_t last = ReadBaseline::lastNonZeroByte(folder + '/' + name);
-    const std::int64_t expectedInkBit = last >= 16 ? 8 * (last - 16) : 0;
+    const std::int64_t expectedInkBit = [&] {
+        // The scan on its own, over the whole file (tests/test_backwardscan.cpp holds it to the
+        // bytes): a check that each run is a whole preview.
+        const int fd = ::open(QFile::encodeName(folder + '/' + name).constData(), O_RDONLY);
+        const std::int64_t size = fd >= 0 ? ::lseek(fd, 0, SEEK_END) : 0;
+        const BackwardScan::Outcome last = BackwardScan::inFile(fd, 16, size);
+        ::close(fd);
+        return last.end == BackwardScan::Outcome::End::Found ? 8 * (last.offset - 16) : 0;
+    }();
     for (auto _ : state) {
         const PreviewResult result = Preview::run({folder, name, {}, {}}, 0, ausgabe, bild1);
         if (result.problem) {
@@ -47,6 +80,13 @@ void preview(benchmark::State& state, QString folder, QString name) {
     }
 }
 
+void registerPreview(const std::string& name, const BenchFiles& files, const QString& file,
+                     benchmark::TimeUnit unit) {
+    benchmark::RegisterBenchmark(name.c_str(), preview, files.folder(), file)
+        ->Unit(unit)
+        ->UseRealTime();
+}
+
 struct LargeFile {
     const char* name;
     std::uint8_t rowBytes;
@@ -54,11 +94,197 @@ struct LargeFile {
     const char* label;
 };
 
+std::string mib(std::int64_t bytes) {
+    const std::int64_t value = bytes >> 20;
+    return value >= 1024 && value % 1024 == 0 ? std::to_string(value / 1024) + " GiB"
+                                              : std::to_string(value) + " MiB";
+}
+
+long long monotonicNanoseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+/// The first and the warm preview of `path`, from a fresh process of this binary; none where
+/// it failed.
+std::optional<std::pair<double, double>> firstAndWarm(const QString& path) {
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        return std::nullopt;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::string self = "/proc/self/exe";
+    std::string argument = std::string(StartupBenchmark::kFlag) + PreviewBenchmarks::kFirstPreview +
+                           QFile::encodeName(path).toStdString();
+    char* argv[] = {self.data(), argument.data(), nullptr};
+    pid_t pid = -1;
+    const bool spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    const std::string output = readToEndAndClose(fds[0]);
+    if (!spawned) {
+        return std::nullopt;
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    long long first = 0;
+    long long warm = 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        std::sscanf(output.c_str(), "%lld %lld", &first, &warm) != 2) {
+        return std::nullopt;
+    }
+    return std::pair(first / 1e9, warm / 1e9);
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+/// Runs `measured` and `baseline` in turn (which first alternating) for about `seconds`, after
+/// a few rounds to warm up, and records the median time of each: both meet the same moments of
+/// a busy machine, and the ratio of the medians moves far less than that of two runs apart.
+template <typename Measured, typename Baseline>
+void timeInTurn(FigureTable& table, const std::string& measuredName, Measured&& measured,
+                const std::string& baselineName, Baseline&& baseline, double seconds) {
+    std::vector<double> measuredTimes;
+    std::vector<double> baselineTimes;
+    const auto timed = [](auto&& work) {
+        const long long start = monotonicNanoseconds();
+        work();
+        return (monotonicNanoseconds() - start) / 1e9;
+    };
+    for (int round = 0; round < 3; ++round) {
+        measured();
+        baseline();
+    }
+    const long long end = monotonicNanoseconds() + static_cast<long long>(seconds * 1e9);
+    for (int round = 0; round < 21 || monotonicNanoseconds() < end; ++round) {
+        if (round % 2 == 0) {
+            measuredTimes.push_back(timed(measured));
+            baselineTimes.push_back(timed(baseline));
+        } else {
+            baselineTimes.push_back(timed(baseline));
+            measuredTimes.push_back(timed(measured));
+        }
+    }
+    table.recordSeconds(measuredName, median(measuredTimes));
+    table.recordSeconds(baselineName, median(baselineTimes));
+}
+
+/// One whole preview of `name` on surfaces of the window's size; stops the benchmark where it
+/// fails, so that no figure stands for a preview that did not happen.
+class PreviewRun {
+public:
+    PreviewRun(const BenchFiles& files, QString name)
+        : folder_(files.folder()),
+          name_(std::move(name)),
+          ausgabe_(kAusgabeSize, 1.0, QFont(), Qt::white, Qt::black),
+          bild1_(kBild1Size, 1.0, QFont(), Qt::white, Qt::black) {}
+
+    void operator()() {
+        const PreviewResult result = Preview::run({folder_, name_, {}, {}}, 0, ausgabe_, bild1_);
+        if (result.problem) {
+            std::fprintf(stderr, "%s\n",
+                         PreviewMessages::message(*result.problem, result.picture.selectedPath)
+                             .toLocal8Bit()
+                             .constData());
+            std::abort();
+        }
+        benchmark::DoNotOptimize(result.lastInkBit);
+    }
+
+private:
+    QString folder_;
+    QString name_;
+    ImagePictureSurface ausgabe_;
+    ImagePictureSurface bild1_;
+};
+
+/// The first preview in a fresh process against the warm one, each the median over `runs`
+/// processes.
+void addFreshProcessRows(const BenchFiles& files, const QString& file, const std::string& size,
+                         FigureTable& table, int runs) {
+    std::vector<double> firsts;
+    std::vector<double> warms;
+    for (int i = 0; i < runs; ++i) {
+        if (const auto times = firstAndWarm(files.path(file))) {
+            firsts.push_back(times->first);
+            warms.push_back(times->second);
+        }
+    }
+    if (!firsts.empty()) {
+        table.recordSeconds("firstpreview/first", median(firsts));
+        table.recordSeconds("firstpreview/warm", median(warms));
+    }
+    table.addTimeRatio("First preview in a fresh window, " + size +
+                           " dense, against the warm preview (median of " + std::to_string(runs) +
+                           " processes)",
+                       "firstpreview/first", "firstpreview/warm", 1.5);
+}
+
+// Ends the wait for the window's first frame.
+class FirstPaint : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        painted = painted || event->type() == QEvent::Paint;
+        return QObject::eventFilter(watched, event);
+    }
+    bool painted = false;
+};
+
 }  // namespace
+
+int PreviewBenchmarks::firstPreviewOnce(const QString& path, int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    // The window as app/main.cpp makes it, shown until its first frame: then comes the click.
+    QtPrinterSurface printer;
+    const QFileInfo info(path);
+    MainWindow window(printer, QFile::encodeName(info.path()));
+    FirstPaint firstPaint;
+    window.installEventFilter(&firstPaint);
+    window.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!firstPaint.painted && waited.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    QCoreApplication::processEvents();
+    auto* ausgabe = window.findChild<PictureBox*>(QStringLiteral("Ausgabe"));
+    auto* bild1 = window.findChild<PictureBox*>(QStringLiteral("Bild1"));
+    if (!firstPaint.painted || ausgabe == nullptr || bild1 == nullptr) {
+        return 1;
+    }
+    const PreviewRequest request{info.path(), info.fileName(), {}, {}};
+    std::vector<double> times;
+    for (int i = 0; i < 10; ++i) {
+        const long long start = monotonicNanoseconds();
+        const PreviewResult result = Preview::run(request, 0, *ausgabe, *bild1);
+        times.push_back(static_cast<double>(monotonicNanoseconds() - start));
+        // Painted before the next one, as between two clicks.
+        QCoreApplication::processEvents();
+        if (result.problem) {
+            return 1;
+        }
+    }
+    const double first = times.front();
+    times.erase(times.begin());
+    std::printf("%lld %lld\n", static_cast<long long>(first),
+                static_cast<long long>(median(times)));
+    return 0;
+}
 
 bool PreviewBenchmarks::registerAll(const BenchFiles& files, FigureTable& table, int sizeMiB) {
     const std::int64_t size = std::int64_t{sizeMiB} << 20;
-    const std::string sizeText = std::to_string(sizeMiB) + " MiB";
+    const std::string sizeText = mib(size);
     const LargeFile large[] = {
         {"dicht16", 16, BenchFiles::Content::Dense, "dense"},
         {"dicht0", 0, BenchFiles::Content::Dense, "dense"},
@@ -85,14 +311,13 @@ bool PreviewBenchmarks::registerAll(const BenchFiles& files, FigureTable& table,
         names << base + ".sty";
         for (const QString& name : names) {
             const std::string previewName = "preview/" + name.toStdString();
-            benchmark::RegisterBenchmark(previewName.c_str(), preview, files.folder(), name)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
+            registerPreview(previewName, files, name, benchmark::kMillisecond);
             const bool flowing = name.endsWith(".sty");
             const std::string layout =
                 flowing ? "FlowingRows .sty rowBytes " + std::to_string(file.rowBytes)
                         : std::string("RecordRows .dov");
-            table.addTimeRatio("Preview " + sizeText + " " + file.label + ", " + layout,
+            table.addTimeRatio("Preview " + sizeText + " " + file.label + ", " + layout +
+                                   ", against reading it whole",
                                previewName, baselineName, 1.5);
         }
     }
@@ -105,10 +330,57 @@ bool PreviewBenchmarks::registerAll(const BenchFiles& files, FigureTable& table,
     benchmark::RegisterBenchmark("baseline/typisch", baseline, files.path(typical))
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
-    benchmark::RegisterBenchmark("preview/typisch.dov", preview, files.folder(), typical)
-        ->Unit(benchmark::kMicrosecond)
-        ->UseRealTime();
+    registerPreview("preview/typisch.dov", files, typical, benchmark::kMicrosecond);
     table.addTimeRatio("Preview of a typical 200-record .dov, into the surface",
                        "preview/typisch.dov", "baseline/typisch", std::nullopt);
+
+    // The preview's cost does not grow with the file: a huge one against a small one, read
+    // and drawn the same way. Four times the large files' size: 1 GiB unless told otherwise.
+    const std::int64_t hugeSize = 4 * size;
+    const std::string hugeText = mib(hugeSize);
+    const QString small = files.write("klein1k.dov", 16, 1024, BenchFiles::Content::Dense);
+    const QString huge = files.write("riesig.dov", 16, hugeSize, BenchFiles::Content::Dense);
+    const QString hole = files.write("loch.dov", 16, hugeSize, BenchFiles::Content::DenseThenHole);
+    const QString zeros = files.write("nullen.dov", 16, size, BenchFiles::Content::DenseThenZeros);
+    if (small.isEmpty() || huge.isEmpty() || hole.isEmpty() || zeros.isEmpty() ||
+        files.link(small, "klein1k.sty").isEmpty() || files.link(huge, "riesig.sty").isEmpty()) {
+        return false;
+    }
+    // Each against its baseline in turn, measured now, before the other benchmarks.
+    const auto inTurn = [&](const std::string& measured, const QString& file,
+                            const std::string& baselineName, auto&& baselineRun, double seconds) {
+        timeInTurn(table, measured, PreviewRun(files, file), baselineName, baselineRun, seconds);
+    };
+    inTurn("inturn/riesig.dov", "riesig.dov", "inturn/klein1k.dov(riesig)",
+           PreviewRun(files, "klein1k.dov"), 1.0);
+    inTurn("inturn/riesig.sty", "riesig.sty", "inturn/klein1k.sty(riesig)",
+           PreviewRun(files, "klein1k.sty"), 1.0);
+    inTurn("inturn/loch.dov", "loch.dov", "inturn/klein1k.dov(loch)",
+           PreviewRun(files, "klein1k.dov"), 1.0);
+    const QString zerosPath = files.path(zeros);
+    inTurn(
+        "inturn/nullen.dov", zeros, "inturn/nullen-mapped",
+        [zerosPath] { benchmark::DoNotOptimize(ReadBaseline::lastNonZeroByteMapped(zerosPath)); },
+        3.0);
+    table.addTimeRatio(
+        "Preview " + hugeText + " dense, RecordRows .dov, against the same of 1 KiB (in turn)",
+        "inturn/riesig.dov", "inturn/klein1k.dov(riesig)", 2.0);
+    table.addTimeRatio("Preview " + hugeText +
+                           " dense, FlowingRows .sty rowBytes 16, against the same of 1 KiB "
+                           "(in turn)",
+                       "inturn/riesig.sty", "inturn/klein1k.sty(riesig)", 2.0);
+    table.addTimeRatio("Preview " + hugeText + " whose data ends in a " + hugeText +
+                           " hole, against 1 KiB dense (in turn)",
+                       "inturn/loch.dov", "inturn/klein1k.dov(loch)", 2.0);
+    table.addTimeRatio("Preview " + sizeText + " whose data ends in " + mib(size - (1 << 20)) +
+                           " of written zeros, against mmap + scan of it (in turn)",
+                       "inturn/nullen.dov", "inturn/nullen-mapped", 1.1);
+
+    // Measured now, in processes of their own: they run before the benchmarks and are not
+    // disturbed by them.
+    addFreshProcessRows(files, "dicht16.dov", sizeText, table, 7);
+    table.addMemory("Peak memory, preview of a " + hugeText + " dense .dov against a 1 KiB one",
+                    PeakMemory::ofPreview(files.path(huge)),
+                    PeakMemory::ofPreview(files.path(small)), 1024);
     return true;
 }

@@ -1,13 +1,26 @@
 #pragma once
 
+#include <QString>
+
 class BenchFiles;
 class FigureTable;
 
-/// The preview's figures: large files of every layout, dense and sparse, and a typical small
-/// one, each against reading the same file plainly.
+/// The preview's figures: large files of every layout, dense and sparse, against reading them
+/// whole; a huge file against a small one, one whose data ends in a hole, and one whose data
+/// ends in a long run of zeros against mapping and scanning it; the first preview in a fresh
+/// window against a warm one; and the peak memory of the huge one against the small one.
 class PreviewBenchmarks {
 public:
-    /// Writes the files, registers the benchmarks and adds their rows to the table. `sizeMiB`
-    /// is the size of the large files.
+    /// StartupBenchmark::kFlag's value for a process that shows the window, previews the file
+    /// after the value ten times on its surfaces and prints the first and the median of the
+    /// others in nanoseconds.
+    static constexpr const char* kFirstPreview = "firstpreview:";
+
+    /// Writes the files, registers the benchmarks and adds their rows to the table; measures
+    /// the rows that need processes of their own right away. `sizeMiB` is the size of the large
+    /// files (the huge ones are four times that).
     static bool registerAll(const BenchFiles& files, FigureTable& table, int sizeMiB);
+
+    /// The body of the first-preview process. Returns the exit code.
+    static int firstPreviewOnce(const QString& path, int argc, char** argv);
 };

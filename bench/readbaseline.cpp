@@ -5,6 +5,8 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -31,6 +33,25 @@ std::int64_t ReadBaseline::lastNonZeroByte(const QString& path) {
             last = offset + inBlock;
         }
         offset += got;
+    }
+    ::close(fd);
+    return last;
+}
+
+std::int64_t ReadBaseline::lastNonZeroByteMapped(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat info {};
+    std::int64_t last = -1;
+    if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+        const auto length = static_cast<std::size_t>(info.st_size);
+        void* mapped = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0);
+        if (mapped != MAP_FAILED) {
+            last = BackwardScan::inBytes({static_cast<const std::uint8_t*>(mapped), length});
+            ::munmap(mapped, length);
+        }
     }
     ::close(fd);
     return last;

@@ -4,11 +4,15 @@
 
 #include <cstdint>
 
-/// What any preview has to do at least: read the whole file from the page cache and find its
-/// last nonzero byte. The preview figures are given as multiples of this.
+/// What a preview that reads a file through has to do at least: find its last nonzero byte.
+/// The preview figures are given as multiples of these.
 class ReadBaseline {
 public:
     /// The 0-based position of the file's last nonzero byte, -1 when there is none or the file
-    /// cannot be read. Reads with read() in blocks of 1 MiB.
+    /// cannot be read. Reads with read() in blocks of 1 MiB, as a copying reader must.
     static std::int64_t lastNonZeroByte(const QString& path);
+    /// The same, with the whole file mapped (mmap) and looked through from its end with the
+    /// preview's own scan: no copy, no step the scan could leave out. Where the data ends in a
+    /// long run of written zeros, every preview has to do this much.
+    static std::int64_t lastNonZeroByteMapped(const QString& path);
 };

@@ -4,24 +4,28 @@
 
 class FigureTable;
 
-/// Start-up: from the start of a process to the first frame of its window, for the program's
-/// window and for a bare window of the same size. Each start is a fresh process of this binary,
-/// so font database, printer lookup and everything else a start costs are counted.
+/// The window's figures that need processes of their own: the start from the process's first
+/// instruction to the window's first frame, of the program (build/bildbetrachter) against a bare
+/// Qt program (build/bildbetrachter-barewindow, Qt Widgets only), offscreen and on a virtual X
+/// display (Xvfb); the first frame with 10,000 and 100,000 files in the folder against an empty
+/// folder; and holding Down through ten 1 GiB files at 25 presses a second.
 class StartupBenchmark {
 public:
-    /// Flag for a process that shows a window, waits for its first paint, prints the monotonic
-    /// clock then (in nanoseconds) and exits: `--bb-startup=window` or `--bb-startup=bare`.
+    /// Flag for a process of this binary that does one measurement of its own and prints it:
+    /// `--bb-startup=holddown:<folder>`, or PreviewBenchmarks' first preview.
     static constexpr const char* kFlag = "--bb-startup=";
 
     /// The body of that process, given the flag's value. Needs no application object yet; it
     /// makes its own. Returns the exit code.
     static int showOnce(const char* which, int argc, char** argv);
 
-    /// Starts both windows `runs` times in turn and adds the median of each and their ratio to
-    /// `table`.
+    /// Starts the programs `runs` times each, in turn, and adds the medians and their ratios to
+    /// `table`; then holds Down through the ten files once.
     static void addRows(FigureTable& table, int runs);
 
 private:
-    /// Seconds from before the process was spawned to its first frame.
-    static std::optional<double> startOnce(const char* which);
+    /// The body of the hold-Down process: the window over `folder`, Down pressed ten times by
+    /// xdotool at 25 a second; prints the pictures it painted and how long after the last key
+    /// the last of them came.
+    static int holdDownOnce(const char* folder, int argc, char** argv);
 };

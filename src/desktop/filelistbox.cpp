@@ -4,27 +4,40 @@
 #include <QSignalBlocker>
 #include <QVariant>
 
-/// An entry that keeps its name in the system's bytes beside the item's own data, so that
-/// making it costs no model update; the list reads it under the role it was given.
+/// An entry that keeps its names as members rather than in the item's list of values, so that
+/// making one costs two allocations and no model update; the list reads the name in the
+/// system's bytes under the role it was given.
 class FileListBox::Entry : public QListWidgetItem {
 public:
     Entry(const FileListEntry& entry, int nativeNameRole)
-        : QListWidgetItem(entry.displayName),
+        : displayName_(entry.displayName),
           nativeName_(entry.nativeName),
           nativeNameRole_(nativeNameRole) {}
 
     QVariant data(int role) const override {
+        if (role == Qt::DisplayRole || role == Qt::EditRole) {
+            return displayName_;
+        }
         return role == nativeNameRole_ ? QVariant(nativeName_) : QListWidgetItem::data(role);
     }
     void setData(int role, const QVariant& value) override {
-        if (role == nativeNameRole_) {
+        if (role == Qt::DisplayRole || role == Qt::EditRole) {
+            displayName_ = value.toString();
+        } else if (role == nativeNameRole_) {
             nativeName_ = value.toByteArray();
         } else {
             QListWidgetItem::setData(role, value);
+            return;
+        }
+        // As the item's own setData tells its list of a change.
+        if (QListWidget* list = listWidget()) {
+            emit list->model()->dataChanged(list->indexFromItem(this), list->indexFromItem(this),
+                                            {role});
         }
     }
 
 private:
+    QString displayName_;
     QByteArray nativeName_;
     int nativeNameRole_;
 };

@@ -1,8 +1,11 @@
 #include "desktop/imagepicturesurface.h"
 
+#include "format/windows1252.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -55,24 +58,35 @@ void ImagePictureSurface::Cls() {
 }
 
 void ImagePictureSurface::PSet(std::int64_t x, std::int64_t y) {
-    // The dot is the logical pixel (x / 15, y / 15), whatever the device pixels per logical one.
-    if (x < 0 || x >= twipsWidth_ || y < 0 || y >= twipsHeight_) {
+    // The dot is the logical pixel (x / 15, y / 15), whatever the device pixels per logical
+    // one. A large picture sets many dots, so the common case stays a few instructions: both
+    // bounds in one comparison each, and the pixel written straight into the image's memory.
+    if (static_cast<std::uint64_t>(x) >= static_cast<std::uint64_t>(twipsWidth_) ||
+        static_cast<std::uint64_t>(y) >= static_cast<std::uint64_t>(twipsHeight_)) {
         return;
     }
-    const std::int64_t logicalX = x / kTwipsPerPixel;
-    const std::int64_t logicalY = y / kTwipsPerPixel;
-    // A large picture sets many dots: write the pixels straight into the image's memory. The
-    // image is detached (and its cache key renewed) once after each time it was handed out,
-    // not on every dot, so no copy taken meanwhile sees later dots.
-    if (handedOut_) {
-        bits_ = image_.bits();
-        bytesPerLine_ = image_.bytesPerLine();
-        handedOut_ = false;
+    // The surface is far smaller than 2^32 twips: whole-number division in 32 bits.
+    const std::uint32_t logicalX = static_cast<std::uint32_t>(x) / kTwipsPerPixel;
+    const std::uint32_t logicalY = static_cast<std::uint32_t>(y) / kTwipsPerPixel;
+    if (handedOut_) [[unlikely]] {
+        takeBits();
     }
-    if (ratio_ == 1.0) {
-        reinterpret_cast<QRgb*>(bits_ + logicalY * bytesPerLine_)[logicalX] = foregroundRgb_;
+    if (ratio_ != 1.0) [[unlikely]] {
+        setScaled(logicalX, logicalY);
         return;
     }
+    reinterpret_cast<QRgb*>(bits_ + logicalY * bytesPerLine_)[logicalX] = foregroundRgb_;
+}
+
+void ImagePictureSurface::takeBits() {
+    // The image is detached (and its cache key renewed) once after each time it was handed
+    // out, not on every dot, so no copy taken meanwhile sees later dots.
+    bits_ = image_.bits();
+    bytesPerLine_ = image_.bytesPerLine();
+    handedOut_ = false;
+}
+
+void ImagePictureSurface::setScaled(std::uint32_t logicalX, std::uint32_t logicalY) {
     const int left = firstDevicePixel(logicalX, ratio_);
     const int right = std::min(firstDevicePixel(logicalX + 1, ratio_), image_.width());
     const int top = firstDevicePixel(logicalY, ratio_);
@@ -104,6 +118,26 @@ void ImagePictureSurface::Print(const QString& text, LineEnd end) {
     if (end == LineEnd::NewLine) {
         textPosition_ = QPointF(0, textPosition_.y() + metrics.height());
         lineOpen_ = false;
+    }
+}
+
+void ImagePictureSurface::prepareDrawing() const {
+    std::array<std::uint8_t, 224> codes{};
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        codes[i] = static_cast<std::uint8_t>(0x20 + i);
+    }
+    const QString every = Windows1252::decode(codes.data(), codes.size());
+    // An image of its own, of the same format and ratio: the glyphs Qt keeps are the font's,
+    // for every image, and this one's look stays as it is, its cache key too.
+    QImage scratch = makeImage(ratio_);
+    QPainter painter(&scratch);
+    painter.setFont(font_);
+    painter.setPen(foreground_);
+    const QFontMetricsF metrics(font_, &scratch);
+    // Glyphs are kept for each quarter of a pixel they start at, and a line's texts start
+    // anywhere: every quarter, on a line's own baseline.
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        painter.drawText(QPointF(0.1 + 0.25 * quarter, metrics.ascent()), every);
     }
 }
 

@@ -44,6 +44,12 @@ public:
     /// The lines printed since the last Cls; the last one may still be open.
     const QStringList& printedLines() const { return lines_; }
 
+    /// Draws every character a header can hold, at every quarter pixel, on an image of its own
+    /// of the same font, format and ratio, and throws it away: the first text a process draws
+    /// pays for Qt's text paths and the font's glyphs, and this pays for them ahead. Nothing
+    /// on this surface changes.
+    void prepareDrawing() const;
+
     /// For a move to a screen of another ratio: the drawing so far is scaled over, later dots
     /// land on the new device pixels.
     void setDevicePixelRatio(qreal ratio);
@@ -55,6 +61,10 @@ public:
 private:
     QImage makeImage(qreal ratio) const;
     void updatePixelLimits();
+    /// Takes the image's memory for PSet to write into; detaches it.
+    void takeBits();
+    /// The dot's device pixels at a ratio other than 1.
+    void setScaled(std::uint32_t logicalX, std::uint32_t logicalY);
 
     QSize logicalSize_;
     qreal ratio_;

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
+#include <QTimer>
 
 PictureBox::PictureBox(QSize logicalSize, const QFont& font, QColor background, QColor foreground,
                        QWidget* parent)
@@ -42,6 +43,12 @@ void PictureBox::scheduleRepaint() {
 }
 
 void PictureBox::paintEvent(QPaintEvent* /*event*/) {
+    if (!preparedDrawing_) {
+        // Once the window is on the screen: what the first preview would pay for the first
+        // time (Qt's text and image paths, the font's glyphs) is paid while the user looks.
+        preparedDrawing_ = true;
+        QTimer::singleShot(0, this, [this] { surface_.prepareDrawing(); });
+    }
     repaintScheduled_ = false;
     matchDevicePixelRatio();
     QStylePainter painter(this);

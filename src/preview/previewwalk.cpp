@@ -6,6 +6,7 @@
 #include "preview/picturesurface.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 namespace {
@@ -145,11 +146,14 @@ void PreviewWalk::shownByte(std::uint8_t value, std::int64_t index, std::int64_t
     if (byteColumn >= columnLimit_) {
         return;
     }
-    for (int i = 1; i <= 8; ++i) {
-        if ((value & (0x80 >> (i - 1))) == 0) {
-            continue;
-        }
-        const std::int64_t pos = 15 * i + 120 * byteColumn;
+    // The inked bits only, from the most significant on: no step, and no branch the processor
+    // could guess wrong, for an empty one.
+    unsigned bits = value;
+    const std::int64_t column = 120 * byteColumn;
+    while (bits != 0) {
+        const int lead = std::countl_zero(static_cast<std::uint8_t>(bits));
+        bits ^= 0x80u >> lead;
+        const std::int64_t pos = 15 * (lead + 1) + column;
         if (upright_) {
             dot(300 + pos, 150 + rowOffset);
             dot(300 + pos, 157 + rowOffset);
