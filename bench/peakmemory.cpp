@@ -40,16 +40,6 @@ pid_t spawnSelf(const std::string& argument, int outFd) {
     return pid;
 }
 
-bool exitedCleanly(pid_t pid) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            return false;
-        }
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 }  // namespace
 
 std::optional<long> PeakMemory::ofPreview(const QString& path) {

@@ -1,7 +1,9 @@
 #include "pipetext.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 
 std::string readToEndAndClose(int fd) {
@@ -13,4 +15,14 @@ std::string readToEndAndClose(int fd) {
     }
     ::close(fd);
     return output;
+}
+
+bool exitedCleanly(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

@@ -105,16 +105,6 @@ pid_t spawn(std::vector<std::string> argv, char** envp, const char* folder, int 
     return pid;
 }
 
-bool exitedCleanly(pid_t pid) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            return false;
-        }
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 /// Runs `argv` and returns what it printed, or nothing where it failed.
 std::optional<std::string> output(const std::vector<std::string>& argv, char** envp,
                                   const char* folder) {
