@@ -239,8 +239,10 @@ TEST(BackwardScan, stopsWhenTheCallbackSaysSo) {
 struct ShrinkCase {
     const char* name;
     /// The file is cut short once the scan has covered this much: the next step is a read,
-    /// or a mapping.
+    /// a mapping, or a look for the next data.
     std::int64_t cutAfter;
+    /// The 32 MiB after the ink are a hole rather than written zeros.
+    bool hole = false;
 };
 
 class BackwardScanShrinking : public testing::TestWithParam<ShrinkCase> {};
@@ -252,14 +254,18 @@ TEST_P(BackwardScanShrinking, endsInterruptedWhenTheFileIsCutUnderIt) {
     const QString path = folder.filePath(QStringLiteral("bild.dov"));
     {
         SparseFile file(path);
-        file.writeZeros(0, 16 * MiB);
+        if (GetParam().hole) {
+            file.resize(32 * MiB);
+        } else {
+            file.writeZeros(0, 32 * MiB);
+        }
         file.write(3, byte(1));
     }
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     bool cut = false;
     const BackwardScan::Outcome outcome =
-        BackwardScan::inFile(fd, 0, 16 * MiB, [&](std::int64_t covered) {
+        BackwardScan::inFile(fd, 0, 32 * MiB, [&](std::int64_t covered) {
             if (!cut && covered >= GetParam().cutAfter) {
                 cut = true;
                 EXPECT_EQ(::truncate(QFile::encodeName(path).constData(), 4096), 0);
@@ -272,11 +278,17 @@ TEST_P(BackwardScanShrinking, endsInterruptedWhenTheFileIsCutUnderIt) {
     EXPECT_EQ(outcome.systemError, 0);
 }
 
-// The steps cover 4, 12, 28, 60 and 124 KiB with reads; the next ones are mapped.
+// The first window of 64 KiB is read in steps of 4, 8, 16, 32 and 4 KiB, the next of 128 KiB
+// in one read of 64 KiB and a mapping; windows double, a mapped one is looked through 4 MiB at
+// a time; a hole is passed in steps that double from 64 KiB.
 INSTANTIATE_TEST_SUITE_P(Steps, BackwardScanShrinking,
                          testing::Values(ShrinkCase{"beforeARead", 4 * KiB},
                                          ShrinkCase{"beforeAMapping", 124 * KiB},
-                                         ShrinkCase{"betweenMappings", 2 * MiB}),
+                                         ShrinkCase{"betweenMappings", 2 * MiB},
+                                         ShrinkCase{"whileSkippingAHole", MiB, true},
+                                         // The window of 8 MiB is mapped whole and looked
+                                         // through in two steps: the file ends under it.
+                                         ShrinkCase{"insideAMapping", 10 * MiB}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PageBuffer, startsOnAPageAndSpansWholePages) {

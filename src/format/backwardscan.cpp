@@ -3,6 +3,7 @@
 #include "format/pagebuffer.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,11 +12,11 @@
 #include <csetjmp>
 #include <csignal>
 #include <cstring>
+#include <deque>
 #include <iterator>
 #include <limits>
 #include <mutex>
 #include <optional>
-#include <vector>
 
 namespace {
 
@@ -28,6 +29,10 @@ constexpr std::int64_t kFirstProbe = std::int64_t{64} << 10;
 constexpr std::int64_t kLargestProbe = std::int64_t{1} << 50;
 // The first read is one page, where most pictures end in ink; reads then double.
 constexpr std::int64_t kFirstRead = 4096;
+// The size of the system's large pages on x86-64 and most others.
+constexpr std::int64_t kLargePage = std::int64_t{2} << 20;
+// The most mapped at once; looked through a few MiB at a time.
+constexpr std::int64_t kLargestMapping = std::int64_t{256} << 20;
 
 // ---- SIGBUS on a mapping whose file shrank -----------------------------------------------
 
@@ -80,11 +85,13 @@ void installBusHandler() {
     });
 }
 
-/// The last nonzero byte of a mapped stretch, or nothing when the file behind it ended.
-std::optional<std::int64_t> scanMapped(const std::uint8_t* data, std::size_t length) {
+/// The last nonzero byte of `length` bytes at `data`, which lie in the mapping of `mapLength`
+/// bytes at `mapping`; nothing when the file behind the mapping ended.
+std::optional<std::int64_t> scanMapped(const std::uint8_t* mapping, std::size_t mapLength,
+                                       const std::uint8_t* data, std::size_t length) {
     MappingGuard guard;
-    guard.begin = data;
-    guard.end = data + length;
+    guard.begin = mapping;
+    guard.end = mapping + mapLength;
     if (sigsetjmp(guard.resume, 1) != 0) {
         return std::nullopt;
     }
@@ -112,16 +119,21 @@ public:
     Outcome run();
 
 private:
-    /// The first offset at or after `offset` that holds data; kNoData when none does. Where the
-    /// file system cannot tell, every offset holds data.
-    std::int64_t dataFrom(std::int64_t offset) const;
+    /// The first offset at or after `offset` that holds data; kNoData when none does (and
+    /// `shrunk_` set where the file now ends before the stretch does). Where the file system
+    /// cannot tell, every offset holds data.
+    std::int64_t dataFrom(std::int64_t offset);
     /// The first offset at or after `offset` that lies in a hole (the end of the file counts
     /// as one); kNoData where the file system cannot tell.
     std::int64_t holeFrom(std::int64_t offset) const;
-    /// Looks through the data between `from` and `to`, from its end, around its holes.
-    std::optional<Outcome> scanWindow(std::int64_t from, std::int64_t to);
+    /// Looks through the data between `from` and `to`, from its end, around its holes. Where
+    /// the window holds too many stretches to keep, `lookedFrom` is set to where the looking
+    /// stopped; it stays otherwise.
+    std::optional<Outcome> scanWindow(std::int64_t from, std::int64_t to, std::int64_t* lookedFrom);
     /// Looks through data between `from` and `to` (no holes known in it), from its end.
     std::optional<Outcome> scanData(std::int64_t from, std::int64_t to);
+    /// Reads the bytes between `low` and `high` into the buffer and looks through them.
+    std::optional<Outcome> readAndScan(std::int64_t low, std::int64_t high);
     /// The scan has looked at everything from `offset` to the end; tells the callback where
     /// that is news. False when told to stop.
     bool coveredDownTo(std::int64_t offset);
@@ -131,17 +143,24 @@ private:
     std::int64_t end_;
     const BackwardScan::Covered& covered_;
     std::int64_t step_ = kFirstRead;
+    bool shrunk_ = false;
     /// What the callback was last told.
     std::int64_t reported_ = 0;
     PageBuffer buffer_;
 };
 
-std::int64_t Scan::dataFrom(std::int64_t offset) const {
+std::int64_t Scan::dataFrom(std::int64_t offset) {
     const off_t found = ::lseek(fd_, static_cast<off_t>(offset), SEEK_DATA);
     if (found >= 0) {
         return found;
     }
-    return errno == ENXIO ? kNoData : offset;
+    if (errno != ENXIO) {
+        return offset;
+    }
+    // No data from here to the end; or the end came closer than the stretch reaches.
+    struct stat info {};
+    shrunk_ = shrunk_ || ::fstat(fd_, &info) != 0 || info.st_size < end_;
+    return kNoData;
 }
 
 std::int64_t Scan::holeFrom(std::int64_t offset) const {
@@ -167,42 +186,22 @@ Outcome Scan::run() {
     std::int64_t probe = kFirstProbe;
     while (high > begin_) {
         const std::int64_t low = std::max(begin_, pageDown(high - std::min(probe, high)));
-        std::int64_t data = dataFrom(low);
+        // Each step looks at twice as much as the one before, holes and data alike: a hole of
+        // any size is passed in a few dozen steps, and long data in few mappings.
+        probe = std::min(probe * 2, kLargestProbe);
+        const std::int64_t data = dataFrom(low);
+        if (shrunk_) {
+            return {Outcome::End::Interrupted};
+        }
         if (data >= high) {
-            // A hole from `low` to `high`.
-            high = low;
-            probe = std::min(probe * 2, kLargestProbe);
-            if (!coveredDownTo(high)) {
-                return {Outcome::End::Cancelled};
+            high = low;  // a hole from `low` to `high`
+        } else {
+            std::int64_t lookedFrom = low;
+            if (const auto outcome = scanWindow(std::max(data, low), high, &lookedFrom)) {
+                return *outcome;
             }
-            continue;
+            high = lookedFrom;
         }
-        data = std::max(data, low);
-        const std::int64_t firstData = data;
-        // Data at `data`. Where it lies far below `high`, halve the distance until the last
-        // data below `high` is within one window: a hole above the data costs a few calls.
-        while (high - data > BackwardScan::kMappedWindow) {
-            const std::int64_t middle = pageDown(data + (high - data) / 2);
-            if (middle <= data) {
-                break;
-            }
-            const std::int64_t above = dataFrom(middle);
-            if (above >= high) {
-                high = middle;
-                if (!coveredDownTo(high)) {
-                    return {Outcome::End::Cancelled};
-                }
-            } else {
-                data = std::max(above, middle);
-            }
-        }
-        if (const auto outcome = scanWindow(data, high)) {
-            return *outcome;
-        }
-        // Nothing inked from `data` up. Below the first data found lies a hole down to `low`;
-        // below data found by halving, a stretch not looked at yet.
-        high = data == firstData ? low : data;
-        probe = BackwardScan::kMappedWindow;
         if (!coveredDownTo(high)) {
             return {Outcome::End::Cancelled};
         }
@@ -210,9 +209,13 @@ Outcome Scan::run() {
     return {Outcome::End::AllZero};
 }
 
-std::optional<Outcome> Scan::scanWindow(std::int64_t from, std::int64_t to) {
-    // The data stretches of the window, in file order; at most one per page.
-    std::vector<std::pair<std::int64_t, std::int64_t>> stretches;
+std::optional<Outcome> Scan::scanWindow(std::int64_t from, std::int64_t to,
+                                        std::int64_t* lookedFrom) {
+    // The data stretches of the window, in file order; of a window of very many, the last
+    // ones only, and the scan goes on below them in a later window.
+    constexpr std::size_t kMostStretches = 4096;
+    std::deque<std::pair<std::int64_t, std::int64_t>> stretches;
+    bool dropped = false;
     std::int64_t at = from;
     while (at < to) {
         std::int64_t hole = holeFrom(at);
@@ -220,10 +223,17 @@ std::optional<Outcome> Scan::scanWindow(std::int64_t from, std::int64_t to) {
             hole = to;
         }
         stretches.emplace_back(at, hole);
+        if (stretches.size() > kMostStretches) {
+            stretches.pop_front();
+            dropped = true;
+        }
         if (hole >= to) {
             break;
         }
         const std::int64_t next = dataFrom(hole);
+        if (shrunk_) {
+            return Outcome{Outcome::End::Interrupted};
+        }
         if (next <= hole) {
             // The file system contradicts itself: take the rest as data.
             stretches.emplace_back(hole, to);
@@ -237,64 +247,98 @@ std::optional<Outcome> Scan::scanWindow(std::int64_t from, std::int64_t to) {
         }
         // The hole below this stretch holds nothing either.
         const auto lower = std::next(stretch);
-        const std::int64_t below = lower == stretches.rend() ? from : lower->second;
+        const std::int64_t below = lower != stretches.rend() ? lower->second
+                                   : dropped                 ? stretch->first
+                                                             : from;
         if (!coveredDownTo(below)) {
             return Outcome{Outcome::End::Cancelled};
         }
+    }
+    // Everything from the window's start up is looked at (or from the lowest stretch kept):
+    // below `from` lay the hole that the window's first data followed.
+    if (!dropped) {
+        return std::nullopt;
+    }
+    *lookedFrom = stretches.front().first;
+    return std::nullopt;
+}
+
+std::optional<Outcome> Scan::readAndScan(std::int64_t low, std::int64_t high) {
+    const std::int64_t length = high - low;
+    buffer_.resize(static_cast<std::size_t>(length));
+    std::int64_t got = 0;
+    while (got < length) {
+        const ssize_t n = ::pread(fd_, buffer_.data() + got, static_cast<std::size_t>(length - got),
+                                  static_cast<off_t>(low + got));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return Outcome{Outcome::End::Interrupted, -1, errno};
+        }
+        if (n == 0) {
+            return Outcome{Outcome::End::Interrupted};
+        }
+        got += n;
+    }
+    const std::int64_t last =
+        BackwardScan::inBytes({buffer_.data(), static_cast<std::size_t>(length)});
+    if (last >= 0) {
+        return Outcome{Outcome::End::Found, low + last};
     }
     return std::nullopt;
 }
 
 std::optional<Outcome> Scan::scanData(std::int64_t from, std::int64_t to) {
     std::int64_t high = to;
-    while (high > from) {
+    // Small steps first, read through the buffer: most pictures end in ink.
+    while (high > from && step_ <= BackwardScan::kLargestRead) {
         const std::int64_t low = std::max(from, pageDown(high - std::min(step_, high)));
-        const std::int64_t length = high - low;
-        std::int64_t last = -1;
-        if (length <= BackwardScan::kLargestRead) {
-            buffer_.resize(static_cast<std::size_t>(length));
-            std::int64_t got = 0;
-            while (got < length) {
-                const ssize_t n =
-                    ::pread(fd_, buffer_.data() + got, static_cast<std::size_t>(length - got),
-                            static_cast<off_t>(low + got));
-                if (n < 0 && errno == EINTR) {
-                    continue;
-                }
-                if (n < 0) {
-                    return Outcome{Outcome::End::Interrupted, -1, errno};
-                }
-                if (n == 0) {
-                    return Outcome{Outcome::End::Interrupted};
-                }
-                got += n;
-            }
-            last = BackwardScan::inBytes({buffer_.data(), static_cast<std::size_t>(length)});
-        } else {
-            const std::int64_t mapStart = pageDown(low);
-            const auto mapLength = static_cast<std::size_t>(high - mapStart);
-            void* mapped = ::mmap(nullptr, mapLength, PROT_READ, MAP_SHARED, fd_,
-                                  static_cast<off_t>(mapStart));
-            if (mapped == MAP_FAILED) {
-                return Outcome{Outcome::End::Interrupted, -1, errno};
-            }
-            installBusHandler();
-            const auto* bytes = static_cast<const std::uint8_t*>(mapped) + (low - mapStart);
-            const std::optional<std::int64_t> found =
-                scanMapped(bytes, static_cast<std::size_t>(length));
-            ::munmap(mapped, mapLength);
-            if (!found) {
-                return Outcome{Outcome::End::Interrupted};
-            }
-            last = *found;
-        }
-        if (last >= 0) {
-            return Outcome{Outcome::End::Found, low + last};
+        if (const auto outcome = readAndScan(low, high)) {
+            return outcome;
         }
         high = low;
-        step_ = std::min(step_ * 2, BackwardScan::kMappedWindow);
+        step_ *= 2;
         if (!coveredDownTo(high)) {
             return Outcome{Outcome::End::Cancelled};
+        }
+    }
+    // Then mapped, a large stretch at a time, looked through in steps of a few MiB. A mapping
+    // starts on a 2 MiB boundary of the file, so the system can map the page cache's large
+    // pages whole, with one fault for 2 MiB.
+    while (high > from) {
+        const std::int64_t mapStart = std::max(
+            pageDown(from), (high - std::min(kLargestMapping, high)) / kLargePage * kLargePage);
+        const auto mapLength = static_cast<std::size_t>(high - mapStart);
+        void* mapped =
+            ::mmap(nullptr, mapLength, PROT_READ, MAP_SHARED, fd_, static_cast<off_t>(mapStart));
+        if (mapped == MAP_FAILED) {
+            return Outcome{Outcome::End::Interrupted, -1, errno};
+        }
+        installBusHandler();
+        const auto* base = static_cast<const std::uint8_t*>(mapped);
+        std::optional<Outcome> outcome;
+        const std::int64_t mapFrom = std::max(from, mapStart);
+        while (high > mapFrom && !outcome) {
+            const std::int64_t low =
+                std::max(mapFrom, (high - std::min(step_, high)) / kLargePage * kLargePage);
+            const std::optional<std::int64_t> found = scanMapped(
+                base, mapLength, base + (low - mapStart), static_cast<std::size_t>(high - low));
+            if (!found) {
+                outcome = Outcome{Outcome::End::Interrupted};
+            } else if (*found >= 0) {
+                outcome = Outcome{Outcome::End::Found, low + *found};
+            } else {
+                high = low;
+                step_ = std::min(step_ * 2, BackwardScan::kMappedWindow);
+                if (!coveredDownTo(high)) {
+                    outcome = Outcome{Outcome::End::Cancelled};
+                }
+            }
+        }
+        ::munmap(mapped, mapLength);
+        if (outcome) {
+            return outcome;
         }
     }
     return std::nullopt;

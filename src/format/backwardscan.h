@@ -8,12 +8,12 @@
 /// a file that ends in ink costs one small read however long it is.
 ///
 /// Holes (stretches the file system keeps no data for, which read as zeros) are skipped with
-/// lseek's SEEK_DATA and SEEK_HOLE, in steps that double while they find nothing, so a hole of
-/// any size costs a few dozen calls. Data is read with pread into a page-aligned buffer for the
-/// first, small steps, and mapped (mmap) in windows of a few MiB where a long run of written
-/// zeros has to be looked through, which spares copying it. A file that shrinks under a mapping
-/// ends the scan as Interrupted instead of killing the process (SIGBUS is caught for the
-/// mapping's addresses only).
+/// lseek's SEEK_DATA and SEEK_HOLE, in steps that double, so a hole of any size costs a few
+/// dozen calls. Data is read with pread into a page-aligned buffer for the first, small steps,
+/// and mapped (mmap, up to 256 MiB at a time, on 2 MiB boundaries so that the page cache's large
+/// pages map whole) where a long run of written zeros has to be looked through, which spares
+/// copying it. A file that shrinks under a mapping ends the scan as Interrupted instead of
+/// killing the process (SIGBUS is caught for the mapping's addresses only).
 namespace BackwardScan {
 
 struct Outcome {
@@ -52,7 +52,7 @@ std::int64_t inBytes(std::span<const std::uint8_t> bytes);
 /// Steps of the scan, for the tests: reads up to this size go through the buffer, longer
 /// stretches are mapped.
 inline constexpr std::int64_t kLargestRead = std::int64_t{64} << 10;
-/// The largest stretch mapped, looked through and unmapped at a time.
+/// The most looked through in one step of a mapping, between two reports to the callback.
 inline constexpr std::int64_t kMappedWindow = std::int64_t{4} << 20;
 
 }  // namespace BackwardScan
