@@ -1,6 +1,5 @@
 #include "desktop/commandline.h"
 #include "desktop/mainwindow.h"
-#include "format/filelisting.h"
 #include "output/qtprintersurface.h"
 
 #include <QApplication>
@@ -68,11 +67,6 @@ int main(int argc, char* argv[]) {
         paths = line.paths;
     }
 
-    // The first folder is read on a thread of its own while Qt and the window are set up;
-    // the window's list takes it where the folder has not changed meanwhile.
-    const QByteArray startFolder = MainWindow::startFolder(paths);
-    FileListing::listAhead(startFolder);
-
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("bildbetrachter"));
     QCoreApplication::setApplicationVersion(QStringLiteral(BB_VERSION));
@@ -87,7 +81,7 @@ int main(int argc, char* argv[]) {
         QApplication::installTranslator(&qtTexts);
     }
     QtPrinterSurface printer;
-    MainWindow window(printer, startFolder);
+    MainWindow window(printer, MainWindow::startFolder(paths));
     printer.setDialogParent(&window);
     AfterFirstFrame afterFirstFrame([] {
         if (stampsFirstFrame()) {

@@ -47,14 +47,16 @@ long long monotonicNanoseconds() {
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-/// This process's environment with some variables set anew.
+/// This process's environment with some variables set anew. An empty LD_LIBRARY_PATH is left
+/// out: it has the loader look for every library in the working folder first, which a user's
+/// start does not pay and which costs more in a folder of many files.
 class Environment {
 public:
     explicit Environment(const std::map<std::string, std::string>& changed) {
         for (char** entry = environ; *entry != nullptr; ++entry) {
             const std::string text(*entry);
             const std::string name = text.substr(0, text.find('='));
-            if (changed.count(name) == 0) {
+            if (changed.count(name) == 0 && text != "LD_LIBRARY_PATH=") {
                 texts_.push_back(text);
             }
         }

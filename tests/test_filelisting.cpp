@@ -12,13 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
-#include <ctime>
 #include <vector>
 
 namespace {
@@ -145,84 +140,6 @@ TEST(FileListing, sortsAsLessByNameWhateverTheNames) {
             << entries[i - 1].nativeName.toStdString() << " before "
             << entries[i].nativeName.toStdString();
     }
-}
-
-std::vector<QByteArray> nativeNames(const Result<std::vector<FileListEntry>, FileError>& listed) {
-    std::vector<QByteArray> names;
-    if (listed) {
-        for (const FileListEntry& entry : listed.value()) {
-            names.push_back(entry.nativeName);
-        }
-    }
-    return names;
-}
-
-/// Sets the folder's times an hour back, as a folder nobody has changed for a while.
-void ageFolder(const FixtureFolder& folder) {
-    const timespec hourAgo{::time(nullptr) - 3600, 0};
-    const timespec times[2] = {hourAgo, hourAgo};
-    ASSERT_EQ(::utimensat(AT_FDCWD, folder.nativePath().constData(), times, 0), 0);
-}
-
-TEST(FileListingAhead, givesWhatAListGives) {
-    FixtureFolder folder;
-    for (const char* name : {"b.dov", "a.kif", "C.sty", "notiz.txt"}) {
-        makeEntry(folder, name, Entry::RegularFile);
-    }
-    ageFolder(folder);
-    FileListing::listAhead(folder.nativePath());
-    const auto ahead = FileListing::list(folder.nativePath());
-    ASSERT_TRUE(ahead);
-    EXPECT_EQ(nativeNames(ahead), (std::vector<QByteArray>{"a.kif", "b.dov", "C.sty"}));
-    EXPECT_EQ(nativeNames(ahead), nativeNames(FileListing::list(folder.nativePath())));
-}
-
-// What changed after the folder was read ahead is there: the folder is read anew.
-TEST(FileListingAhead, readsAFolderChangedSinceAnew) {
-    FixtureFolder folder;
-    makeEntry(folder, "a.dov", Entry::RegularFile);
-    ageFolder(folder);
-    FileListing::listAhead(folder.nativePath());
-    // Long enough for the reading ahead to be over.
-    ::usleep(100 * 1000);
-    makeEntry(folder, "b.dov", Entry::RegularFile);
-    EXPECT_EQ(nativeNames(FileListing::list(folder.nativePath())),
-              (std::vector<QByteArray>{"a.dov", "b.dov"}));
-}
-
-// A folder whose time is as recent as the reading ahead may have changed within one tick of
-// the file system's clock, its time unmoved (where the system keeps coarse times; kernels from
-// 6.13 on give a change after a look at the time a finer one): it is read anew.
-TEST(FileListingAhead, readsAFolderChangedJustBeforeAnew) {
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        FixtureFolder folder;
-        makeEntry(folder, "a.dov", Entry::RegularFile);
-        FileListing::listAhead(folder.nativePath());
-        // Mostly after the reading ahead and in the same tick of the clock.
-        ::usleep(500);
-        makeEntry(folder, "b.dov", Entry::RegularFile);
-        ASSERT_EQ(nativeNames(FileListing::list(folder.nativePath())),
-                  (std::vector<QByteArray>{"a.dov", "b.dov"}))
-            << "attempt " << attempt;
-    }
-}
-
-TEST(FileListingAhead, servesOnlyItsOwnFolderAndOnlyOnce) {
-    FixtureFolder first;
-    FixtureFolder second;
-    makeEntry(first, "eins.dov", Entry::RegularFile);
-    makeEntry(second, "zwei.dov", Entry::RegularFile);
-    ageFolder(first);
-    FileListing::listAhead(first.nativePath());
-    EXPECT_EQ(nativeNames(FileListing::list(second.nativePath())),
-              std::vector<QByteArray>{"zwei.dov"});
-    EXPECT_EQ(nativeNames(FileListing::list(first.nativePath())),
-              std::vector<QByteArray>{"eins.dov"});
-    // A missing folder read ahead is reported as one listed then.
-    FileListing::listAhead(first.nativePath() + "/fehlt");
-    const auto missing = FileListing::list(first.nativePath() + "/fehlt");
-    ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error().systemError, ENOENT);
 }
 
 TEST(FileListing, reportsAMissingFolderByName) {

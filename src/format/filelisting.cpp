@@ -127,35 +127,26 @@ struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
-/// A folder's entries as read, and the folder's own status from before the first was read.
-struct Listing {
-    Result<std::vector<FileListEntry>, FileError> entries;
-    struct stat folderBefore {};
-};
-
-Listing readFolder(const QByteArray& nativeFolder) {
+Result<std::vector<FileListEntry>, FileError> readFolder(const QByteArray& nativeFolder) {
     const int folderFd =
         ::open(nativeFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
     if (folderFd < 0) {
-        return {folderError(errno), {}};
+        return folderError(errno);
     }
     // closedir closes folderFd as well.
     std::unique_ptr<DIR, DirCloser> dir(::fdopendir(folderFd));
     if (!dir) {
         const int error = errno;
         ::close(folderFd);
-        return {folderError(error), {}};
+        return folderError(error);
     }
-    Listing listing{std::vector<FileListEntry>{}, {}};
-    // Before the first entry is read: a change of the folder after this moves its time.
-    ::fstat(folderFd, &listing.folderBefore);
     std::vector<FileListEntry> entries;
     while (true) {
         errno = 0;
         const dirent* entry = ::readdir(dir.get());
         if (entry == nullptr) {
             if (errno != 0) {
-                return {folderError(errno), {}};
+                return folderError(errno);
             }
             break;
         }
@@ -168,61 +159,7 @@ Listing readFolder(const QByteArray& nativeFolder) {
             entries.push_back({ascii ? QString::fromLatin1(name) : QFile::decodeName(name), name});
         }
     }
-    listing.entries = sortedByName(std::move(entries));
-    return listing;
-}
-
-/// A listing started ahead on a thread of its own.
-struct ListingAhead {
-    QByteArray folder;
-    std::chrono::system_clock::time_point startedAt;
-    std::future<Listing> result;
-};
-
-std::mutex gAheadMutex;
-ListingAhead gAhead;
-
-bool sameTime(const timespec& a, const timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-/// The listing started ahead for `nativeFolder`, where the folder is as it was when it was
-/// read: the same folder, not changed since. A folder's time moves in steps of a clock tick,
-/// so a change just before the listing started could leave it where it was; a folder changed
-/// that recently is read anew.
-std::optional<Listing> takeListingAhead(const QByteArray& nativeFolder) {
-    ListingAhead ahead;
-    {
-        const std::lock_guard<std::mutex> lock(gAheadMutex);
-        if (!gAhead.result.valid()) {
-            return std::nullopt;
-        }
-        ahead = std::move(gAhead);
-        gAhead = ListingAhead{};
-    }
-    if (ahead.folder != nativeFolder) {
-        return std::nullopt;
-    }
-    Listing listing = ahead.result.get();
-    if (!listing.entries) {
-        return std::nullopt;
-    }
-    struct stat now {};
-    if (::stat(nativeFolder.constData(), &now) != 0) {
-        return std::nullopt;
-    }
-    const struct stat& before = listing.folderBefore;
-    const auto changed = std::chrono::system_clock::time_point(
-        std::chrono::seconds(before.st_mtim.tv_sec) +
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(
-            std::chrono::nanoseconds(before.st_mtim.tv_nsec)));
-    constexpr auto kClockTicks = std::chrono::milliseconds(100);
-    if (now.st_dev != before.st_dev || now.st_ino != before.st_ino ||
-        !sameTime(now.st_mtim, before.st_mtim) || !sameTime(now.st_ctim, before.st_ctim) ||
-        changed + kClockTicks > ahead.startedAt) {
-        return std::nullopt;
-    }
-    return listing;
+    return sortedByName(std::move(entries));
 }
 
 }  // namespace
@@ -259,18 +196,7 @@ bool lessByName(const FileListEntry& a, const FileListEntry& b) {
 }
 
 Result<std::vector<FileListEntry>, FileError> list(const QByteArray& nativeFolder) {
-    if (std::optional<Listing> ahead = takeListingAhead(nativeFolder)) {
-        return std::move(ahead->entries);
-    }
-    return readFolder(nativeFolder).entries;
-}
-
-void listAhead(const QByteArray& nativeFolder) {
-    const std::lock_guard<std::mutex> lock(gAheadMutex);
-    gAhead.folder = nativeFolder;
-    gAhead.startedAt = std::chrono::system_clock::now();
-    gAhead.result =
-        std::async(std::launch::async, [nativeFolder] { return readFolder(nativeFolder); });
+    return readFolder(nativeFolder);
 }
 
 }  // namespace FileListing

@@ -31,13 +31,6 @@ QByteArray currentFolder();
 /// The entries, sorted; or why the folder could not be read (FolderUnreadable).
 Result<std::vector<FileListEntry>, FileError> list(const QByteArray& nativeFolder);
 
-/// Starts reading `nativeFolder` on a thread of its own, so that a program can list its first
-/// folder while it sets up its window. The next list() of that folder takes what was read where
-/// the folder has not changed since (its time is the same, and not so recent that a change could
-/// hide in one tick of the file system's clock); otherwise, and for any other folder, list()
-/// reads anew. Each listing ahead serves one list() at most.
-void listAhead(const QByteArray& nativeFolder);
-
 /// Whether a file name has one of the five extensions (the case does not matter) and is no
 /// dot-file.
 bool matchesPattern(const QByteArray& nativeName);
