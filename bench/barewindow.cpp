@@ -44,15 +44,8 @@ private:
 
 }  // namespace
 
-static void T(const char* w) {
-    timespec n{};
-    ::clock_gettime(CLOCK_MONOTONIC, &n);
-    std::fprintf(stderr, "%s %lld\n", w, (long long)n.tv_sec * 1000000000LL + n.tv_nsec);
-}
 int main(int argc, char* argv[]) {
-    T("main");
     QApplication app(argc, argv);
-    T("qapp");
     QWidget window;
     // The program's window is 13740 × 5085 twips, 15 to a pixel.
     window.setFixedSize(13740 / 15, 5085 / 15);
@@ -60,8 +53,6 @@ int main(int argc, char* argv[]) {
     label.move(8, 8);
     FirstFrame firstFrame;
     window.installEventFilter(&firstFrame);
-    T("window");
     window.show();
-    T("show");
     return app.exec();
 }

@@ -1,6 +1,7 @@
 #include "readbaseline.h"
 
 #include "format/backwardscan.h"
+#include "format/pagebuffer.h"
 
 #include <QFile>
 
@@ -10,15 +11,15 @@
 #include <unistd.h>
 
 #include <cstddef>
-#include <vector>
 
 std::int64_t ReadBaseline::lastNonZeroByte(const QString& path) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return -1;
     }
-    // One buffer for every call: the baseline is the reading, not the allocating.
-    static std::vector<std::uint8_t> block(1 << 20);
+    // One buffer for every call: the baseline is the reading, not the allocating. On a page:
+    // the system copies into a buffer a few bytes past a page boundary several times slower.
+    static PageBuffer block(1 << 20);
     std::int64_t offset = 0;
     std::int64_t last = -1;
     for (;;) {

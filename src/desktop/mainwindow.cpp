@@ -274,8 +274,9 @@ void MainWindow::refreshFileList() {
     }
     // Both are in the listing's order: walked side by side, entries that stayed keep their
     // items, and with them the current entry, the selection and the scroll position. Entries
-    // that came or went next to each other are inserted or removed in one step. Neither is a
-    // click or a key, so no preview runs.
+    // that came or went next to each other are inserted or removed in one step (more than a few
+    // dozen coming at once make the list anew, the current entry, the selection and the top
+    // row put back). Neither is a click or a key, so no preview runs.
     const auto nativeNameAt = [this](int row) {
         return file1_->item(row)->data(kNativeNameRole).toByteArray();
     };
