@@ -34,6 +34,7 @@ struct Target {
 const std::vector<Target> kTargets = {
     {"reader", &FuzzTargets::reader},
     {"preview", &FuzzTargets::preview},
+    {"largepreview", &FuzzTargets::largepreview},
     {"print", &FuzzTargets::print},
 };
 

@@ -786,11 +786,15 @@ INSTANTIATE_TEST_SUITE_P(
         MeasureCase{"partialLastRecord", graphic(16, GraphicBytes::data(20, {{19, 0x10}})),
                     RowLayout::RecordRows, 2},
         MeasureCase{"flowing", graphic(3, GraphicBytes::data(32, {{0, 1}, {17, 1}})),
-                    RowLayout::FlowingRows, 6}));
+                    RowLayout::FlowingRows, 6},
+        // Ink, then more written zeros than one read of the look from the end takes.
+        MeasureCase{"inkThenLongZeros", graphic(16, GraphicBytes::data(200 << 10, {{5000, 4}})),
+                    RowLayout::RecordRows, 313}));
 
 TEST(PictureExtentMeasure, aCancelledMeasureEndsThePrintBeforeItBegins) {
-    // One report after kProgressRecords data records, before the walk reads any.
-    const std::int64_t records = PictureExtent::kProgressRecords + 10;
+    // Ink only at the start: looking from the end, the measure reports once it has looked
+    // through kProgressRecords records of zeros, long before the walk reads any.
+    const std::int64_t records = 2 * PictureExtent::kProgressRecords + 10;
     Selection selection(QStringLiteral("a.dov"),
                         graphic(16, GraphicBytes::data(records * 16, {{0, 0x80}})));
     RecordingPrinterSurface printer;
@@ -802,8 +806,36 @@ TEST(PictureExtentMeasure, aCancelledMeasureEndsThePrintBeforeItBegins) {
                               });
     EXPECT_TRUE(endedAs(result, Status::Discarded));
     EXPECT_EQ(printer.calls(), Calls{QStringLiteral("KillDoc")});
-    EXPECT_EQ(reports, (std::vector<std::pair<std::int64_t, std::int64_t>>{
-                           {PictureExtent::kProgressRecords, records + 1}}));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_GE(reports[0].first, PictureExtent::kProgressRecords);
+    EXPECT_LE(reports[0].first, records + 1);
+    EXPECT_EQ(reports[0].second, records + 1);
+}
+
+TEST(PictureExtentMeasure, skipsAHoleInsteadOfReadingIt) {
+    // 1 GiB of which only a record at the start holds data: walked record by record it took
+    // 256 reports of 4 MiB each.
+    FixtureFolder folder;
+    const std::int64_t size = std::int64_t{1} << 30;
+    const QString path = folder.writeSparse(QStringLiteral("a.dov"), size,
+                                            GraphicBytes::header(16), {{0, 0x80}, {100, 0x01}});
+    if (path.isEmpty()) {
+        GTEST_SKIP() << "the file system holds no sparse file of 1 GiB";
+    }
+    TextGraphicFile file;
+    ASSERT_TRUE(file.open(QFile::encodeName(path)));
+    std::vector<std::pair<std::int64_t, std::int64_t>> reports;
+    const auto extent = PictureExtent::measure(file, RowLayout::RecordRows, 16,
+                                               [&](std::int64_t done, std::int64_t total) {
+                                                   reports.emplace_back(done, total);
+                                                   return true;
+                                               });
+    ASSERT_TRUE(extent.has_value());
+    EXPECT_EQ(extent->rows(), 100 / 16 + 1);
+    EXPECT_EQ(extent->columns(), 129);
+    EXPECT_LT(reports.size(), 32u);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().second, size / 16);
 }
 
 TEST(PrintFourPostcards, setsCurrentYInEveryCellAndNeverPerRow) {

@@ -1,43 +1,16 @@
 #include "printing/pictureextent.h"
 
+#include "format/backwardscan.h"
 #include "format/graphicrecord.h"
 #include "format/readloop.h"
 #include "format/textgraphicfile.h"
 
-#include <cstring>
+#include <algorithm>
 #include <span>
 
 namespace {
 
 constexpr std::int64_t kDotsPerByte = 8;
-
-/// The position of the last nonzero byte, -1 when all are zero. Most of a picture is empty:
-/// zero runs are passed eight bytes at a time.
-std::int64_t lastNonZero(std::span<const std::uint8_t> bytes) {
-    auto end = static_cast<std::int64_t>(bytes.size());
-    const std::uint8_t* data = bytes.data();
-    while (end % 8 != 0) {
-        if (data[end - 1] != 0) {
-            return end - 1;
-        }
-        --end;
-    }
-    while (end >= 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, data + end - 8, sizeof word);
-        if (word != 0) {
-            break;
-        }
-        end -= 8;
-    }
-    while (end > 0) {
-        if (data[end - 1] != 0) {
-            return end - 1;
-        }
-        --end;
-    }
-    return -1;
-}
 
 }  // namespace
 
@@ -57,22 +30,49 @@ PictureExtent PictureExtent::fromLastInkedByte(std::int64_t lastInkedByte, RowLa
 
 std::optional<PictureExtent> PictureExtent::measure(TextGraphicFile& file, RowLayout layout,
                                                     int rowBytes, const Progress& progress) {
-    const std::int64_t total = file.sizeAtOpen() / GraphicRecord::kSize;
-    std::int64_t lastInked = -1;
-    std::int64_t done = 0;
+    const std::int64_t size = file.sizeAtOpen();
+    const std::int64_t total = size / GraphicRecord::kSize;
     std::int64_t nextReport = kProgressRecords;
     bool cancelled = false;
+    const auto reached = [&](std::int64_t done) {
+        if (progress && !cancelled && done >= nextReport) {
+            nextReport = done + kProgressRecords;
+            cancelled = !progress(std::min(done, total), total);
+        }
+        return !cancelled;
+    };
+
+    // Only the last nonzero data byte counts, so it is looked for from the end: a picture that
+    // ends in ink costs one small read, holes are skipped. A file that changes under the scan,
+    // or a read that fails, is walked instead; the walk reports what went wrong.
+    if (size > GraphicRecord::kSize) {
+        const BackwardScan::Outcome scan =
+            file.scanBackward(GraphicRecord::kSize, size, [&](std::int64_t covered) {
+                return reached(covered / GraphicRecord::kSize);
+            });
+        switch (scan.end) {
+            case BackwardScan::Outcome::End::Found:
+                return fromLastInkedByte(scan.offset - GraphicRecord::kSize, layout, rowBytes);
+            case BackwardScan::Outcome::End::AllZero:
+                return fromLastInkedByte(-1, layout, rowBytes);
+            case BackwardScan::Outcome::End::Cancelled:
+                return std::nullopt;
+            case BackwardScan::Outcome::End::Interrupted:
+                break;
+        }
+    }
+
+    std::int64_t lastInked = -1;
+    std::int64_t done = 0;
+    nextReport = kProgressRecords;
     ReadLoop::runBlocks(
         file, [&] { return !cancelled; },
         [&](std::int64_t firstRecordNo, std::span<const std::uint8_t> bytes) {
-            if (const std::int64_t last = lastNonZero(bytes); last >= 0) {
+            if (const std::int64_t last = BackwardScan::inBytes(bytes); last >= 0) {
                 lastInked = (firstRecordNo - 2) * GraphicRecord::kSize + last;
             }
             done += static_cast<std::int64_t>(bytes.size()) / GraphicRecord::kSize;
-            if (progress && done >= nextReport) {
-                nextReport = done + kProgressRecords;
-                cancelled = !progress(done, total);
-            }
+            reached(done);
         });
     if (cancelled) {
         return std::nullopt;

@@ -26,10 +26,11 @@ public:
     static PictureExtent fromLastInkedByte(std::int64_t lastInkedByte, RowLayout layout,
                                            int rowBytes);
 
-    /// Reads the data records of `file` (opened, nothing read yet) as the read loop hands them
-    /// to the print walk and measures them. Every kProgressRecords records `progress` is told
-    /// how far the reading has got out of the records the file held when it was opened; false
-    /// stops it, and the result is empty. A read error ends the reading; the file reports it.
+    /// Measures the data records of `file` (opened, nothing read yet) as the read loop hands
+    /// them to the print walk: their last nonzero byte is looked for from the end, holes
+    /// skipped. Every kProgressRecords records looked at `progress` is told how far it has got
+    /// out of the records the file held when it was opened; false stops it, and the result is
+    /// empty. A read error ends the reading; the file reports it.
     static std::optional<PictureExtent> measure(TextGraphicFile& file, RowLayout layout,
                                                 int rowBytes, const Progress& progress = {});
 
