@@ -817,8 +817,8 @@ TEST(PictureExtentMeasure, skipsAHoleInsteadOfReadingIt) {
     // 256 reports of 4 MiB each.
     FixtureFolder folder;
     const std::int64_t size = std::int64_t{1} << 30;
-    const QString path = folder.writeSparse(QStringLiteral("a.dov"), size,
-                                            GraphicBytes::header(16), {{0, 0x80}, {100, 0x01}});
+    const QString path = folder.writeSparse(QStringLiteral("a.dov"), size, GraphicBytes::header(16),
+                                            {{0, 0x80}, {100, 0x01}});
     if (path.isEmpty()) {
         GTEST_SKIP() << "the file system holds no sparse file of 1 GiB";
     }

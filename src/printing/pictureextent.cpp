@@ -46,10 +46,9 @@ std::optional<PictureExtent> PictureExtent::measure(TextGraphicFile& file, RowLa
     // ends in ink costs one small read, holes are skipped. A file that changes under the scan,
     // or a read that fails, is walked instead; the walk reports what went wrong.
     if (size > GraphicRecord::kSize) {
-        const BackwardScan::Outcome scan =
-            file.scanBackward(GraphicRecord::kSize, size, [&](std::int64_t covered) {
-                return reached(covered / GraphicRecord::kSize);
-            });
+        const BackwardScan::Outcome scan = file.scanBackward(
+            GraphicRecord::kSize, size,
+            [&](std::int64_t covered) { return reached(covered / GraphicRecord::kSize); });
         switch (scan.end) {
             case BackwardScan::Outcome::End::Found:
                 return fromLastInkedByte(scan.offset - GraphicRecord::kSize, layout, rowBytes);
