@@ -370,6 +370,20 @@ TEST(MainWindow, focusAloneRunsNoPreview) {
     EXPECT_TRUE(fixture.inkedPixels("Ausgabe").empty());
 }
 
+TEST(MainWindow, theRehearsalAfterTheFirstFrameLeavesTheWindowAsItWas) {
+    WindowFixture fixture({{"a.dov", uprightFile()}});
+    auto* ausgabe = fixture.control<PictureBox>("Ausgabe");
+    QSignalSpy painted(ausgabe, &PictureBox::firstPainted);
+    fixture.show();
+    ASSERT_TRUE(painted.count() == 1 || painted.wait(5000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fixture.window().state().picture.selectedPath.isEmpty());
+    EXPECT_TRUE(fixture.inkedPixels("Ausgabe").empty());
+    EXPECT_TRUE(fixture.inkedPixels("Bild1").empty());
+    EXPECT_TRUE(fixture.printedLines("Bild1").isEmpty());
+    EXPECT_TRUE(fixture.messages().empty());
+}
+
 TEST(MainWindow, opensAFileWhoseNameIsNotUtf8) {
     FixtureFolder folder;
     const QByteArray native = "\xe4rger.dov";

@@ -1,3 +1,4 @@
+#include "oracle/opendescriptors.h"
 #include "preview/preview.h"
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
@@ -447,6 +448,18 @@ TEST(PreviewProgressFromTheEnd, aPictureEndingInInkReportsNothing) {
     EXPECT_EQ(result.bitCounter, 8 * kSize);
     EXPECT_EQ(result.imageExtent, (kSize - 16) / 8 + 2);
     EXPECT_EQ(ausgabe.dots().size(), 2u);
+}
+
+TEST(PreviewRehearsal, drawsItsOwnPictureOnTheSurfacesItIsGivenAndKeepsNothingOpen) {
+    const OpenDescriptors before = OpenDescriptors::take();
+    RecordingPictureSurface ausgabe(kAusgabe);
+    RecordingPictureSurface bild1(kBild1);
+    Preview::rehearse(ausgabe, bild1);
+    EXPECT_EQ(OpenDescriptors::take(), before);
+    // Its header: upright, titled "Probe", stamped 26.12.24; ink in its first rows.
+    EXPECT_EQ(bild1.lines(), std::vector<QString>{QStringLiteral("H Probe      26.12.24.")});
+    EXPECT_EQ(ausgabe.clsCount(), 1);
+    EXPECT_FALSE(ausgabe.dots().empty());
 }
 
 }  // namespace

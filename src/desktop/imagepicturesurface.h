@@ -50,6 +50,11 @@ public:
     /// on this surface changes.
     void prepareDrawing() const;
 
+    /// A cleared surface of the same size, ratio, font and colours, with nothing drawn.
+    ImagePictureSurface blankLike() const {
+        return {logicalSize_, ratio_, font_, background_, foreground_};
+    }
+
     /// For a move to a screen of another ratio: the drawing so far is scaled over, later dots
     /// land on the new device pixels.
     void setDevicePixelRatio(qreal ratio);

@@ -186,6 +186,7 @@ void MainWindow::buildControls() {
     file1_->setGeometry(ControlTable::fromTwips({240, 120, 2895, 4320}));
     ausgabe_ = picture("Ausgabe", kAusgabeTwips);
     bild1_ = picture("Bild1", kBild1Twips);
+    connect(ausgabe_, &PictureBox::firstPainted, this, &MainWindow::rehearsePreview);
 
     const QList<QWidget*> controls = ControlTable::make(kWindowControls, this);
     label1_ = static_cast<QLabel*>(controls[0]);
@@ -386,6 +387,13 @@ void MainWindow::openPath(const QByteArray& nativePath) {
             showMessage(QMessageBox::Warning, OpenMessages::unlisted(target));
             break;
     }
+}
+
+void MainWindow::rehearsePreview() {
+    // On surfaces of its own: the window's show what they showed, and nothing is chosen.
+    ImagePictureSurface ausgabe = ausgabe_->surface().blankLike();
+    ImagePictureSurface bild1 = bild1_->surface().blankLike();
+    Preview::rehearse(ausgabe, bild1);
 }
 
 void MainWindow::chooseFolder() {

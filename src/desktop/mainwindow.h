@@ -119,6 +119,9 @@ private:
     /// their place, the current one stays current and the selection stays; runs no preview.
     void refreshFileList();
     void openPath(const QByteArray& nativePath);
+    /// Once the window is on the screen, a preview of the program's own picture, drawn where
+    /// nobody sees it: the user's first preview is then as quick as the next.
+    void rehearsePreview();
     void runPreview(QListWidgetItem* item);
     void runPrint(PrintKind kind);
     void showMessage(int icon, const QString& text);

@@ -47,7 +47,10 @@ void PictureBox::paintEvent(QPaintEvent* /*event*/) {
         // Once the window is on the screen: what the first preview would pay for the first
         // time (Qt's text and image paths, the font's glyphs) is paid while the user looks.
         preparedDrawing_ = true;
-        QTimer::singleShot(0, this, [this] { surface_.prepareDrawing(); });
+        QTimer::singleShot(0, this, [this] {
+            surface_.prepareDrawing();
+            emit firstPainted();
+        });
     }
     repaintScheduled_ = false;
     matchDevicePixelRatio();

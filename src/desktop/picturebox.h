@@ -9,8 +9,8 @@
 
 /// A picture surface on the window: shows the drawing of its backing image, which keeps it
 /// until the next Cls, and takes the keyboard focus in the tab order like the other controls.
-/// After its first paint it has the surface prepare its drawing, so the first preview is as
-/// quick as later ones.
+/// After its first paint it has the surface prepare its drawing and says so, so the first
+/// preview is as quick as later ones.
 class PictureBox : public QWidget, public PictureSurface {
     Q_OBJECT
 
@@ -26,6 +26,10 @@ public:
     using PictureSurface::Print;
 
     const ImagePictureSurface& surface() const { return surface_; }
+
+signals:
+    /// Once, after the box's first paint: the window is on the screen.
+    void firstPainted();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

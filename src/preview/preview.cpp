@@ -8,7 +8,13 @@
 #include "preview/previewwalk.h"
 #include "preview/rowestimate.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -50,9 +56,52 @@ std::int64_t walkRecords(TextGraphicFile& file, PreviewWalk& walk, std::int64_t 
     return recordNo;
 }
 
+/// An upright picture of 64 KiB: rows of ink down its left side, zeros, and ink in its last
+/// record, so that a preview of it draws, reads a head and finds the last ink from the end.
+std::vector<std::uint8_t> rehearsalPicture() {
+    constexpr std::size_t kRecords = 4096;
+    std::vector<std::uint8_t> bytes(kRecords * GraphicRecord::kSize, 0);
+    constexpr std::array<std::uint8_t, 16> kHeader = {16,  0,   'H', 0,   'P', 'r',  'o',  'b',
+                                                      'e', ' ', ' ', ' ', 0,   0x26, 0x12, 0x24};
+    std::copy(kHeader.begin(), kHeader.end(), bytes.begin());
+    for (std::size_t record = 1; record < 256; record += 2) {
+        bytes[record * GraphicRecord::kSize] = 0xA5;
+    }
+    bytes.back() = 0x01;
+    return bytes;
+}
+
 }  // namespace
 
 namespace Preview {
+
+void rehearse(PictureSurface& ausgabe, PictureSurface& bild1) {
+    const int fd = ::memfd_create("bildbetrachter-probe", MFD_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    const std::vector<std::uint8_t> bytes = rehearsalPicture();
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t step = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (step < 0 && errno == EINTR) {
+            continue;
+        }
+        if (step <= 0) {
+            break;
+        }
+        written += static_cast<std::size_t>(step);
+    }
+    // Opened again by its name in /proc, as a clicked file is opened by its path; the name
+    // shown carries the kind tag.
+    if (written == bytes.size()) {
+        const QByteArray name = QByteArray::number(fd);
+        run({QStringLiteral("/proc/self/fd"), QStringLiteral("probe.dov"),
+             QByteArrayLiteral("/proc/self/fd"), name},
+            0, ausgabe, bild1);
+    }
+    ::close(fd);
+}
 
 PreviewResult run(const PreviewRequest& request, std::int64_t lastInkBit, PictureSurface& ausgabe,
                   PictureSurface& bild1, const Progress& progress) {

@@ -65,4 +65,10 @@ inline constexpr std::int64_t kProgressRecords = std::int64_t{1} << 18;
 PreviewResult run(const PreviewRequest& request, std::int64_t lastInkBit, PictureSurface& ausgabe,
                   PictureSurface& bild1, const Progress& progress = {});
 
+/// Runs a preview of a small picture of the program's own, held in memory, on the two
+/// surfaces: what a process's first preview pays once (its code, its system calls, its
+/// allocations) is paid before the user's first click. Reads no file of the user's and writes
+/// none; where the system has no memory-held files it does nothing.
+void rehearse(PictureSurface& ausgabe, PictureSurface& bild1);
+
 }  // namespace Preview
