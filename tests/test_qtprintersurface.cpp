@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QLocale>
@@ -36,6 +37,7 @@
 #include <QPushButton>
 #include <QRawFont>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -294,6 +296,22 @@ INSTANTIATE_TEST_SUITE_P(
                     FontCase{"unknownName", "Gibt Es Nicht", false, false, "DejaVuSans "},
                     FontCase{"emptyName", "", false, false, "DejaVuSans "}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(QtPrinterSurfaceFont, withoutANameThePrintTakesTheDefaultFamily) {
+    // The default family is looked up when the first letter needs it, not when the surface is
+    // made: a surface never told a name still prints in it, not in the program's own font.
+    const QFont programFont = QGuiApplication::font();
+    QGuiApplication::setFont(QFont(QStringLiteral("DejaVu Serif")));
+    const auto restore = qScopeGuard([&] { QGuiApplication::setFont(programFont); });
+    PdfPrint print;
+    auto& surface = print.surface();
+    surface.FontSize(11);
+    surface.Scale(0, 0, 10, 12);
+    print.printAt(1, 1, QStringLiteral("Abc"));
+    ASSERT_EQ(print.finish().size(), 3u);
+    const QString fonts = pdfFonts(print.path());
+    EXPECT_TRUE(fonts.contains(QStringLiteral("DejaVuSans "))) << fonts.toStdString();
+}
 
 struct FallbackCase {
     const char* name;

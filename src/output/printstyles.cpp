@@ -22,8 +22,16 @@ bool drawsNothing(const QString& text) {
 }  // namespace
 
 PrintStyles::PrintStyles() {
-    font_.setFamily(PrinterFonts::resolve(QString(), PrinterFonts::families()));
     font_.setPointSizeF(12);
+}
+
+void PrintStyles::takeDefaultFamily() {
+    // Asked for only when a print or a preview needs a font: reading every installed family
+    // costs milliseconds that the window's first frame should not wait for.
+    if (!familyChosen_) {
+        font_.setFamily(PrinterFonts::resolve(QString(), families()));
+        familyChosen_ = true;
+    }
 }
 
 PrintStyles::~PrintStyles() = default;
@@ -39,10 +47,12 @@ const QStringList& PrintStyles::families() {
 
 void PrintStyles::setName(const QString& name) {
     font_.setFamily(PrinterFonts::resolve(name, families()));
+    familyChosen_ = true;
     changed();
 }
 
 QString PrintStyles::printingFamily(const QString& name, bool bold, bool italic) {
+    takeDefaultFamily();
     QFont font = font_;
     font.setFamily(PrinterFonts::resolve(name, families()));
     font.setBold(bold);
@@ -69,6 +79,7 @@ void PrintStyles::setBold(bool bold) {
 }
 
 int PrintStyles::add(const QPaintDevice& device) {
+    takeDefaultFamily();
     for (std::size_t i = 0; i < styles_.size(); ++i) {
         if (styles_[i].font == font_) {
             current_ = static_cast<int>(i);

@@ -95,7 +95,12 @@ private:
     void changed() { current_ = -1; }
 
     QStringList families_;
+    /// Takes the default family unless a name was set.
+    void takeDefaultFamily();
+
     QFont font_;
+    /// Whether font_ has its family yet: the default one is looked up when first needed.
+    bool familyChosen_ = false;
     std::vector<Style> styles_;
     /// The style of font_, or -1 when font_ changed since it was looked up.
     int current_ = -1;
