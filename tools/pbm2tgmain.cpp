@@ -2,6 +2,7 @@
 
 #include "commandline.h"
 #include "format/fileerror.h"
+#include "format/pagebuffer.h"
 #include "messages/filemessages.h"
 #include "pbmimage.h"
 #include "textgraphicwriter.h"
@@ -79,9 +80,10 @@ std::optional<QByteArray> readInput(const QString& path, QString* error) {
         return std::nullopt;
     }
     QByteArray bytes;
-    char buffer[65536];
+    // Page-aligned: the system copies into such a buffer at full speed.
+    PageBuffer buffer(64 << 10);
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -94,7 +96,7 @@ std::optional<QByteArray> readInput(const QString& path, QString* error) {
         if (n == 0) {
             break;
         }
-        bytes.append(buffer, n);
+        bytes.append(reinterpret_cast<const char*>(buffer.data()), n);
         if (bytes.size() > kMaxInputBytes) {
             *error = QStringLiteral("Die Datei „%1“ ist größer als 64 MiB.").arg(path);
             ::close(fd);

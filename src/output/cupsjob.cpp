@@ -1,5 +1,6 @@
 #include "output/cupsjob.h"
 
+#include "format/pagebuffer.h"
 #include "output/cupscall.h"
 #include "output/cupslibrary.h"
 #include "output/printerstatus.h"
@@ -12,7 +13,6 @@
 
 #include <cerrno>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -41,7 +41,8 @@ QString sendDocument(const CupsLibrary& cups, http_t* http, const QByteArray& na
                    "(%2).")
             .arg(printerName, cups.lastErrorText());
     }
-    std::vector<char> block(64 * 1024);
+    // Page-aligned: the system copies into such a buffer at full speed.
+    PageBuffer block(64 * 1024);
     for (;;) {
         if (activity.stop)
             return {};
@@ -54,8 +55,8 @@ QString sendDocument(const CupsLibrary& cups, http_t* http, const QByteArray& na
         }
         if (got == 0)
             break;
-        if (cups.writeRequestData(http, block.data(), static_cast<size_t>(got)) !=
-            HTTP_STATUS_CONTINUE) {
+        if (cups.writeRequestData(http, reinterpret_cast<const char*>(block.data()),
+                                  static_cast<size_t>(got)) != HTTP_STATUS_CONTINUE) {
             return QStringLiteral(
                        "Der Druckauftrag lässt sich nicht an den Drucker „%1“ "
                        "übertragen (%2).")
