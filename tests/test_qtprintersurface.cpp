@@ -630,6 +630,34 @@ TEST(QtPrinterSurface, aScaleWithoutAreaFailsTheDocumentAndEndDocSaysSo) {
     EXPECT_EQ(surface.failure(), std::nullopt);
 }
 
+// The checks before a text is placed are done once while nothing changes; a scale or a page set
+// after the first letters still counts for the next one.
+TEST(QtPrinterSurface, aScaleOrPageThatChangesAfterTheFirstLettersIsCheckedForTheNextOne) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    surface.Scale(0, 0, 20, 22);
+    print.printAt(1, 1, QStringLiteral("A"));
+    print.printAt(2, 1, QStringLiteral("B"));
+    ASSERT_EQ(surface.failure(), std::nullopt);
+    surface.Scale(0, 0, 0, 22);
+    print.printAt(3, 1, QStringLiteral("C"));
+    ASSERT_TRUE(surface.failure().has_value());
+    EXPECT_TRUE(surface.failure()->contains(QStringLiteral("Maßstab")))
+        << surface.failure()->toStdString();
+    EXPECT_EQ(surface.EndDoc().status, Status::Failed);
+
+    // A grid of 1000 × 1002 cells fits A4 at 1200 dpi; at 72 dpi a cell is smaller than a dot.
+    surface.Scale(0, 0, 1000, 1002);
+    print.printAt(1, 1, QStringLiteral("A"));
+    ASSERT_EQ(surface.failure(), std::nullopt);
+    surface.printer().setResolution(72);
+    surface.setPageLayout(testLayout());
+    print.printAt(2, 1, QStringLiteral("B"));
+    ASSERT_TRUE(surface.failure().has_value());
+    EXPECT_TRUE(surface.failure()->contains(QStringLiteral("Druckpunkt")))
+        << surface.failure()->toStdString();
+    EXPECT_EQ(surface.EndDoc().status, Status::Failed);
+}
 TEST(QtPrinterSurface, listsTheInstalledFamiliesSortedAndOnce) {
     QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter());
     const int count = surface.FontCount();
