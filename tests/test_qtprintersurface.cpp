@@ -596,6 +596,24 @@ TEST(QtPrinterSurface, killDocLeavesNoFileAndTheNextDocumentStartsFresh) {
     EXPECT_EQ(letters[1].ch, u'a');
 }
 
+// Rows the document has already painted are gathered into glyph runs that the page does not
+// have yet; a document killed then leaves none of them to the next one.
+TEST(QtPrinterSurface, killDocAfterManyRowsLeavesNoneOfThemToTheNextDocument) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, QStringLiteral("DejaVu Sans"), 6);
+    surface.Scale(0, 0, 40, 42);
+    for (int row = 0; row < 30; ++row)
+        print.printAt(1, row, QStringLiteral("Weg"));
+    surface.KillDoc();
+    EXPECT_FALSE(QFileInfo::exists(print.path()));
+
+    print.printAt(1, 2, QStringLiteral("Da"));
+    const auto letters = print.finish();
+    ASSERT_EQ(letters.size(), 2u);
+    EXPECT_EQ(letters[0].ch, u'D');
+    EXPECT_EQ(letters[1].ch, u'a');
+}
 TEST(QtPrinterSurface, aSecondDocumentKeepsFontAndScaleButNotTheFirstOnesText) {
     PdfPrint print;
     auto& surface = print.surface();

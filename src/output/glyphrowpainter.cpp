@@ -15,10 +15,9 @@ GlyphRowPainter::~GlyphRowPainter() {
 
 void GlyphRowPainter::draw(int style, const QFont& font, QPointF baseline, std::size_t key,
                            const QString& text) {
-    if (style != style_ || baseline.y() != baselineY_) {
+    if (style != style_ || gathered_ >= kMostGathered) {
         flush();
         style_ = style;
-        baselineY_ = baseline.y();
     }
     for (const Prepared& run : prepare(style, font, key, text)) {
         Pending& target = pending_[run.font];
@@ -27,6 +26,7 @@ void GlyphRowPainter::draw(int style, const QFont& font, QPointF baseline, std::
             order_.push_back(run.font);
         }
         target.glyphs.append(run.glyphs);
+        gathered_ += run.glyphs.size();
         // Whole device pixels: the PDF writes a whole number in a few digits and a fraction in
         // ten, and the shorter, more repetitive page compresses in a fraction of the time.
         for (const QPointF& position : run.positions) {
@@ -52,6 +52,17 @@ void GlyphRowPainter::flush() {
         pending.queued = false;
     }
     order_.clear();
+    gathered_ = 0;
+}
+
+void GlyphRowPainter::discard() {
+    for (const std::size_t font : order_) {
+        pending_[font].glyphs.resize(0);
+        pending_[font].positions.resize(0);
+        pending_[font].queued = false;
+    }
+    order_.clear();
+    gathered_ = 0;
 }
 
 std::size_t GlyphRowPainter::fontIndex(const QRawFont& font) {

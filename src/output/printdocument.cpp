@@ -64,6 +64,9 @@ void PrintDocument::clear() {
     spareLines_.clear();
     lineOf_.clear();
     lastLine_ = 0;
+    // The painter may already be gone; what the rows still gather belongs to this document.
+    if (rows_)
+        rows_->discard();
     rows_.reset();
     painter_ = nullptr;
     styles_ = nullptr;
@@ -118,7 +121,6 @@ void PrintDocument::paintLine(std::size_t index) {
     for (std::size_t i = 0; i < line.xs.size(); ++i)
         rows_->draw(line.style, font, QPointF(line.xs[i], line.baselineY), line.texts[i],
                     texts_[line.texts[i]]);
-    rows_->flush();
     // The last line takes the painted one's place; its key follows it.
     lineOf_.remove(LineKey{line.style, line.baselineY});
     const std::size_t last = lines_.size() - 1;
