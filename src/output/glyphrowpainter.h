@@ -47,13 +47,14 @@ private:
     /// positions relative to the start of the text's baseline.
     struct Prepared {
         std::size_t font;
-        QList<quint32> glyphs;
-        QList<QPointF> positions;
+        std::vector<quint32> glyphs;
+        std::vector<QPointF> positions;
     };
-    /// What is gathered for one font of the current row.
+    /// What is gathered for one font. Kept in vectors, whose appends cost less than a QList's,
+    /// and copied into the run once when it is drawn.
     struct Pending {
-        QList<quint32> glyphs;
-        QList<QPointF> positions;
+        std::vector<quint32> glyphs;
+        std::vector<QPointF> positions;
         bool queued = false;
     };
 
