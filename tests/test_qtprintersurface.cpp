@@ -614,6 +614,24 @@ TEST(QtPrinterSurface, killDocLeavesNoFileAndTheNextDocumentStartsFresh) {
     EXPECT_EQ(letters[1].ch, u'a');
 }
 
+// Rows the document has already painted are gathered into glyph runs that the page does not
+// have yet; a document killed then leaves none of them to the next one.
+TEST(QtPrinterSurface, killDocAfterManyRowsLeavesNoneOfThemToTheNextDocument) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    setFont(surface, QStringLiteral("DejaVu Sans"), 6);
+    surface.Scale(0, 0, 40, 42);
+    for (int row = 0; row < 30; ++row)
+        print.printAt(1, row, QStringLiteral("Weg"));
+    surface.KillDoc();
+    EXPECT_FALSE(QFileInfo::exists(print.path()));
+
+    print.printAt(1, 2, QStringLiteral("Da"));
+    const auto letters = print.finish();
+    ASSERT_EQ(letters.size(), 2u);
+    EXPECT_EQ(letters[0].ch, u'D');
+    EXPECT_EQ(letters[1].ch, u'a');
+}
 TEST(QtPrinterSurface, aSecondDocumentKeepsFontAndScaleButNotTheFirstOnesText) {
     PdfPrint print;
     auto& surface = print.surface();
@@ -648,6 +666,34 @@ TEST(QtPrinterSurface, aScaleWithoutAreaFailsTheDocumentAndEndDocSaysSo) {
     EXPECT_EQ(surface.failure(), std::nullopt);
 }
 
+// The checks before a text is placed are done once while nothing changes; a scale or a page set
+// after the first letters still counts for the next one.
+TEST(QtPrinterSurface, aScaleOrPageThatChangesAfterTheFirstLettersIsCheckedForTheNextOne) {
+    PdfPrint print;
+    auto& surface = print.surface();
+    surface.Scale(0, 0, 20, 22);
+    print.printAt(1, 1, QStringLiteral("A"));
+    print.printAt(2, 1, QStringLiteral("B"));
+    ASSERT_EQ(surface.failure(), std::nullopt);
+    surface.Scale(0, 0, 0, 22);
+    print.printAt(3, 1, QStringLiteral("C"));
+    ASSERT_TRUE(surface.failure().has_value());
+    EXPECT_TRUE(surface.failure()->contains(QStringLiteral("Maßstab")))
+        << surface.failure()->toStdString();
+    EXPECT_EQ(surface.EndDoc().status, Status::Failed);
+
+    // A grid of 1000 × 1002 cells fits A4 at 1200 dpi; at 72 dpi a cell is smaller than a dot.
+    surface.Scale(0, 0, 1000, 1002);
+    print.printAt(1, 1, QStringLiteral("A"));
+    ASSERT_EQ(surface.failure(), std::nullopt);
+    surface.printer().setResolution(72);
+    surface.setPageLayout(testLayout());
+    print.printAt(2, 1, QStringLiteral("B"));
+    ASSERT_TRUE(surface.failure().has_value());
+    EXPECT_TRUE(surface.failure()->contains(QStringLiteral("Druckpunkt")))
+        << surface.failure()->toStdString();
+    EXPECT_EQ(surface.EndDoc().status, Status::Failed);
+}
 TEST(QtPrinterSurface, listsTheInstalledFamiliesSortedAndOnce) {
     QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter());
     const int count = surface.FontCount();

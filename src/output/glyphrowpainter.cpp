@@ -15,10 +15,9 @@ GlyphRowPainter::~GlyphRowPainter() {
 
 void GlyphRowPainter::draw(int style, const QFont& font, QPointF baseline, std::size_t key,
                            const QString& text) {
-    if (style != style_ || baseline.y() != baselineY_) {
+    if (style != style_ || gathered_ >= kMostGathered) {
         flush();
         style_ = style;
-        baselineY_ = baseline.y();
     }
     for (const Prepared& run : prepare(style, font, key, text)) {
         Pending& target = pending_[run.font];
@@ -26,12 +25,13 @@ void GlyphRowPainter::draw(int style, const QFont& font, QPointF baseline, std::
             target.queued = true;
             order_.push_back(run.font);
         }
-        target.glyphs.append(run.glyphs);
+        target.glyphs.insert(target.glyphs.end(), run.glyphs.begin(), run.glyphs.end());
+        gathered_ += static_cast<qsizetype>(run.glyphs.size());
         // Whole device pixels: the PDF writes a whole number in a few digits and a fraction in
         // ten, and the shorter, more repetitive page compresses in a fraction of the time.
         for (const QPointF& position : run.positions) {
             const QPointF at = position + baseline;
-            target.positions.append(QPointF(std::round(at.x()), std::round(at.y())));
+            target.positions.emplace_back(std::round(at.x()), std::round(at.y()));
         }
     }
 }
@@ -39,19 +39,30 @@ void GlyphRowPainter::draw(int style, const QFont& font, QPointF baseline, std::
 void GlyphRowPainter::flush() {
     for (const std::size_t font : order_) {
         Pending& pending = pending_[font];
-        if (!pending.glyphs.isEmpty()) {
+        if (!pending.glyphs.empty()) {
             QGlyphRun run;
             run.setRawFont(fonts_[font]);
-            run.setGlyphIndexes(pending.glyphs);
-            run.setPositions(pending.positions);
+            run.setGlyphIndexes(QList<quint32>(pending.glyphs.begin(), pending.glyphs.end()));
+            run.setPositions(QList<QPointF>(pending.positions.begin(), pending.positions.end()));
             painter_.drawGlyphRun(QPointF(0, 0), run);
         }
-        // Emptied, not freed: the next row gathers about as many glyphs.
-        pending.glyphs.resize(0);
-        pending.positions.resize(0);
+        // Emptied, not freed: the next rows gather about as many glyphs.
+        pending.glyphs.clear();
+        pending.positions.clear();
         pending.queued = false;
     }
     order_.clear();
+    gathered_ = 0;
+}
+
+void GlyphRowPainter::discard() {
+    for (const std::size_t font : order_) {
+        pending_[font].glyphs.clear();
+        pending_[font].positions.clear();
+        pending_[font].queued = false;
+    }
+    order_.clear();
+    gathered_ = 0;
 }
 
 std::size_t GlyphRowPainter::fontIndex(const QRawFont& font) {
@@ -89,10 +100,11 @@ const std::vector<GlyphRowPainter::Prepared>& GlyphRowPainter::prepare(int style
         // Glyph positions stand on the line's baseline, one ascent below its top.
         const QPointF toBaseline(0, -line.ascent());
         for (const QGlyphRun& run : layout.glyphRuns()) {
-            QList<QPointF> positions = run.positions();
-            for (QPointF& position : positions)
-                position += toBaseline;
-            runs.push_back({fontIndex(run.rawFont()), run.glyphIndexes(), positions});
+            const QList<quint32> glyphs = run.glyphIndexes();
+            std::vector<QPointF> positions;
+            for (const QPointF& position : run.positions())
+                positions.push_back(position + toBaseline);
+            runs.push_back({fontIndex(run.rawFont()), {glyphs.begin(), glyphs.end()}, positions});
         }
     }
     cached.runs = std::move(runs);

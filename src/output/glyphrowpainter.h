@@ -12,10 +12,11 @@ class QFont;
 class QPaintDevice;
 class QPainter;
 
-/// Draws many short texts as few glyph runs. Texts that follow one another on one baseline in
-/// one font are gathered and drawn as one run per font they use (the chosen font, and a
-/// fallback font for letters it lacks), rather than as one text item each: a printed grid row
-/// of letters becomes a handful of runs.
+/// Draws many short texts as few glyph runs. Texts that follow one another in one font are
+/// gathered, whatever their baselines, and drawn as one run per font they use (the chosen font,
+/// and a fallback font for letters it lacks), rather than as one text item each: a printed grid
+/// of letters becomes a handful of runs for many rows. The PDF engine writes every glyph with
+/// its own move either way; each run costs it a text object and a graphics state of its own.
 class GlyphRowPainter {
 public:
     /// Lays text out for `device`, the device `painter` paints on.
@@ -33,19 +34,27 @@ public:
     void draw(int style, const QFont& font, QPointF baseline, std::size_t key, const QString& text);
     /// Draws what is gathered so far.
     void flush();
+    /// Forgets what is gathered without drawing it, for a document thrown away: its painter
+    /// may be gone.
+    void discard();
+
+    /// How many glyphs are gathered at most before they are drawn, so what is kept stays small
+    /// whatever the page: about 20 bytes each.
+    static constexpr qsizetype kMostGathered = 16384;
 
 private:
     /// One glyph run of a laid-out text: the index of its font in fonts_, its glyphs, and their
     /// positions relative to the start of the text's baseline.
     struct Prepared {
         std::size_t font;
-        QList<quint32> glyphs;
-        QList<QPointF> positions;
+        std::vector<quint32> glyphs;
+        std::vector<QPointF> positions;
     };
-    /// What is gathered for one font of the current row.
+    /// What is gathered for one font. Kept in vectors, whose appends cost less than a QList's,
+    /// and copied into the run once when it is drawn.
     struct Pending {
-        QList<quint32> glyphs;
-        QList<QPointF> positions;
+        std::vector<quint32> glyphs;
+        std::vector<QPointF> positions;
         bool queued = false;
     };
 
@@ -63,11 +72,12 @@ private:
     QPainter& painter_;
     const QPaintDevice* device_;
     int style_ = -1;
-    double baselineY_ = 0;
-    /// Every font a laid-out text used, and per font what the current row gathered.
+    /// The glyphs gathered since the last flush, in all fonts.
+    qsizetype gathered_ = 0;
+    /// Every font a laid-out text used, and per font what is gathered.
     std::vector<QRawFont> fonts_;
     std::vector<Pending> pending_;
-    /// The fonts of the current row in the order they first appeared in it.
+    /// The fonts gathered in the order they first appeared since the last flush.
     std::vector<std::size_t> order_;
     /// Laid-out texts by style and key.
     std::vector<std::vector<Layout>> prepared_;

@@ -25,10 +25,35 @@ QSizeF PrintDocument::unit() const {
             std::abs(area_.height() / (scale_.y2 - scale_.y1))};
 }
 
+void PrintDocument::updateUnits() {
+    unitX_ = area_.width() / (scale_.x2 - scale_.x1);
+    unitY_ = area_.height() / (scale_.y2 - scale_.y1);
+}
+
+bool PrintDocument::overlapsArea(QPointF topLeft, QSizeF size) const {
+    // QRectF::intersects against the area's rectangle at (0, 0), step by step as it decides:
+    // a side of length 0 misses, and so do edges that only touch.
+    const auto overlaps = [](double start, double length, double areaLength) {
+        double low = start;
+        double high = start;
+        (length < 0 ? low : high) += length;
+        if (low == high)
+            return false;
+        double areaLow = 0;
+        double areaHigh = 0;
+        (areaLength < 0 ? areaLow : areaHigh) += areaLength;
+        if (areaLow == areaHigh)
+            return false;
+        return !(low >= areaHigh || areaLow >= high);
+    };
+    return overlaps(topLeft.x(), size.width(), area_.width()) &&
+           overlaps(topLeft.y(), size.height(), area_.height());
+}
+
 void PrintDocument::begin(QSizeF area) {
     clear();
     open_ = true;
-    area_ = area;
+    setArea(area);
 }
 
 void PrintDocument::clear() {
@@ -36,8 +61,12 @@ void PrintDocument::clear() {
     placed_ = 0;
     texts_.clear();
     lines_.clear();
+    spareLines_.clear();
     lineOf_.clear();
     lastLine_ = 0;
+    // The painter may already be gone; what the rows still gather belongs to this document.
+    if (rows_)
+        rows_->discard();
     rows_.reset();
     painter_ = nullptr;
     styles_ = nullptr;
@@ -66,7 +95,15 @@ PrintDocument::Line& PrintDocument::lineFor(int style, double baselineY) {
     if (lines_.size() >= kOpenLines)
         paintLine(oldestLine());
     lineOf_.insert(key, lines_.size());
-    lines_.push_back({baselineY, style, {}, {}, 0});
+    if (spareLines_.empty()) {
+        lines_.push_back({baselineY, style, {}, {}, 0});
+    } else {
+        lines_.push_back(std::move(spareLines_.back()));
+        spareLines_.pop_back();
+        lines_.back().baselineY = baselineY;
+        lines_.back().style = style;
+        lines_.back().lastUse = 0;
+    }
     lastLine_ = lines_.size() - 1;
     return lines_[lastLine_];
 }
@@ -84,32 +121,30 @@ void PrintDocument::paintLine(std::size_t index) {
     for (std::size_t i = 0; i < line.xs.size(); ++i)
         rows_->draw(line.style, font, QPointF(line.xs[i], line.baselineY), line.texts[i],
                     texts_[line.texts[i]]);
-    rows_->flush();
     // The last line takes the painted one's place; its key follows it.
     lineOf_.remove(LineKey{line.style, line.baselineY});
     const std::size_t last = lines_.size() - 1;
-    if (index != last) {
-        lines_[index] = std::move(lines_[last]);
+    std::swap(lines_[index], lines_[last]);
+    if (index != last)
         lineOf_[LineKey{lines_[index].style, lines_[index].baselineY}] = index;
-    }
+    lines_.back().xs.clear();
+    lines_.back().texts.clear();
+    spareLines_.push_back(std::move(lines_.back()));
     lines_.pop_back();
     lastLine_ = lines_.size();
 }
 
 void PrintDocument::print(const QString& text, int style, PrintStyles& styles) {
-    const double unitX = area_.width() / (scale_.x2 - scale_.x1);
-    const double unitY = area_.height() / (scale_.y2 - scale_.y1);
-
     PrintStyles::Measured& found = styles.measure(style, text);
     const double advance = found.advance;
-    const QPointF topLeft((x_ - scale_.x1) * unitX, (y_ - scale_.y1) * unitY);
-    x_ += advance / unitX;
+    const double x = x_;
+    x_ += advance / unitX_;
 
     if (found.drawsNothing)
         return;
     // Text wholly off the printable area would be clipped anyway; painting it would only cost.
-    const QRectF box(topLeft, QSizeF(advance, styles.height(style)));
-    if (!box.intersects(QRectF(QPointF(0, 0), area_)))
+    const QPointF topLeft((x - scale_.x1) * unitX_, (y_ - scale_.y1) * unitY_);
+    if (!overlapsArea(topLeft, QSizeF(advance, styles.height(style))))
         return;
     if (found.kept == PrintStyles::kNotKept) {
         found.kept = static_cast<std::uint32_t>(texts_.size());

@@ -37,7 +37,10 @@ public:
     PrintDocument();
     ~PrintDocument();
 
-    void setScale(const Scale& scale) { scale_ = scale; }
+    void setScale(const Scale& scale) {
+        scale_ = scale;
+        updateUnits();
+    }
     const Scale& scale() const { return scale_; }
     /// Whether the scale spans a finite area that texts can be placed on.
     bool scaleHasArea() const;
@@ -49,7 +52,10 @@ public:
     /// Begins a document on a printable area of `area` device pixels, dropping what was kept.
     void begin(QSizeF area);
     /// The printable area from here on, when the page or the resolution changed.
-    void setArea(QSizeF area) { area_ = area; }
+    void setArea(QSizeF area) {
+        area_ = area;
+        updateUnits();
+    }
     QSizeF area() const { return area_; }
     bool isOpen() const { return open_; }
     /// True while nothing has been placed on the page.
@@ -98,6 +104,11 @@ private:
 
     /// A point in user coordinates in device pixels from the printable area's corner.
     QPointF toDevice(QPointF user) const;
+    /// Takes unitX_ and unitY_ from the scale and the area.
+    void updateUnits();
+    /// Whether a box of `size` at `topLeft` overlaps the printable area, as QRectF::intersects
+    /// finds it.
+    bool overlapsArea(QPointF topLeft, QSizeF size) const;
     /// The open line of (style, baseline), opened now if need be.
     Line& lineFor(int style, double baselineY);
     /// The open line printed into longest ago.
@@ -110,10 +121,14 @@ private:
     bool open_ = false;
     /// The printable area's size in device pixels.
     QSizeF area_;
+    /// One unit of the scale in device pixels, signed; print() takes them for every cell.
+    double unitX_ = 0, unitY_ = 0;
     std::int64_t placed_ = 0;
     /// Each distinct text of the document once.
     std::vector<QString> texts_;
     std::vector<Line> lines_;
+    /// The vectors of painted lines, emptied: the next lines take them, sized as a row is.
+    std::vector<Line> spareLines_;
     QHash<LineKey, std::size_t> lineOf_;
     /// The line printed into last; most texts go on the line of the one before.
     std::size_t lastLine_ = 0;

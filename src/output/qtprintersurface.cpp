@@ -13,6 +13,7 @@ QtPrinterSurface::QtPrinterSurface(Destination destination, QWidget* dialogParen
 void QtPrinterSurface::setPageLayout(const QPageLayout& layout) {
     destination_.device().setPageLayout(layout);
     document_.setArea(destination_.printableSize());
+    placing_ = false;
 }
 
 void QtPrinterSurface::Print(const QString& text) {
@@ -69,7 +70,8 @@ std::optional<QString> QtPrinterSurface::scaleProblem() const {
            PrintDestination::nothingPrinted();
 }
 
-bool QtPrinterSurface::readyToPlace() {
+bool QtPrinterSurface::checkReadyToPlace() {
+    placing_ = false;
     if (!document_.isOpen())
         beginDocument();
     if (failure_ || destination_.cancelled())
@@ -95,6 +97,7 @@ bool QtPrinterSurface::readyToPlace() {
         }
         document_.paintOnto(*page.value(), &destination_.device(), styles_);
     }
+    placing_ = true;
     return true;
 }
 
@@ -127,6 +130,7 @@ void QtPrinterSurface::KillDoc() {
 
 bool QtPrinterSurface::ShowPrinter() {
     const bool goOn = destination_.choose();
+    placing_ = false;
     // The dialog may have changed the page and the resolution, which place and measure the
     // letters from here on.
     document_.setArea(destination_.printableSize());
@@ -142,6 +146,7 @@ void QtPrinterSurface::beginDocument() {
 }
 
 void QtPrinterSurface::resetDocument() {
+    placing_ = false;
     document_.clear();
     styles_.clear();
     failure_.reset();

@@ -74,6 +74,7 @@ public:
     void FontBold(bool bold) override { styles_.setBold(bold); }
     void Scale(double x1, double y1, double x2, double y2) override {
         document_.setScale({x1, y1, x2, y2});
+        placing_ = false;
     }
     void CurrentX(double x) override { document_.setX(x); }
     void CurrentY(double y) override { document_.setY(y); }
@@ -89,7 +90,13 @@ public:
 
 private:
     /// Begins the document if need be; false where nothing can be placed on it.
-    bool readyToPlace();
+    bool readyToPlace() {
+        // A grid places a letter per cell; between two changes of the scale, the page or the
+        // document only the count of texts can change what the checks find.
+        return (placing_ && document_.placed() < kMaxPlaced) || checkReadyToPlace();
+    }
+    /// readyToPlace() doing all its checks.
+    bool checkReadyToPlace();
     void beginDocument();
     void resetDocument();
     /// Why the scale cannot be placed on the page; nothing when it can.
@@ -101,4 +108,7 @@ private:
     QString pictureFile_;
     /// The first failure since the document began.
     std::optional<QString> failure_;
+    /// Whether checkReadyToPlace() found the document ready and nothing it checks has changed
+    /// since, but the count of texts placed.
+    bool placing_ = false;
 };
