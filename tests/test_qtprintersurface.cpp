@@ -1429,8 +1429,9 @@ TEST_P(PrivateCupsSpool, aSpoolFolderThatTakesNoWholeDocumentFailsThePrintAndSen
             << outcome.message.toStdString() << "\nlacks: " << part.toStdString();
     }
     EXPECT_EQ(jobCount(), jobs);
-    if (c.full)
+    if (c.full) {
         EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList{"voll"});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
