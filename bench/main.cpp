@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
                     smallKiB, 8 * 1024);
     PrintBenchmarks::addMemoryRows(files, table);
     PrintBenchmarks::addBoundRows(files, table);
-    StartupBenchmark::addRows(table, 9);
+    StartupBenchmark::addRows(table, 21);
 
     const bool allMet = table.print(std::cout);
     benchmark::Shutdown();

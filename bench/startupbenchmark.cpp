@@ -228,8 +228,11 @@ void addPlatformRows(FigureTable& table, int runs, const std::string& platform,
                                  {"files10000", program, tenThousand, {}},
                                  {"files100000", program, hundredThousand, {}}};
     for (int i = 0; i < runs; ++i) {
-        // In turn, so that a busy moment of the machine falls on all of them.
-        for (Start& start : starts) {
+        // In turn, so that a busy moment of the machine falls on all of them, and every other
+        // round the other way round: no start always follows the same one (the large folders'
+        // starts leave the machine busier than the others do).
+        for (std::size_t k = 0; k < starts.size(); ++k) {
+            Start& start = starts[i % 2 == 0 ? k : starts.size() - 1 - k];
             if (const auto value =
                     startOnce(start.program, environment.get(), start.folder.c_str())) {
                 start.seconds.push_back(*value);
