@@ -35,10 +35,7 @@ int keepWaiting(http_t*, void* data) {
 
 void converse(const CupsLibrary* cups, const CupsCall::Work& work, Shared& shared) {
     const QString server = QString::fromLocal8Bit(cups->server());
-    http_t* http =
-        cups->connect(cups->server(), cups->port(), nullptr, AF_UNSPEC, cups->encryption(), 1,
-                      static_cast<int>(std::chrono::milliseconds(CupsCall::kAnswerWithin).count()),
-                      &shared.stopConnecting);
+    http_t* http = CupsCall::connect(*cups, &shared.stopConnecting);
     {
         const std::lock_guard lock(shared.mutex);
         shared.server = server;
@@ -58,8 +55,12 @@ void converse(const CupsLibrary* cups, const CupsCall::Work& work, Shared& share
 
 namespace CupsCall {
 
-End run(const Work& work, const Progress& progress, QString* detail,
-        std::chrono::milliseconds silence) {
+http_t* connect(const CupsLibrary& cups, int* stop) {
+    return cups.connect(cups.server(), cups.port(), nullptr, AF_UNSPEC, cups.encryption(), 1,
+                        static_cast<int>(std::chrono::milliseconds(kAnswerWithin).count()), stop);
+}
+
+End run(const Work& work, const Progress& progress, QString* detail) {
     const auto cups = CupsLibrary::get();
     if (!cups) {
         *detail = cups.error();
@@ -83,7 +84,7 @@ End run(const Work& work, const Progress& progress, QString* detail,
         lock.unlock();
         const bool goOn = !progress || progress(done, shared->activity.total);
         lock.lock();
-        if (!goOn || Clock::now() - lastChange > silence) {
+        if (!goOn || Clock::now() - lastChange > kAnswerWithin) {
             shared->activity.stop = true;
             std::atomic_ref<int>(shared->stopConnecting).store(1);
             *detail = shared->server.isEmpty() ? QString::fromLocal8Bit(cups.value()->server())

@@ -51,9 +51,12 @@ enum class End {
     Cancelled,
 };
 
+/// A connection to the scheduler libcups is set up for, given up after kAnswerWithin or once
+/// `*stop` is set; null where there is none.
+http_t* connect(const CupsLibrary& cups, int* stop = nullptr);
+
 /// Runs `work` and waits for it, reporting the activity's figures to `progress` (which may be
-/// empty) every few milliseconds. `silence` is how long the scheduler may stay silent.
-End run(const Work& work, const Progress& progress, QString* detail,
-        std::chrono::milliseconds silence = kAnswerWithin);
+/// empty) every few milliseconds; the scheduler may stay silent for kAnswerWithin.
+End run(const Work& work, const Progress& progress, QString* detail);
 
 }  // namespace CupsCall

@@ -30,16 +30,18 @@ QByteArray mediaOf(const QPageSize& size) {
            QByteArray::number(points.height(), 'f', 2) + QByteArrayLiteral("pt");
 }
 
+QString notTransferred(const CupsLibrary& cups, const QString& printerName) {
+    return QStringLiteral("Der Druckauftrag lässt sich nicht an den Drucker „%1“ übertragen (%2).")
+        .arg(printerName, cups.lastErrorText());
+}
+
 /// Sends the document and closes it; the error is empty on success.
 QString sendDocument(const CupsLibrary& cups, http_t* http, const QByteArray& name,
                      const QByteArray& title, int job, int fd, CupsCall::Activity& activity,
                      const QString& printerName) {
     if (cups.startDocument(http, name.constData(), job, title.constData(), CUPS_FORMAT_PDF, 1) !=
         HTTP_STATUS_CONTINUE) {
-        return QStringLiteral(
-                   "Der Druckauftrag lässt sich nicht an den Drucker „%1“ übertragen "
-                   "(%2).")
-            .arg(printerName, cups.lastErrorText());
+        return notTransferred(cups, printerName);
     }
     // Page-aligned: the system copies into such a buffer at full speed.
     PageBuffer block(64 * 1024);
@@ -57,10 +59,7 @@ QString sendDocument(const CupsLibrary& cups, http_t* http, const QByteArray& na
             break;
         if (cups.writeRequestData(http, reinterpret_cast<const char*>(block.data()),
                                   static_cast<size_t>(got)) != HTTP_STATUS_CONTINUE) {
-            return QStringLiteral(
-                       "Der Druckauftrag lässt sich nicht an den Drucker „%1“ "
-                       "übertragen (%2).")
-                .arg(printerName, cups.lastErrorText());
+            return notTransferred(cups, printerName);
         }
         activity.done += got;
     }
@@ -77,8 +76,7 @@ QString sendDocument(const CupsLibrary& cups, http_t* http, const QByteArray& na
 /// Cancels a job that was made but not completely sent, over a connection of its own: the one
 /// that sent it is in the middle of a request.
 void cancelJob(const CupsLibrary& cups, const QByteArray& name, int job) {
-    http_t* http = cups.connect(cups.server(), cups.port(), nullptr, AF_UNSPEC, cups.encryption(),
-                                1, 5000, nullptr);
+    http_t* http = CupsCall::connect(cups);
     if (http == nullptr)
         return;
     cups.cancelJob(http, name.constData(), job, 0);

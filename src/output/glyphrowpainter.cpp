@@ -1,6 +1,7 @@
 #include "output/glyphrowpainter.h"
 
 #include <QFont>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -46,17 +47,13 @@ void GlyphRowPainter::flush() {
             run.setPositions(QList<QPointF>(pending.positions.begin(), pending.positions.end()));
             painter_.drawGlyphRun(QPointF(0, 0), run);
         }
-        // Emptied, not freed: the next rows gather about as many glyphs.
-        pending.glyphs.clear();
-        pending.positions.clear();
-        pending.queued = false;
     }
-    order_.clear();
-    gathered_ = 0;
+    discard();
 }
 
 void GlyphRowPainter::discard() {
     for (const std::size_t font : order_) {
+        // Emptied, not freed: the next rows gather about as many glyphs.
         pending_[font].glyphs.clear();
         pending_[font].positions.clear();
         pending_[font].queued = false;

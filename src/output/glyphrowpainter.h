@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QGlyphRun>
-#include <QList>
 #include <QPointF>
 #include <QRawFont>
 #include <QString>

@@ -25,6 +25,11 @@ qsizetype longestName(const QString& folder) {
     return limit > 0 ? static_cast<qsizetype>(limit) : 255;
 }
 
+/// Something stands under that name already, a dangling link included.
+bool taken(const QString& path) {
+    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+}
+
 QString folderProblem(const QString& folder, int error) {
     return QStringLiteral("In den Ordner „%1“ kann keine PDF-Datei geschrieben werden. %2")
         .arg(folder, FileMessages::systemReason(error, FileMessages::Access::Write));
@@ -59,7 +64,7 @@ QString candidate(const QString& first, int n) {
 QString firstFree(const QString& first) {
     for (int n = 1; n <= kMaxCandidates; ++n) {
         const QString path = candidate(first, n);
-        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        if (!taken(path))
             return path;
     }
     return candidate(first, kMaxCandidates + 1);
@@ -69,6 +74,10 @@ Result<QString, Failure> save(const QString& first, QByteArrayView data) {
     const QString folder = QFileInfo(first).absolutePath();
     for (int n = 1; n <= kMaxCandidates; ++n) {
         const QString path = candidate(first, n);
+        // A name that is taken is passed over before the whole document is written and synced
+        // for it; one taken in the meantime still ends the write with EEXIST.
+        if (taken(path))
+            continue;
         const auto written =
             SafeFile::write(QFile::encodeName(path), data, SafeFile::Existing::Keep);
         if (written)

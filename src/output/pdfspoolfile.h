@@ -21,7 +21,6 @@ public:
     static Result<std::unique_ptr<PdfSpoolFile>, QString> create(const QString& folder);
     ~PdfSpoolFile() override;
 
-    const QString& path() const { return path_; }
     bool isSequential() const override { return true; }
 
     /// After the document has ended: why the file is not a whole PDF (a write that failed, an

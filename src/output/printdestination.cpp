@@ -24,6 +24,11 @@ Outcome failed(const QString& message) {
     return {Outcome::Status::Failed, message + PrintDestination::nothingPrinted()};
 }
 
+QString notPrepared(const QString& printerName, const QString& why) {
+    return QStringLiteral("Der Druckauftrag für den Drucker „%1“ lässt sich nicht vorbereiten: %2")
+        .arg(printerName, why);
+}
+
 const QString& noPrinterReason() {
     static const QString text = QStringLiteral("Es ist kein Drucker eingerichtet.");
     return text;
@@ -88,7 +93,6 @@ QPrinter& PrintDestination::device() const {
             // Made on first use, not with the window: finding the system's printers asks the
             // print system, which a start of the program need not wait for.
             const PrinterStatus::Queues queues = PrinterStatus::queues(progress_);
-            serviceAnswered_ = queues.answered;
             serviceSilent_ = queues.silent;
             makePrinter(queues.answered ? queues.chosen : QString());
             break;
@@ -135,7 +139,6 @@ void PrintDestination::lookUpSystemPrinter() {
         cancelled_ = true;
         return;
     }
-    serviceAnswered_ = queues.answered;
     serviceSilent_ = queues.silent;
     if (!queues.answered || queues.chosen.isEmpty()) {
         way_ = Way::PdfInFolder;
@@ -291,11 +294,7 @@ Result<QPainter*, QString> PrintDestination::openPage() {
     if (way_ == Way::Printer) {
         auto spool = PdfSpoolFile::create(PdfSpoolFile::folder());
         if (!spool) {
-            return QStringLiteral(
-                       "Der Druckauftrag für den Drucker „%1“ lässt sich nicht "
-                       "vorbereiten: %2")
-                       .arg(printerName_, spool.error()) +
-                   nothingPrinted();
+            return notPrepared(printerName_, spool.error()) + nothingPrinted();
         }
         spool_ = std::move(spool).value();
         writer_ = std::make_unique<QPdfWriter>(spool_.get());
@@ -387,9 +386,7 @@ Outcome PrintDestination::deliver(bool longPage) {
 
 Outcome PrintDestination::deliverToPrinter() {
     if (const auto incomplete = spool_->check()) {
-        return failed(QStringLiteral("Der Druckauftrag für den Drucker „%1“ lässt sich nicht "
-                                     "vorbereiten: %2")
-                          .arg(printerName_, *incomplete));
+        return failed(notPrepared(printerName_, *incomplete));
     }
     // The queue may have been stopped while the document was being built.
     bool cancelled = false;

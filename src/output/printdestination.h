@@ -149,9 +149,6 @@ private:
     QString pictureFile_;
     Progress progress_;
     mutable std::unique_ptr<QPrinter> printer_;
-    /// Whether the last question to the print system was answered; a printer made after one
-    /// that was not is made without asking it.
-    mutable bool serviceAnswered_ = true;
     mutable bool serviceSilent_ = false;
     bool chosenInDialog_ = false;
     std::optional<ChosenFile> chosenFile_;

@@ -56,7 +56,6 @@ public:
         area_ = area;
         updateUnits();
     }
-    QSizeF area() const { return area_; }
     bool isOpen() const { return open_; }
     /// True while nothing has been placed on the page.
     bool isEmpty() const { return placed_ == 0; }

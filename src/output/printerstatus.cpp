@@ -14,6 +14,23 @@ QString option(const CupsLibrary& cups, const cups_dest_t* dest, const char* nam
     return QString::fromUtf8(cups.getOption(name, dest->num_options, dest->options));
 }
 
+/// Why the queue `dest` (as libcups described it) cannot print now; nothing when it can.
+std::optional<QString> problemOf(const QString& printerName, const CupsLibrary& cups,
+                                 const cups_dest_t* dest) {
+    const QString state = option(cups, dest, "printer-state");
+    const QString accepting = option(cups, dest, "printer-is-accepting-jobs");
+    const QString message = option(cups, dest, "printer-state-message");
+    const QString detail = message.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(message);
+    // IPP printer-state 5 is "stopped".
+    if (state == QLatin1String("5"))
+        return QStringLiteral("Der Drucker „%1“ ist angehalten%2.").arg(printerName, detail);
+    if (accepting.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
+        return QStringLiteral("Der Drucker „%1“ nimmt keine Druckaufträge an%2.")
+            .arg(printerName, detail);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 namespace PrinterStatus {
@@ -35,22 +52,6 @@ QString unanswered(CupsCall::End end, const QString& detail) {
             break;
     }
     return {};
-}
-
-std::optional<QString> problemOf(const QString& printerName, const CupsLibrary& cups,
-                                 const cups_dest_t* dest) {
-    const QString state = option(cups, dest, "printer-state");
-    const QString accepting = option(cups, dest, "printer-is-accepting-jobs");
-    const QString message = option(cups, dest, "printer-state-message");
-    const QString detail = message.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(message);
-    // IPP printer-state 5 is "stopped".
-    if (state == QLatin1String("5"))
-        return QStringLiteral("Der Drucker „%1“ ist angehalten%2.").arg(printerName, detail);
-    if (accepting.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
-        return QStringLiteral("Der Drucker „%1“ nimmt keine Druckaufträge an%2.")
-            .arg(printerName, detail);
-    }
-    return std::nullopt;
 }
 
 Queues queues(const Progress& progress) {

@@ -8,10 +8,6 @@
 
 #include <optional>
 
-class CupsLibrary;
-typedef struct _http_s http_t;
-typedef struct cups_dest_s cups_dest_t;
-
 /// Asks the print system which queues there are and whether one takes jobs, before a document
 /// is sent to it. Every question goes through CupsCall: it never blocks the window for longer
 /// than the print system takes to answer, and never beyond CupsCall::kAnswerWithin.
@@ -43,10 +39,6 @@ Queues queues(const Progress& progress = {});
 /// no answer in time.
 std::optional<QString> problem(const QString& printerName, const Progress& progress = {},
                                bool* cancelled = nullptr, bool* silent = nullptr);
-
-/// Why the queue `dest` (as libcups described it) cannot print now; nothing when it can.
-std::optional<QString> problemOf(const QString& printerName, const CupsLibrary& cups,
-                                 const cups_dest_t* dest);
 
 /// The sentence that says the print system cannot be asked, for a CupsCall that ended
 /// without an answer.
