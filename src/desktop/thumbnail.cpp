@@ -4,6 +4,7 @@
 #include "desktop/mainwindow.h"
 #include "format/filelisting.h"
 #include "format/opentarget.h"
+#include "format/safefile.h"
 #include "preview/preview.h"
 
 #include <QBuffer>
@@ -143,21 +144,7 @@ Result<void, FileError> writePng(const QImage& image, const QByteArray& nativePa
         ::close(fd);
         return FileError::notRegular(info.st_mode);
     }
-    const char* data = png.constData();
-    qsizetype left = png.size();
-    int error = 0;
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            error = errno;
-            break;
-        }
-        data += written;
-        left -= written;
-    }
+    int error = SafeFile::writeAll(fd, png) ? 0 : errno;
     if (::close(fd) != 0 && error == 0) {
         error = errno;
     }

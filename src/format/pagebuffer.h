@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 
 /// A buffer of bytes that starts on a page boundary and spans whole pages, for the reads of a
 /// file: the system copies from its page cache into such a buffer at full speed, while a buffer
@@ -32,7 +31,6 @@ public:
     const std::uint8_t* data() const { return data_; }
     /// Whole pages; at least the size asked for.
     std::size_t size() const { return size_; }
-    std::span<std::uint8_t> bytes() { return {data_, size_}; }
 
 private:
     std::uint8_t* data_ = nullptr;

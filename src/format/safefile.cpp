@@ -42,22 +42,6 @@ int createTemporary(const QByteArray& path, QByteArray* temporary) {
     return -1;
 }
 
-bool writeAll(int fd, QByteArrayView data) {
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t n =
-            ::write(fd, data.data() + done, static_cast<std::size_t>(data.size() - done));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        done += n;
-    }
-    return true;
-}
-
 /// Gives the temporary file the name without replacing what has it: a hard link fails where
 /// the name exists. File systems without hard links get the same from rename's NOREPLACE,
 /// which takes the temporary name away (`moved`). Returns 0 or the errno.
@@ -123,6 +107,22 @@ Result<void, FileError> write(const QByteArray& nativePath, QByteArrayView data,
     }
     syncFolder(folderOf(nativePath));
     return {};
+}
+
+bool writeAll(int fd, QByteArrayView data) {
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n =
+            ::write(fd, data.data() + done, static_cast<std::size_t>(data.size() - done));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        done += n;
+    }
+    return true;
 }
 
 }  // namespace SafeFile

@@ -25,4 +25,8 @@ enum class Existing {
 /// the step that failed; the temporary file is gone on every way out.
 Result<void, FileError> write(const QByteArray& nativePath, QByteArrayView data, Existing existing);
 
+/// Writes all of `data` to the open descriptor `fd`, going on after interrupted and short
+/// writes; false, with errno set, where a write fails.
+bool writeAll(int fd, QByteArrayView data);
+
 }  // namespace SafeFile

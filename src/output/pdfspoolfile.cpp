@@ -1,5 +1,6 @@
 #include "output/pdfspoolfile.h"
 
+#include "format/safefile.h"
 #include "messages/filemessages.h"
 
 #include <QByteArray>
@@ -70,19 +71,12 @@ qint64 PdfSpoolFile::writeData(const char* data, qint64 size) {
     // Once a write failed, nothing more is written: the file would have a hole.
     if (failure_ != 0 || fd_ < 0)
         return -1;
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd_, data + done, static_cast<size_t>(size - done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            failure_ = errno;
-            return -1;
-        }
-        done += n;
+    if (!SafeFile::writeAll(fd_, QByteArrayView(data, size))) {
+        failure_ = errno;
+        return -1;
     }
-    written_ += done;
-    return done;
+    written_ += size;
+    return size;
 }
 
 std::optional<QString> PdfSpoolFile::check() {

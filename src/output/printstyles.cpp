@@ -1,6 +1,7 @@
 #include "output/printstyles.h"
 
 #include "output/printerfonts.h"
+#include "printing/printersurface.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -14,10 +15,6 @@ namespace {
 // burden the printer. A size outside these bounds is drawn at the nearest bound.
 constexpr double kSmallestPoints = 1.0;
 constexpr double kLargestPoints = 1638.0;
-
-bool drawsNothing(const QString& text) {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
-}
 
 }  // namespace
 
@@ -101,7 +98,7 @@ PrintStyles::Measured& PrintStyles::measureAnew(Style& style, const QString& tex
     if (found == style.measuredIndex.constEnd()) {
         found = style.measuredIndex.insert(text, static_cast<std::uint32_t>(style.measured.size()));
         style.measured.push_back(
-            {style.metrics->horizontalAdvance(text), drawsNothing(text), kNotKept});
+            {style.metrics->horizontalAdvance(text), PrinterSurface::drawsNothing(text), kNotKept});
     }
     // The first letter to come with a low byte keeps its slot; later ones go through the hash.
     if (text.size() == 1) {

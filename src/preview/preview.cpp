@@ -2,6 +2,8 @@
 
 #include "format/backwardscan.h"
 #include "format/headerrecord.h"
+#include "format/progressreport.h"
+#include "format/safefile.h"
 #include "format/textgraphicfile.h"
 #include "preview/infoline.h"
 #include "preview/picturesurface.h"
@@ -12,35 +14,10 @@
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <limits>
 #include <vector>
 
 namespace {
-
-/// Tells the caller's progress every kProgressRecords records, out of the records the file held
-/// when it was opened; remembers a cancel.
-class ProgressReport {
-public:
-    ProgressReport(const Progress& progress, std::int64_t total)
-        : progress_(progress), total_(total) {}
-
-    /// `done` records are behind the preview; false once the caller has cancelled.
-    bool reached(std::int64_t done) {
-        if (progress_ && !cancelled_ && done >= next_) {
-            next_ = done + Preview::kProgressRecords;
-            cancelled_ = !progress_(std::min(done, total_), total_);
-        }
-        return !cancelled_;
-    }
-    bool cancelled() const { return cancelled_; }
-
-private:
-    const Progress& progress_;
-    std::int64_t total_;
-    std::int64_t next_ = Preview::kProgressRecords;
-    bool cancelled_ = false;
-};
 
 /// Hands the records from `recordNo` on to the walk as the read loop does, the one that runs
 /// into the end of the file included, while `more()` holds. Returns the next record's number.
@@ -81,20 +58,10 @@ void rehearse(PictureSurface& ausgabe, PictureSurface& bild1) {
         return;
     }
     const std::vector<std::uint8_t> bytes = rehearsalPicture();
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t step = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (step < 0 && errno == EINTR) {
-            continue;
-        }
-        if (step <= 0) {
-            break;
-        }
-        written += static_cast<std::size_t>(step);
-    }
     // Opened again by its name in /proc, as a clicked file is opened by its path; the name
     // shown carries the kind tag.
-    if (written == bytes.size()) {
+    if (SafeFile::writeAll(fd,
+                           QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())))) {
         const QByteArray name = QByteArray::number(fd);
         run({QStringLiteral("/proc/self/fd"), QStringLiteral("probe.dov"),
              QByteArrayLiteral("/proc/self/fd"), name},
@@ -133,7 +100,7 @@ PreviewResult run(const PreviewRequest& request, std::int64_t lastInkBit, Pictur
     // The read loop visits as many records as the file has whole ones, header included: the
     // record past the end, or the partial one, stands in for the header.
     const std::int64_t records = size / GraphicRecord::kSize;
-    ProgressReport report(progress, records);
+    ProgressReport report(progress, records, kProgressRecords);
 
     // The head: every record whose dots may land on the surface, read and drawn.
     file.limitBlock(GraphicRecord::kSize + walk.shownBytesBound());

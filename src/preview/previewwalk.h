@@ -33,8 +33,6 @@ public:
 
     /// Data bits handled so far in this run.
     std::int64_t bitCounter() const { return 8 * bytesHandled_; }
-    /// Data bytes handled so far in this run.
-    std::int64_t bytesHandled() const { return bytesHandled_; }
 
     /// How many data bytes from the first on may land on the surface: no byte after them
     /// does, whatever it holds. Follows from the layout, rowBytes and the surface's extent

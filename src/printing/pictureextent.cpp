@@ -2,10 +2,10 @@
 
 #include "format/backwardscan.h"
 #include "format/graphicrecord.h"
+#include "format/progressreport.h"
 #include "format/readloop.h"
 #include "format/textgraphicfile.h"
 
-#include <algorithm>
 #include <span>
 
 namespace {
@@ -32,15 +32,7 @@ std::optional<PictureExtent> PictureExtent::measure(TextGraphicFile& file, RowLa
                                                     int rowBytes, const Progress& progress) {
     const std::int64_t size = file.sizeAtOpen();
     const std::int64_t total = size / GraphicRecord::kSize;
-    std::int64_t nextReport = kProgressRecords;
-    bool cancelled = false;
-    const auto reached = [&](std::int64_t done) {
-        if (progress && !cancelled && done >= nextReport) {
-            nextReport = done + kProgressRecords;
-            cancelled = !progress(std::min(done, total), total);
-        }
-        return !cancelled;
-    };
+    ProgressReport report(progress, total, kProgressRecords);
 
     // Only the last nonzero data byte counts, so it is looked for from the end: a picture that
     // ends in ink costs one small read, holes are skipped. A file that changes under the scan,
@@ -48,7 +40,7 @@ std::optional<PictureExtent> PictureExtent::measure(TextGraphicFile& file, RowLa
     if (size > GraphicRecord::kSize) {
         const BackwardScan::Outcome scan = file.scanBackward(
             GraphicRecord::kSize, size,
-            [&](std::int64_t covered) { return reached(covered / GraphicRecord::kSize); });
+            [&](std::int64_t covered) { return report.reached(covered / GraphicRecord::kSize); });
         switch (scan.end) {
             case BackwardScan::Outcome::End::Found:
                 return fromLastInkedByte(scan.offset - GraphicRecord::kSize, layout, rowBytes);
@@ -63,17 +55,18 @@ std::optional<PictureExtent> PictureExtent::measure(TextGraphicFile& file, RowLa
 
     std::int64_t lastInked = -1;
     std::int64_t done = 0;
-    nextReport = kProgressRecords;
+    // The walk reports from the start again.
+    ProgressReport walked(progress, total, kProgressRecords);
     ReadLoop::runBlocks(
-        file, [&] { return !cancelled; },
+        file, [&] { return !walked.cancelled(); },
         [&](std::int64_t firstRecordNo, std::span<const std::uint8_t> bytes) {
             if (const std::int64_t last = BackwardScan::inBytes(bytes); last >= 0) {
                 lastInked = (firstRecordNo - 2) * GraphicRecord::kSize + last;
             }
             done += static_cast<std::int64_t>(bytes.size()) / GraphicRecord::kSize;
-            reached(done);
+            walked.reached(done);
         });
-    if (cancelled) {
+    if (walked.cancelled()) {
         return std::nullopt;
     }
     return fromLastInkedByte(lastInked, layout, rowBytes);

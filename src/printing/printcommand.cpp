@@ -80,9 +80,7 @@ std::vector<CutMarks::Box> takenBoxes(const PrintLayout& layout, const GridWalk&
             }
         }
     }
-    const bool drawsNothing =
-        std::all_of(caption.begin(), caption.end(), [](QChar c) { return c.isSpace(); });
-    if (!drawsNothing) {
+    if (!PrinterSurface::drawsNothing(caption)) {
         for (const PrintLayout::Place& place :
              layout.captionPlaces(walk.row(), walk.inkedRows(), captionHeight)) {
             taken.push_back({place.x, place.y, place.x < h ? h : e, place.y + captionHeight});

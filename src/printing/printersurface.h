@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 
 /// The printer as the print panel and the print commands use it: its fonts, the font settings,
@@ -62,6 +63,10 @@ public:
     /// font, leaves CurrentY as it is and moves CurrentX behind the text. Blanks and empty
     /// strings draw nothing visible. Output outside the page is clipped.
     virtual void Print(const QString& text) = 0;
+    /// Whether `text` is one that Print draws nothing visible of: empty or only blanks.
+    static bool drawsNothing(const QString& text) {
+        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+    }
 
     /// The height of `text` printed in the current font, in user units of the current scale:
     /// the font's line height (one line, whatever its letters) over the height of one unit.
