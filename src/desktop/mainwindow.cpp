@@ -393,6 +393,8 @@ void MainWindow::rehearsePreview() {
     // On surfaces of its own: the window's show what they showed, and nothing is chosen.
     ImagePictureSurface ausgabe = ausgabe_->surface().blankLike();
     ImagePictureSurface bild1 = bild1_->surface().blankLike();
+    // Both boxes share their font, and with it the glyphs Qt keeps.
+    bild1.prepareDrawing();
     Preview::rehearse(ausgabe, bild1);
 }
 

@@ -43,14 +43,10 @@ void PictureBox::scheduleRepaint() {
 }
 
 void PictureBox::paintEvent(QPaintEvent* /*event*/) {
-    if (!preparedDrawing_) {
-        // Once the window is on the screen: what the first preview would pay for the first
-        // time (Qt's text and image paths, the font's glyphs) is paid while the user looks.
-        preparedDrawing_ = true;
-        QTimer::singleShot(0, this, [this] {
-            surface_.prepareDrawing();
-            emit firstPainted();
-        });
+    if (!painted_) {
+        // Once the window is on the screen, from the event queue so the frame goes out first.
+        painted_ = true;
+        QTimer::singleShot(0, this, [this] { emit firstPainted(); });
     }
     repaintScheduled_ = false;
     matchDevicePixelRatio();

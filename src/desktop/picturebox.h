@@ -9,8 +9,8 @@
 
 /// A picture surface on the window: shows the drawing of its backing image, which keeps it
 /// until the next Cls, and takes the keyboard focus in the tab order like the other controls.
-/// After its first paint it has the surface prepare its drawing and says so, so the first
-/// preview is as quick as later ones.
+/// After its first paint it says so (firstPainted), for work that may wait until the window
+/// is on the screen.
 class PictureBox : public QWidget, public PictureSurface {
     Q_OBJECT
 
@@ -43,5 +43,5 @@ private:
 
     ImagePictureSurface surface_;
     bool repaintScheduled_ = false;
-    bool preparedDrawing_ = false;
+    bool painted_ = false;
 };

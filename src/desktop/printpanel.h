@@ -65,10 +65,6 @@ public:
     /// "Schnittmarken": checkable, off unless a run before turned it on; the setting is saved
     /// whenever it changes. A print preview of the postcards shows the same action.
     QAction* cutMarksAction() const { return cutMarks_; }
-    /// "Vorschau …" of each print, in its button's context menu.
-    QAction* previewAction(PrintKind kind) const {
-        return kind == PrintKind::SingleSheet ? previewSheet_ : previewPostcards_;
-    }
 
     /// The sizes Combo2 offers, as it writes them.
     static QStringList sizeList();

@@ -59,8 +59,6 @@ public:
     /// the facts line what it laid out.
     void paint(QPrinter* printer);
 
-    /// The values the preview prints with; the cut marks follow the panel's action.
-    const PrintRequest& request() const { return request_; }
     /// The page as the user last set it up in the dialog.
     QPageLayout pageLayout() const;
     /// Why the last paint drew no page, where it drew none.

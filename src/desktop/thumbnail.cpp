@@ -21,6 +21,20 @@
 
 namespace {
 
+/// The header's surface, which a thumbnail does not show: its text is neither laid out nor
+/// drawn, and no font is looked up for it.
+class UnseenSurface : public PictureSurface {
+public:
+    Extent extent() const override {
+        const QSize size = MainWindow::bild1Size();
+        return {std::int64_t{size.width()} * ImagePictureSurface::kTwipsPerPixel,
+                std::int64_t{size.height()} * ImagePictureSurface::kTwipsPerPixel};
+    }
+    void Cls() override {}
+    void PSet(std::int64_t, std::int64_t) override {}
+    void Print(const QString&, LineEnd) override {}
+};
+
 // How much darker than its share of ink a pixel of a smaller copy is drawn: a picture of thin
 // lines would otherwise fade to nearly white.
 constexpr double kDarkening = 3.0;
@@ -101,16 +115,15 @@ Result<QImage, FileError> draw(const QByteArray& nativePath, int size) {
     const QByteArray folder = slash == 0 ? QByteArray("/") : path.left(slash);
     const QByteArray name = path.mid(slash + 1);
 
-    const QSize surfaceSize = MainWindow::ausgabeSize();
-    const QFont font = MainWindow::designFont(8.25);
-    ImagePictureSurface ausgabe(surfaceSize, 1.0, font, Qt::white, Qt::black);
-    ImagePictureSurface bild1(MainWindow::bild1Size(), 1.0, font, Qt::white, Qt::black);
+    // The picture's surface draws dots only; the window's font stays unread.
+    ImagePictureSurface ausgabe(MainWindow::ausgabeSize(), 1.0, QFont(), Qt::white, Qt::black);
+    UnseenSurface bild1;
     const PreviewResult result = Preview::run(
         {QFile::decodeName(folder), QFile::decodeName(name), folder, name}, 0, ausgabe, bild1);
     if (result.problem && result.problem->kind == PreviewProblem::Kind::File) {
         return result.problem->file;
     }
-    return scaledToFit(ausgabe.image().convertToFormat(QImage::Format_RGB32), size);
+    return scaledToFit(ausgabe.image(), size);
 }
 
 Result<void, FileError> writePng(const QImage& image, const QByteArray& nativePath) {
