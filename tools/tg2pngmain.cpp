@@ -84,8 +84,8 @@ int main(int argc, char* argv[]) {
     constexpr int k = ImagePictureSurface::kTwipsPerPixel;
     const qreal ratio = static_cast<qreal>(k) / twipsPerPixel;
     const QFont font = MainWindow::designFont(8.25);
-    ImagePictureSurface ausgabe(QSize(3495 / k, 3375 / k), ratio, font, Qt::white, Qt::black);
-    ImagePictureSurface bild1(QSize(3495 / k, 255 / k), ratio, font, Qt::white, Qt::black);
+    ImagePictureSurface ausgabe(MainWindow::ausgabeSize(), ratio, font, Qt::white, Qt::black);
+    ImagePictureSurface bild1(MainWindow::bild1Size(), ratio, font, Qt::white, Qt::black);
     const QFileInfo input(files[0]);
     const PreviewResult preview =
         Preview::run({input.absolutePath(), input.fileName(), {}, {}}, 0, ausgabe, bild1);
