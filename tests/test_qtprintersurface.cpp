@@ -598,30 +598,25 @@ TEST(QtPrinterSurface, writesNothingBeforeEndDoc) {
     EXPECT_EQ(letters.size(), 2u);
 }
 
-TEST(QtPrinterSurface, killDocLeavesNoFileAndTheNextDocumentStartsFresh) {
+struct KillDocCase {
+    const char* name;
+    double points;
+    double scale;
+    int firstRow;
+    int rows;
+};
+
+class QtPrinterSurfaceKillDoc : public testing::TestWithParam<KillDocCase> {};
+
+// A killed document leaves no file, and none of its rows to the next document: also not the
+// rows it has already painted, which wait in glyph runs the page does not have yet.
+TEST_P(QtPrinterSurfaceKillDoc, leavesNoFileAndTheNextDocumentStartsFresh) {
+    const KillDocCase& c = GetParam();
     PdfPrint print;
     auto& surface = print.surface();
-    setFont(surface, QStringLiteral("DejaVu Sans"), 10);
-    surface.Scale(0, 0, 20, 22);
-    print.printAt(1, 1, QStringLiteral("Weg"));
-    surface.KillDoc();
-    EXPECT_FALSE(QFileInfo::exists(print.path()));
-
-    print.printAt(1, 2, QStringLiteral("Da"));
-    const auto letters = print.finish();
-    ASSERT_EQ(letters.size(), 2u);
-    EXPECT_EQ(letters[0].ch, u'D');
-    EXPECT_EQ(letters[1].ch, u'a');
-}
-
-// Rows the document has already painted are gathered into glyph runs that the page does not
-// have yet; a document killed then leaves none of them to the next one.
-TEST(QtPrinterSurface, killDocAfterManyRowsLeavesNoneOfThemToTheNextDocument) {
-    PdfPrint print;
-    auto& surface = print.surface();
-    setFont(surface, QStringLiteral("DejaVu Sans"), 6);
-    surface.Scale(0, 0, 40, 42);
-    for (int row = 0; row < 30; ++row)
+    setFont(surface, QStringLiteral("DejaVu Sans"), c.points);
+    surface.Scale(0, 0, c.scale, c.scale + 2);
+    for (int row = c.firstRow; row < c.firstRow + c.rows; ++row)
         print.printAt(1, row, QStringLiteral("Weg"));
     surface.KillDoc();
     EXPECT_FALSE(QFileInfo::exists(print.path()));
@@ -632,6 +627,12 @@ TEST(QtPrinterSurface, killDocAfterManyRowsLeavesNoneOfThemToTheNextDocument) {
     EXPECT_EQ(letters[0].ch, u'D');
     EXPECT_EQ(letters[1].ch, u'a');
 }
+
+INSTANTIATE_TEST_SUITE_P(Documents, QtPrinterSurfaceKillDoc,
+                         testing::Values(KillDocCase{"oneRow", 10, 20, 1, 1},
+                                         KillDocCase{"manyRowsPainted", 6, 40, 0, 30}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(QtPrinterSurface, aSecondDocumentKeepsFontAndScaleButNotTheFirstOnesText) {
     PdfPrint print;
     auto& surface = print.surface();
