@@ -130,7 +130,7 @@ PbmReadResult PbmImage::parse(const QByteArray& bytes) {
                     return failure(QStringLiteral("In Zeile %1 der Bilddaten steht das Zeichen "
                                                   "„%2“; erlaubt sind nur 0 und 1.")
                                        .arg(y + 1)
-                                       .arg(QChar(static_cast<unsigned char>(c))));
+                                       .arg(QChar(QLatin1Char(c))));
                 }
                 image.setDot(x, y, c == '1');
                 scanner.advance();

@@ -21,8 +21,11 @@ using Look = ControlSpec::Look;
 
 const QStringList kStyles = {QStringLiteral("normal"), QStringLiteral("kursiv"),
                              QStringLiteral("fett"), QStringLiteral("fett+kursiv")};
-const QStringList kSizes = {"6,0", "6,5", "7,0", "7,5", "8,0", "9,0", "10",
-                            "11",  "12",  "14",  "16",  "18",  "20",  "25"};
+const QStringList kSizes = {QStringLiteral("6,0"), QStringLiteral("6,5"), QStringLiteral("7,0"),
+                            QStringLiteral("7,5"), QStringLiteral("8,0"), QStringLiteral("9,0"),
+                            QStringLiteral("10"),  QStringLiteral("11"),  QStringLiteral("12"),
+                            QStringLiteral("14"),  QStringLiteral("16"),  QStringLiteral("18"),
+                            QStringLiteral("20"),  QStringLiteral("25")};
 
 // The program names only itself; its settings then go under its own name.
 QString settingsOrganisation() {
