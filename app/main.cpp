@@ -81,7 +81,7 @@ int main(int argc, char* argv[]) {
         QApplication::installTranslator(&qtTexts);
     }
     QtPrinterSurface printer;
-    MainWindow window(printer, MainWindow::startFolder(paths));
+    MainWindow window(printer, MainWindow::startFolder(paths), &printer);
     printer.setDialogParent(&window);
     AfterFirstFrame afterFirstFrame([] {
         if (stampsFirstFrame()) {

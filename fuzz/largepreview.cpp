@@ -22,6 +22,7 @@
 #include "oracle/opendescriptors.h"
 #include "oracle/referencepreview.h"
 #include "preview/preview.h"
+#include "preview/windowmeasures.h"
 
 #include <QFile>
 #include <QString>
@@ -45,7 +46,7 @@ constexpr std::array<const char*, 8> kFileNames = {
 };
 
 constexpr std::array<PictureSurface::Extent, 4> kSurfaces = {{
-    {3495, 3375},  // Ausgabe
+    WindowMeasures::kAusgabe,
     {1000, 700},
     {900, 3375},
     {3495, 400},
@@ -166,10 +167,10 @@ std::string problemText(const std::optional<PreviewProblem>& problem, const QStr
 std::int64_t compareOnce(const PreviewRequest& request, std::int64_t lastInkBitBefore,
                          PictureSurface::Extent extent) {
     CountingPictureSurface ausgabe(extent);
-    CountingPictureSurface bild1({3495, 255});
+    CountingPictureSurface bild1(WindowMeasures::kBild1);
     const PreviewResult fast = Preview::run(request, lastInkBitBefore, ausgabe, bild1);
     CountingPictureSurface plainAusgabe(extent);
-    CountingPictureSurface plainBild1({3495, 255});
+    CountingPictureSurface plainBild1(WindowMeasures::kBild1);
     const PreviewResult plain =
         ReferencePreview::run(request, lastInkBitBefore, plainAusgabe, plainBild1);
 

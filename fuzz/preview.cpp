@@ -14,6 +14,7 @@
 #include "messages/previewmessages.h"
 #include "oracle/opendescriptors.h"
 #include "oracle/referencepreview.h"
+#include "preview/windowmeasures.h"
 
 #include <QString>
 
@@ -33,8 +34,8 @@ constexpr std::array<const char*, 8> kFileNames = {
     "bild.dov", "bild.arb", "bild.sty", "bild.kle", "bild.kif", "bild.STY", "bild.Kle", "bild.txt",
 };
 
-constexpr PictureSurface::Extent kAusgabe{3495, 3375};
-constexpr PictureSurface::Extent kBild1{3495, 255};
+constexpr PictureSurface::Extent kAusgabe = WindowMeasures::kAusgabe;
+constexpr PictureSurface::Extent kBild1 = WindowMeasures::kBild1;
 constexpr PictureSurface::Extent kUnbounded{std::numeric_limits<std::int64_t>::max(),
                                             std::numeric_limits<std::int64_t>::max()};
 

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "desktop/designfont.h"
 #include "support/printers.h"
 
 #include <gtest/gtest.h>
@@ -689,7 +690,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DotCase{"hugeCoordinate", 1.0, std::int64_t{1} << 62, 0, {}}));
 
 TEST(ImagePictureSurface, printsWithTheTopLeftCornerAtTheTextPosition) {
-    QFont font = MainWindow::designFont(8.25);
+    QFont font = designFont(8.25);
     ImagePictureSurface surface(QSize(200, 40), 1.0, font, Qt::white, Qt::black);
     EXPECT_EQ(surface.extent().width, 3000);
     EXPECT_EQ(surface.extent().height, 600);

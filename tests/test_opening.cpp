@@ -2,10 +2,12 @@
 // that follows its folder, and the thumbnailer that file managers run.
 
 #include "desktop/commandline.h"
+#include "desktop/designfont.h"
 #include "desktop/imagepicturesurface.h"
 #include "desktop/mainwindow.h"
 #include "desktop/picturebox.h"
 #include "preview/preview.h"
+#include "preview/windowmeasures.h"
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
 #include "support/inkedpixels.h"
@@ -169,7 +171,7 @@ public:
 
     /// What a preview leaves behind: the state, both drawings and Label1.
     struct Snapshot {
-        WindowState state;
+        PictureState state;
         QImage ausgabe;
         QImage bild1;
         QStringList bild1Lines;
@@ -180,9 +182,16 @@ public:
                 control<PictureBox>("Bild1")->surface().printedLines(),
                 control<QLabel>("Label1")->text()};
     }
-    void expectUnchanged(const Snapshot& before) {
+    /// Everything as before; the chosen picture under `renamedTo` where given.
+    void expectUnchanged(const Snapshot& before, const QString& renamedTo = {}) {
         const Snapshot now = snapshot();
-        EXPECT_EQ(now.state.picture, before.state.picture);
+        if (renamedTo.isEmpty()) {
+            EXPECT_EQ(now.state.picture, before.state.picture);
+            EXPECT_EQ(now.label1, before.label1);
+        } else {
+            EXPECT_EQ(now.state.picture, PictureFile::fromPath(renamedTo));
+            EXPECT_EQ(now.label1, renamedTo);
+        }
         EXPECT_EQ(now.state.imageExtent, before.state.imageExtent);
         EXPECT_EQ(now.state.lastInkBit, before.state.lastInkBit);
         EXPECT_EQ(now.ausgabe, before.ausgabe);
@@ -191,7 +200,18 @@ public:
         EXPECT_EQ(now.ausgabe.cacheKey(), before.ausgabe.cacheKey());
         EXPECT_EQ(now.bild1.cacheKey(), before.bild1.cacheKey());
         EXPECT_EQ(now.bild1Lines, before.bild1Lines);
-        EXPECT_EQ(now.label1, before.label1);
+    }
+    /// Nothing chosen any more: both surfaces blank and Label1 empty; the row estimate and
+    /// lastInkBit as the last preview left them.
+    void expectCleared(const Snapshot& before) {
+        const Snapshot now = snapshot();
+        EXPECT_TRUE(now.state.picture.isEmpty()) << now.state.picture.selectedPath.toStdString();
+        EXPECT_EQ(now.state.imageExtent, before.state.imageExtent);
+        EXPECT_EQ(now.state.lastInkBit, before.state.lastInkBit);
+        EXPECT_EQ(inkedPixels("Ausgabe"), std::set<Pixel>{});
+        EXPECT_EQ(inkedPixels("Bild1"), std::set<Pixel>{});
+        EXPECT_EQ(now.bild1Lines, QStringList{});
+        EXPECT_EQ(now.label1, QString());
     }
 
 private:
@@ -709,7 +729,7 @@ TEST(OpeningPaths, laterPathsKeepTheListOnAMissingPath) {
 // ---------------------------------------------------------------------------------------------
 // openFolder
 
-TEST(OpenFolder, switchesTheListAndKeepsTheState) {
+TEST(OpenFolder, switchesTheListAndLetsGoOfThePictureChosenInTheOldOne) {
     PictureFolders folders;
     WindowFixture fixture;
     fixture.open(native(folders.bilder()));
@@ -723,8 +743,8 @@ TEST(OpenFolder, switchesTheListAndKeepsTheState) {
     EXPECT_EQ(fixture.entries(), QStringList{"x.dov"});
     EXPECT_EQ(fixture.list()->toolTip(), folders.root());
     EXPECT_EQ(fixture.current(), "");
-    fixture.expectUnchanged(before);
-    EXPECT_EQ(fixture.window().state().picture.selectedPath, folders.bilder() + "/a.dov");
+    // The chosen picture left the list with its folder: nothing is chosen, nothing shows.
+    fixture.expectCleared(before);
 
     // The next click previews from the new folder.
     fixture.clickEntry("x.dov");
@@ -788,7 +808,7 @@ TEST_P(FolderChooser, switchesTheListToTheChosenFolder) {
     EXPECT_EQ(dialog.parents, QList<QWidget*>{&fixture.window()});
     EXPECT_EQ(fixture.entries(), kBilder);
     EXPECT_EQ(fixture.list()->toolTip(), folders.bilder());
-    fixture.expectUnchanged(before);
+    fixture.expectCleared(before);
 
     // Cancelled: nothing changes.
     dialog.answer.clear();
@@ -1086,10 +1106,19 @@ TEST_P(FollowingTheFolder, updatesTheListWithoutAPreview) {
     // Later changes of the same burst are in too, and nothing more comes.
     QTest::qWait(400);
     EXPECT_EQ(fixture.entries(), c.entries);
-    EXPECT_EQ(fixture.current(), c.entries.contains(currentBefore) ? currentBefore : QString());
+    EXPECT_EQ(fixture.current(), !c.stillChosen.isEmpty()            ? c.stillChosen
+                                 : c.entries.contains(currentBefore) ? currentBefore
+                                                                     : QString());
     EXPECT_EQ(fixture.selected(),
               c.stillChosen.isEmpty() ? QStringList{} : QStringList{c.stillChosen});
-    fixture.expectUnchanged(before);
+    if (!c.chosen.isEmpty() && c.stillChosen.isEmpty()) {
+        fixture.expectCleared(before);
+    } else if (c.stillChosen != c.chosen) {
+        // Renamed: the same picture, under its new name.
+        fixture.expectUnchanged(before, dir.filePath(c.stillChosen));
+    } else {
+        fixture.expectUnchanged(before);
+    }
     EXPECT_EQ(fixture.messages(), QStringList{});
     // Entries that stayed are the same items, so nothing that holds one loses it.
     for (int row = 0; row < fixture.list()->count(); ++row) {
@@ -1148,6 +1177,18 @@ INSTANTIATE_TEST_SUITE_P(Changes, FollowingTheFolder,
                                                     "b.dov",
                                                     [](QDir d) { renameFile(d, "b.dov", "c.dov"); },
                                                     {"a.dov", "c.dov"},
+                                                    "c.dov"},
+                                         FollowCase{"theChosenFileIsRenamedToAnotherKind",
+                                                    {"a.dov", "b.dov"},
+                                                    "b.dov",
+                                                    [](QDir d) { renameFile(d, "b.dov", "b.sty"); },
+                                                    {"a.dov", "b.sty"},
+                                                    "b.sty"},
+                                         FollowCase{"theChosenFileIsRenamedOutOfTheList",
+                                                    {"a.dov", "b.dov"},
+                                                    "b.dov",
+                                                    [](QDir d) { renameFile(d, "b.dov", "b.txt"); },
+                                                    {"a.dov"},
                                                     {}},
                                          FollowCase{"theChosenFileVanishes",
                                                     {"a.dov", "b.dov"},
@@ -1198,7 +1239,7 @@ TEST(FollowingTheFolder, aVanishedFolderEmptiesTheListAndCtrlOStillWorks) {
     EXPECT_TRUE(fixture.waitForEntries({}));
     ASSERT_TRUE(fixture.waitForMessages(1));
     expectWords(fixture.messages().front(), {"„" + watched + "“", "nicht vorhanden"});
-    fixture.expectUnchanged(before);
+    fixture.expectCleared(before);
     // The message box had the focus; closed, it gives it back to the window.
     fixture.window().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&fixture.window()));
@@ -1267,10 +1308,10 @@ ProgramRun runThumbnailer(const QStringList& command) {
 
 /// The window's preview of a file, black on white at Ausgabe's size.
 std::set<Pixel> previewPixels(const QString& path) {
-    ImagePictureSurface ausgabe(QSize(233, 225), 1.0, MainWindow::designFont(8.25), Qt::white,
-                                Qt::black);
-    ImagePictureSurface bild1(QSize(233, 17), 1.0, MainWindow::designFont(8.25), Qt::white,
-                              Qt::black);
+    ImagePictureSurface ausgabe(WindowMeasures::pixels(WindowMeasures::kAusgabe), 1.0,
+                                designFont(8.25), Qt::white, Qt::black);
+    ImagePictureSurface bild1(WindowMeasures::pixels(WindowMeasures::kBild1), 1.0, designFont(8.25),
+                              Qt::white, Qt::black);
     const QFileInfo info(path);
     const PreviewResult result =
         Preview::run({info.absolutePath(), info.fileName(), {}, {}}, 0, ausgabe, bild1);

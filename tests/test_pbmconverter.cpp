@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QSet>
 
+#include "preview/windowmeasures.h"
 #include "support/printers.h"
 
 #include <gtest/gtest.h>
@@ -632,7 +633,9 @@ TEST(Samples, everySampleReadsAndPreviewsWithinTheSurface) {
         // A picture the window cuts off would not be a good sample.
         EXPECT_GT(ausgabe.dots().size(), 100u);
         for (const auto& [x, y] : ausgabe.dots()) {
-            ASSERT_TRUE(x >= 0 && x < 3495 && y >= 0 && y < 3375) << x << ", " << y;
+            ASSERT_TRUE(x >= 0 && x < WindowMeasures::kAusgabe.width && y >= 0 &&
+                        y < WindowMeasures::kAusgabe.height)
+                << x << ", " << y;
         }
         EXPECT_LE(QFileInfo(samples.filePath(name)).size(), 4096);
     }

@@ -8,6 +8,7 @@
 
 #include <QFile>
 
+#include "preview/windowmeasures.h"
 #include "support/printers.h"
 
 #include <gtest/gtest.h>
@@ -337,8 +338,8 @@ TEST(PreviewProgress, cancelledRunEndsLikeAFailedOne) {
 // On the window's surface the preview reads only the records that show and looks for the
 // last ink from the end; what lies between is reported as it is passed, holes included.
 
-constexpr PictureSurface::Extent kAusgabe{3495, 3375};
-constexpr PictureSurface::Extent kBild1{3495, 255};
+constexpr PictureSurface::Extent kAusgabe = WindowMeasures::kAusgabe;
+constexpr PictureSurface::Extent kBild1 = WindowMeasures::kBild1;
 
 struct TailCase {
     const char* name;

@@ -22,6 +22,7 @@
 
 #include <QFile>
 
+#include "preview/windowmeasures.h"
 #include "support/printers.h"
 
 #include <gtest/gtest.h>
@@ -40,8 +41,8 @@ using testcases::PrintTo;
 using Dot = RecordingPictureSurface::Dot;
 
 // Ausgabe and Bild1 as the window has them, in twips.
-constexpr PictureSurface::Extent kAusgabe{3495, 3375};
-constexpr PictureSurface::Extent kBild1{3495, 255};
+constexpr PictureSurface::Extent kAusgabe = WindowMeasures::kAusgabe;
+constexpr PictureSurface::Extent kBild1 = WindowMeasures::kBild1;
 
 /// Reports no bounds, so the walk draws every dot, and keeps those a surface of `shown` would
 /// show (Ausgabe's unless told).

@@ -715,7 +715,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](WindowDriver& driver) {
                                     QFile::remove(driver.window().state().picture.selectedPath);
                                 },
-                                QStringLiteral("Die Datei „")}),
+                                // Gone from the folder, it is chosen no more.
+                                QStringLiteral("Es ist keine Bilddatei ausgewählt.")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PrintPreviewRefused, withoutAPicture) {

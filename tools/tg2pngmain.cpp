@@ -2,8 +2,8 @@
 // pictures (the bundled samples, say) without the window.
 
 #include "commandline.h"
+#include "desktop/designfont.h"
 #include "desktop/imagepicturesurface.h"
-#include "desktop/mainwindow.h"
 #include "messages/previewmessages.h"
 #include "preview/preview.h"
 
@@ -81,11 +81,13 @@ int main(int argc, char* argv[]) {
 
     // The window's two picture boxes in their sizes, colours and font, at N twips a device
     // pixel: 15 twips make a logical pixel, so the device-pixel ratio is 15 / N.
-    constexpr int k = ImagePictureSurface::kTwipsPerPixel;
+    constexpr int k = WindowMeasures::kTwipsPerPixel;
     const qreal ratio = static_cast<qreal>(k) / twipsPerPixel;
-    const QFont font = MainWindow::designFont(8.25);
-    ImagePictureSurface ausgabe(MainWindow::ausgabeSize(), ratio, font, Qt::white, Qt::black);
-    ImagePictureSurface bild1(MainWindow::bild1Size(), ratio, font, Qt::white, Qt::black);
+    const QFont font = designFont(8.25);
+    ImagePictureSurface ausgabe(WindowMeasures::pixels(WindowMeasures::kAusgabe), ratio, font,
+                                Qt::white, Qt::black);
+    ImagePictureSurface bild1(WindowMeasures::pixels(WindowMeasures::kBild1), ratio, font,
+                              Qt::white, Qt::black);
     const QFileInfo input(files[0]);
     const PreviewResult preview =
         Preview::run({input.absolutePath(), input.fileName(), {}, {}}, 0, ausgabe, bild1);

@@ -1,12 +1,14 @@
 #include "desktop/controltable.h"
 
-#include "desktop/imagepicturesurface.h"
-#include "desktop/mainwindow.h"
+#include "desktop/designfont.h"
+#include "preview/windowmeasures.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <cstring>
 
 namespace {
 
@@ -85,26 +87,24 @@ QWidget* makeOne(const ControlSpec& row, QWidget* window) {
 
 }  // namespace
 
-namespace ControlTable {
-
-QRect fromTwips(QRect twips) {
-    constexpr int k = ImagePictureSurface::kTwipsPerPixel;
-    return QRect(twips.left() / k, twips.top() / k, twips.width() / k, twips.height() / k);
-}
-
-QList<QWidget*> make(std::span<const ControlSpec> rows, QWidget* window) {
-    QList<QWidget*> made;
+ControlTable::ControlTable(std::span<const ControlSpec> rows, QWidget* window) {
     for (const ControlSpec& row : rows) {
         QWidget* control = makeOne(row, window);
         control->setObjectName(QLatin1String(row.name));
-        control->setGeometry(fromTwips(row.twips));
+        control->setGeometry(WindowMeasures::fromTwips(row.twips));
         if (row.fontPoints)
-            control->setFont(MainWindow::designFont(*row.fontPoints));
+            control->setFont(designFont(*row.fontPoints));
         if (!row.shownAtStart)
             control->setVisible(false);
-        made.append(control);
+        made_.emplace_back(row.name, control);
     }
-    return made;
 }
 
-}  // namespace ControlTable
+QWidget* ControlTable::find(const char* name) const {
+    for (const auto& [rowName, control] : made_) {
+        if (std::strcmp(rowName, name) == 0) {
+            return control;
+        }
+    }
+    return nullptr;
+}

@@ -4,11 +4,12 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <optional>
 #include <span>
-
-class QWidget;
+#include <utility>
+#include <vector>
 
 /// One row of a window's control table, in the terms the window's design uses: the control's
 /// name and kind, its place and size in twips relative to the client area, its caption or text
@@ -41,14 +42,26 @@ struct ControlSpec {
     QString text;
 };
 
-/// Makes the controls a table describes on a window, walking the table once.
-namespace ControlTable {
+/// The controls a table describes, made on a window walking the table once, and handed back by
+/// their names.
+class ControlTable {
+public:
+    /// Makes each row's control as a child of `window`, named after the row.
+    ControlTable(std::span<const ControlSpec> rows, QWidget* window);
 
-/// Twips, 15 to a logical pixel, as the window's design measures.
-QRect fromTwips(QRect twips);
+    /// The control of the row named `name`, as the kind the row makes. A name the table does
+    /// not hold, or another kind, is a fault of the program's own tables: it stops there.
+    template <typename T>
+    T* control(const char* name) const {
+        T* made = qobject_cast<T*>(find(name));
+        if (made == nullptr) {
+            qFatal("The control table has no %s of that kind", name);
+        }
+        return made;
+    }
 
-/// Makes each row's control as a child of `window`, named after the row, and returns them in
-/// the order of the rows.
-QList<QWidget*> make(std::span<const ControlSpec> rows, QWidget* window);
+private:
+    QWidget* find(const char* name) const;
 
-}  // namespace ControlTable
+    std::vector<std::pair<const char*, QWidget*>> made_;
+};

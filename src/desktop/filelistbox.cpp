@@ -132,6 +132,28 @@ void FileListBox::removeEntries(int row, int count) {
     }
 }
 
+bool FileListBox::follow(const std::vector<ListingDiff::Step>& steps, int nativeNameRole) {
+    const int current = currentRow();
+    bool currentGone = false;
+    for (const ListingDiff::Step& step : steps) {
+        const int row = currentRow();
+        currentGone =
+            currentGone || (current >= 0 && row >= step.row && row < step.row + step.removed);
+        removeEntries(step.row, step.removed);
+        insertEntries(step.row, step.inserted, nativeNameRole);
+    }
+    return currentGone;
+}
+
+int FileListBox::rowOf(const QByteArray& nativeName, int nativeNameRole) const {
+    for (int row = 0; row < count(); ++row) {
+        if (item(row)->data(nativeNameRole).toByteArray() == nativeName) {
+            return row;
+        }
+    }
+    return -1;
+}
+
 void FileListBox::focusInEvent(QFocusEvent* event) {
     const bool hadCurrent = currentIndex().isValid();
     QListWidget::focusInEvent(event);
@@ -152,7 +174,33 @@ void FileListBox::keyPressEvent(QKeyEvent* event) {
         emit keyboardMoved(before);
         return;
     }
-    QListWidget::keyPressEvent(event);
+    if (before == nullptr && count() > 0 && event->modifiers() == Qt::NoModifier) {
+        // Qt starts every move from the first entry while none is current; the keys that say
+        // where they go start from their end of the list.
+        switch (event->key()) {
+            case Qt::Key_Down:
+            case Qt::Key_Home:
+                setCurrentRow(0);
+                break;
+            case Qt::Key_Up:
+            case Qt::Key_End:
+                setCurrentRow(count() - 1);
+                break;
+            case Qt::Key_PageDown:
+                setCurrentRow(0, QItemSelectionModel::NoUpdate);
+                QListWidget::keyPressEvent(event);
+                break;
+            case Qt::Key_PageUp:
+                setCurrentRow(count() - 1, QItemSelectionModel::NoUpdate);
+                QListWidget::keyPressEvent(event);
+                break;
+            default:
+                QListWidget::keyPressEvent(event);
+                break;
+        }
+    } else {
+        QListWidget::keyPressEvent(event);
+    }
     QListWidgetItem* after = currentItem();
     if (after != nullptr && after != before) {
         emit keyboardMoved(after);

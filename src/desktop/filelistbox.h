@@ -1,6 +1,7 @@
 #pragma once
 
 #include "format/filelisting.h"
+#include "model/listingdiff.h"
 
 #include <QListWidget>
 
@@ -10,7 +11,8 @@
 /// The file list on the window. Besides the list's own click, it tells when the keyboard has
 /// moved the current entry or asked for it (Space, Return), so that keys preview like a click
 /// does. No entry is current until the user picks one: the entry Qt makes current when the
-/// list gets the focus is taken back, so the first Down picks the first entry.
+/// list gets the focus is taken back. While none is current, Down and Home pick the first
+/// entry, Up and End the last, PgDn pages on from the first and PgUp back from the last.
 ///
 /// The rows are all of one size (the height of a line of the list's font, the width of the
 /// list; a name wider than that is cut short with "…"), so a folder of any size is laid out
@@ -30,6 +32,12 @@ public:
     void insertEntries(int row, std::span<const FileListEntry> entries, int nativeNameRole);
     /// Removes `count` entries from `row` on, in one step.
     void removeEntries(int row, int count);
+    /// Takes the steps from the entries shown to a new listing of the folder: entries that
+    /// stayed keep their items, and with them the current entry, the selection and the scroll
+    /// position. True where the current entry went.
+    bool follow(const std::vector<ListingDiff::Step>& steps, int nativeNameRole);
+    /// The row of the entry whose name in the system's bytes is `nativeName`, or -1.
+    int rowOf(const QByteArray& nativeName, int nativeNameRole) const;
 
 signals:
     /// The keyboard made `item` the current entry, or asked for the current entry again.

@@ -32,8 +32,8 @@ ImagePictureSurface::ImagePictureSurface(QSize logicalSize, qreal devicePixelRat
 
 void ImagePictureSurface::updatePixelLimits() {
     handedOut_ = true;
-    twipsWidth_ = std::int64_t{logicalSize_.width()} * kTwipsPerPixel;
-    twipsHeight_ = std::int64_t{logicalSize_.height()} * kTwipsPerPixel;
+    twipsWidth_ = std::int64_t{logicalSize_.width()} * WindowMeasures::kTwipsPerPixel;
+    twipsHeight_ = std::int64_t{logicalSize_.height()} * WindowMeasures::kTwipsPerPixel;
 }
 
 QImage ImagePictureSurface::makeImage(qreal ratio) const {
@@ -45,8 +45,8 @@ QImage ImagePictureSurface::makeImage(qreal ratio) const {
 }
 
 PictureSurface::Extent ImagePictureSurface::extent() const {
-    return {std::int64_t{logicalSize_.width()} * kTwipsPerPixel,
-            std::int64_t{logicalSize_.height()} * kTwipsPerPixel};
+    return {std::int64_t{logicalSize_.width()} * WindowMeasures::kTwipsPerPixel,
+            std::int64_t{logicalSize_.height()} * WindowMeasures::kTwipsPerPixel};
 }
 
 void ImagePictureSurface::Cls() {
@@ -66,8 +66,8 @@ void ImagePictureSurface::PSet(std::int64_t x, std::int64_t y) {
         return;
     }
     // The surface is far smaller than 2^32 twips: whole-number division in 32 bits.
-    const std::uint32_t logicalX = static_cast<std::uint32_t>(x) / kTwipsPerPixel;
-    const std::uint32_t logicalY = static_cast<std::uint32_t>(y) / kTwipsPerPixel;
+    const std::uint32_t logicalX = static_cast<std::uint32_t>(x) / WindowMeasures::kTwipsPerPixel;
+    const std::uint32_t logicalY = static_cast<std::uint32_t>(y) / WindowMeasures::kTwipsPerPixel;
     if (handedOut_) [[unlikely]] {
         takeBits();
     }

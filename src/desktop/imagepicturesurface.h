@@ -1,6 +1,7 @@
 #pragma once
 
 #include "preview/picturesurface.h"
+#include "preview/windowmeasures.h"
 
 #include <QColor>
 #include <QFont>
@@ -22,8 +23,6 @@
 /// drawn with its top-left corner at the text position.
 class ImagePictureSurface : public PictureSurface {
 public:
-    static constexpr int kTwipsPerPixel = 15;
-
     /// `logicalSize` in logical pixels; the surface starts cleared to `background`.
     ImagePictureSurface(QSize logicalSize, qreal devicePixelRatio, const QFont& font,
                         QColor background, QColor foreground);

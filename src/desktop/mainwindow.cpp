@@ -1,20 +1,19 @@
 #include "desktop/mainwindow.h"
 
 #include "desktop/controltable.h"
+#include "desktop/designfont.h"
 #include "desktop/filelistbox.h"
 #include "desktop/openmessages.h"
 #include "desktop/picturebox.h"
 #include "desktop/printpanel.h"
 #include "desktop/printpreview.h"
 #include "desktop/progressgate.h"
-#include "format/filelisting.h"
-#include "format/opentarget.h"
 #include "messages/filemessages.h"
 #include "messages/previewmessages.h"
 #include "messages/printmessages.h"
-#include "output/qtprintersurface.h"
+#include "output/printerpage.h"
 #include "preview/preview.h"
-#include "printing/printcommand.h"
+#include "preview/windowmeasures.h"
 #include "printing/printersurface.h"
 #include "printing/printrequest.h"
 
@@ -26,9 +25,6 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileSystemWatcher>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QIcon>
 #include <QImageReader>
 #include <QLabel>
@@ -40,7 +36,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <QUrl>
 
 #include <optional>
@@ -51,23 +46,14 @@ namespace {
 
 constexpr int kNativeNameRole = Qt::UserRole;
 
-const QString kDesignFamily = QStringLiteral("MS Sans Serif");
-
 // The two picture surfaces, in twips.
-constexpr QRect kAusgabeTwips{3240, 120, 3495, 3375};
-constexpr QRect kBild1Twips{3240, 3960, 3495, 255};
-
-// Changes in a folder come in bursts (a copy of many files, a program saving through a
-// temporary file): the list follows once the first change is this old.
-constexpr std::chrono::milliseconds kRefreshDelay{200};
+constexpr QRect kAusgabeTwips{3240, 120, static_cast<int>(WindowMeasures::kAusgabe.width),
+                              static_cast<int>(WindowMeasures::kAusgabe.height)};
+constexpr QRect kBild1Twips{3240, 3960, static_cast<int>(WindowMeasures::kBild1.width),
+                            static_cast<int>(WindowMeasures::kBild1.height)};
 
 QString systemDialog(QWidget* parent, const QString& start) {
     return QFileDialog::getExistingDirectory(parent, QStringLiteral("Ordner öffnen"), start);
-}
-
-// A path given to the program, for a message: absolute, as the system reads it.
-QString shownPath(const QByteArray& nativePath) {
-    return QFile::decodeName(OpenTarget::absolute(nativePath, FileListing::currentFolder()));
 }
 
 using Kind = ControlSpec::Kind;
@@ -93,27 +79,11 @@ static void initIconResource() {
     Q_INIT_RESOURCE(bildbetrachter);
 }
 
-QFont MainWindow::designFont(double points) {
-    // Resolved once: the installed families do not change while the program runs, and finding
-    // the system's sans-serif loads a font.
-    static const QString family = [] {
-        if (QFontDatabase::families().contains(kDesignFamily, Qt::CaseInsensitive))
-            return kDesignFamily;
-        // fontconfig would hand out whatever it likes first; take the system's own sans-serif.
-        QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-        system.setStyleHint(QFont::SansSerif);
-        return QFontInfo(system).family();
-    }();
-    QFont font(family);
-    font.setPointSizeF(points);
-    font.setBold(true);
-    return font;
-}
-
-MainWindow::MainWindow(PrinterSurface& printer, QByteArray nativeFolder, QWidget* parent)
+MainWindow::MainWindow(PrinterSurface& printer, QByteArray nativeFolder, PrinterPage* page,
+                       QWidget* parent)
     : QWidget(parent),
-      printer_(printer),
-      nativeFolder_(std::move(nativeFolder)),
+      model_(printer),
+      page_(page),
       progressDelay_(ProgressGate::kShowAfter),
       folderDialog_(&systemDialog) {
     initIconResource();
@@ -132,22 +102,12 @@ MainWindow::MainWindow(PrinterSurface& printer, QByteArray nativeFolder, QWidget
     palette.setColor(QPalette::WindowText, palette.color(QPalette::Text));
     setPalette(palette);
     setAutoFillBackground(true);
-    setFixedSize(ControlTable::fromTwips({0, 0, 13740, 5085}).size());
+    setFixedSize(WindowMeasures::fromTwips({0, 0, 13740, 5085}).size());
 
-    buildControls();
-    watcher_ = new QFileSystemWatcher(this);
-    refreshTimer_ = new QTimer(this);
-    refreshTimer_->setSingleShot(true);
-    refreshTimer_->setInterval(kRefreshDelay);
-    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
-        // Not restarted by each change: a folder that keeps changing is still followed.
-        if (!refreshTimer_->isActive()) {
-            refreshTimer_->start();
-        }
-    });
-    connect(refreshTimer_, &QTimer::timeout, this, &MainWindow::refreshFileList);
+    buildControls(printer);
+    connect(&model_, &PictureModel::folderChanged, this, &MainWindow::refreshFileList);
     setAcceptDrops(true);
-    openFolder(nativeFolder_);
+    openFolder(std::move(nativeFolder));
 
     if (const QScreen* screen = this->screen()) {
         QRect frame = rect();
@@ -158,23 +118,15 @@ MainWindow::MainWindow(PrinterSurface& printer, QByteArray nativeFolder, QWidget
 
 MainWindow::~MainWindow() = default;
 
-QSize MainWindow::ausgabeSize() {
-    return ControlTable::fromTwips(kAusgabeTwips).size();
-}
-
-QSize MainWindow::bild1Size() {
-    return ControlTable::fromTwips(kBild1Twips).size();
-}
-
 std::int16_t MainWindow::printerChoice() const {
     return panel_->printerChoice();
 }
 
-void MainWindow::buildControls() {
+void MainWindow::buildControls(PrinterSurface& printer) {
     const QColor background = palette().color(QPalette::Base);
     const QColor foreground = palette().color(QPalette::Text);
     auto picture = [&](const char* name, QRect twips) {
-        const QRect geometry = ControlTable::fromTwips(twips);
+        const QRect geometry = WindowMeasures::fromTwips(twips);
         auto* box = new PictureBox(geometry.size(), font(), background, foreground, this);
         box->setObjectName(QLatin1String(name));
         box->setGeometry(geometry);
@@ -183,17 +135,18 @@ void MainWindow::buildControls() {
 
     file1_ = new FileListBox(this);
     file1_->setObjectName(QStringLiteral("File1"));
-    file1_->setGeometry(ControlTable::fromTwips({240, 120, 2895, 4320}));
+    file1_->setGeometry(WindowMeasures::fromTwips({240, 120, 2895, 4320}));
     ausgabe_ = picture("Ausgabe", kAusgabeTwips);
     bild1_ = picture("Bild1", kBild1Twips);
     connect(ausgabe_, &PictureBox::firstPainted, this, &MainWindow::rehearsePreview);
 
-    const QList<QWidget*> controls = ControlTable::make(kWindowControls, this);
-    label1_ = static_cast<QLabel*>(controls[0]);
-    auto* command2 = static_cast<QPushButton*>(controls[1]);
-    auto* text2 = controls[2];
-    auto* command1 = static_cast<QPushButton*>(controls[3]);
-    panel_ = new PrintPanel(this, printer_);
+    bild1_->setToolTip(PreviewMessages::infoLineToolTip());
+    const ControlTable controls(kWindowControls, this);
+    label1_ = controls.control<QLabel>("Label1");
+    auto* command2 = controls.control<QPushButton>("Command2");
+    auto* text2 = controls.control<QLineEdit>("Text2");
+    auto* command1 = controls.control<QPushButton>("Command1");
+    panel_ = new PrintPanel(this, printer);
     const PrintPanel::Controls& panel = panel_->controls();
 
     // Labels take no focus, and Qt skips hidden controls on its own.
@@ -222,130 +175,67 @@ void MainWindow::buildControls() {
     connect(panel.command4, &QPushButton::clicked, this,
             [this] { runPrint(PrintKind::FourPostcards); });
     connect(panel_, &PrintPanel::previewRequested, this, &MainWindow::showPrintPreview);
-    connect(command1, &QPushButton::clicked, this, [this] {
+    const auto quit = [this] {
         close();
         QCoreApplication::quit();
-    });
+    };
+    connect(command1, &QPushButton::clicked, this, quit);
+    // As "Beenden" does, as Ctrl+Q does in every desktop program.
+    auto* quitAction = new QAction(this);
+    quitAction->setObjectName(QStringLiteral("BeendenTaste"));
+    quitAction->setShortcut(QKeySequence::Quit);
+    connect(quitAction, &QAction::triggered, this, quit);
+    addAction(quitAction);
 }
 
 void MainWindow::openFolder(QByteArray nativeFolder) {
-    nativeFolder_ = std::move(nativeFolder);
-    file1_->setToolTip(QFile::decodeName(nativeFolder_));
-    refreshTimer_->stop();
-    if (const QStringList watched = watcher_->directories(); !watched.isEmpty()) {
-        watcher_->removePaths(watched);
-    }
-    // Watched before it is listed, so no change falls between the two.
-    watcher_->addPath(QFile::decodeName(nativeFolder_));
-    listingFailed_ = false;
-    fillFileList();
-}
-
-std::optional<std::vector<FileListEntry>> MainWindow::listFolder() {
-    auto listing = FileListing::list(nativeFolder_);
-    if (!listing) {
-        if (!listingFailed_) {
-            listingFailed_ = true;
-            // Told once the event loop runs: the window may not be shown yet, and a refresh
-            // comes from a timer.
-            QMetaObject::invokeMethod(
-                this,
-                [this, text = FileMessages::message(listing.error(), nativeFolder_)] {
-                    showMessage(QMessageBox::Warning, text);
-                },
-                Qt::QueuedConnection);
-        }
-        return std::nullopt;
-    }
-    listingFailed_ = false;
-    return std::move(listing).value();
-}
-
-void MainWindow::fillFileList() {
-    const auto entries = listFolder();
-    // One step however large the folder: the list takes all entries at once.
-    file1_->showEntries(entries ? *entries : std::vector<FileListEntry>{}, kNativeNameRole);
+    file1_->setToolTip(QFile::decodeName(nativeFolder));
+    showListing(model_.openFolder(std::move(nativeFolder)));
 }
 
 void MainWindow::refreshFileList() {
-    const auto entries = listFolder();
-    if (!entries) {
-        file1_->clear();
-        return;
-    }
-    // Both are in the listing's order: walked side by side, entries that stayed keep their
-    // items, and with them the current entry, the selection and the scroll position. Entries
-    // that came or went next to each other are inserted or removed in one step (more than a few
-    // dozen coming at once make the list anew, the current entry, the selection and the top
-    // row put back). Neither is a click or a key, so no preview runs.
-    const auto nativeNameAt = [this](int row) {
-        return file1_->item(row)->data(kNativeNameRole).toByteArray();
-    };
-    const auto shownAt = [&](int row) {
-        return FileListEntry{file1_->item(row)->text(), nativeNameAt(row)};
-    };
-    const int currentRow = file1_->currentRow();
-    bool currentGone = false;
-    const auto remove = [&](int row, int count) {
-        currentGone = currentGone || (currentRow >= 0 && file1_->currentRow() >= row &&
-                                      file1_->currentRow() < row + count);
-        file1_->removeEntries(row, count);
-    };
-    int row = 0;
-    std::size_t next = 0;
-    while (next < entries->size()) {
-        const FileListEntry& entry = (*entries)[next];
-        // Shown entries that sort before this one are gone.
-        int gone = 0;
-        while (row + gone < file1_->count()) {
-            const FileListEntry shown = shownAt(row + gone);
-            if (shown.nativeName == entry.nativeName || FileListing::lessByName(entry, shown)) {
-                break;
-            }
-            ++gone;
-        }
-        remove(row, gone);
-        if (row < file1_->count() && nativeNameAt(row) == entry.nativeName) {
-            ++row;
-            ++next;
-            continue;
-        }
-        // New entries up to the next shown one.
-        std::size_t end = next + 1;
-        if (row < file1_->count()) {
-            const FileListEntry shown = shownAt(row);
-            while (end < entries->size() && (*entries)[end].nativeName != shown.nativeName &&
-                   FileListing::lessByName((*entries)[end], shown)) {
-                ++end;
-            }
-        } else {
-            end = entries->size();
-        }
-        file1_->insertEntries(row, std::span(*entries).subspan(next, end - next), kNativeNameRole);
-        row += static_cast<int>(end - next);
-        next = end;
-    }
-    remove(row, file1_->count() - row);
-    if (currentGone) {
-        // Not a neighbour in its place: the chosen entry is gone, none is chosen now.
-        file1_->setCurrentItem(nullptr);
-    }
-
-    // A folder that was removed and made again is a new one, which the watcher lost with the
-    // old; so is one that the watcher could not take before.
-    const QString folder = QFile::decodeName(nativeFolder_);
-    if (!watcher_->directories().contains(folder)) {
-        watcher_->addPath(folder);
-    }
+    showListing(model_.relist());
 }
 
-QByteArray MainWindow::startFolder(const QList<QByteArray>& nativePaths) {
-    if (!nativePaths.isEmpty()) {
-        if (const auto target = OpenTarget::resolve(nativePaths.first())) {
-            return target.value().nativeFolder;
-        }
+void MainWindow::showListing(const PictureModel::Listing& listing) {
+    bool currentGone = false;
+    if (listing.anew) {
+        // One step however large the folder: the list takes all entries at once.
+        file1_->showEntries(listing.entries, kNativeNameRole);
+    } else {
+        // Neither is a click or a key, so no preview runs.
+        currentGone = file1_->follow(listing.steps, kNativeNameRole);
     }
-    return FileListing::currentFolder();
+    switch (listing.choice) {
+        case PictureModel::Choice::Kept:
+            if (currentGone) {
+                // Not a neighbour in its place: the current entry is gone, none is current now.
+                file1_->setCurrentItem(nullptr);
+            }
+            break;
+        case PictureModel::Choice::Renamed:
+            // The surfaces show the same file; the list names it anew.
+            file1_->setCurrentRow(file1_->rowOf(listing.chosenName, kNativeNameRole));
+            label1_->setText(model_.state().picture.selectedPath);
+            break;
+        case PictureModel::Choice::Cleared:
+            file1_->setCurrentItem(nullptr);
+            ausgabe_->Cls();
+            bild1_->Cls();
+            label1_->setText(QString());
+            panel_->setPictureChosen(false);
+            break;
+    }
+    if (listing.newFailure) {
+        // Told once the event loop runs: the window may not be shown yet, and a refresh comes
+        // from a timer.
+        QMetaObject::invokeMethod(
+            this,
+            [this, text = FileMessages::message(*listing.newFailure, model_.nativeFolder())] {
+                showMessage(QMessageBox::Warning, text);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void MainWindow::open(const QList<QByteArray>& nativePaths) {
@@ -355,32 +245,23 @@ void MainWindow::open(const QList<QByteArray>& nativePaths) {
 }
 
 void MainWindow::openPath(const QByteArray& nativePath) {
-    const auto resolved = OpenTarget::resolve(nativePath);
-    if (!resolved) {
-        showMessage(QMessageBox::Warning,
-                    FileMessages::message(resolved.error(), shownPath(nativePath)));
+    const PictureModel::Opened opened = model_.open(nativePath);
+    if (opened.problem) {
+        showMessage(QMessageBox::Warning, FileMessages::message(*opened.problem, opened.shownPath));
         return;
     }
-    const OpenTarget& target = resolved.value();
-    if (target.nativeFolder == nativeFolder_ && !listingFailed_) {
-        // The folder is shown already: its list as it is now, which may hold a file made a
-        // moment ago, and the chosen entry as it was.
-        refreshFileList();
-    } else {
-        openFolder(target.nativeFolder);
-    }
+    file1_->setToolTip(QFile::decodeName(model_.nativeFolder()));
+    showListing(opened.listing);
+    const OpenTarget& target = opened.target;
     switch (target.kind) {
         case OpenTarget::Kind::Folder:
             break;
         case OpenTarget::Kind::ListedFile:
-            for (int row = 0; row < file1_->count(); ++row) {
+            if (const int row = file1_->rowOf(target.nativeName, kNativeNameRole); row >= 0) {
                 QListWidgetItem* item = file1_->item(row);
-                if (item->data(kNativeNameRole).toByteArray() == target.nativeName) {
-                    file1_->setCurrentItem(item);
-                    file1_->scrollToItem(item);
-                    runPreview(item);
-                    break;
-                }
+                file1_->setCurrentItem(item);
+                file1_->scrollToItem(item);
+                runPreview(item);
             }
             break;
         case OpenTarget::Kind::UnlistedFile:
@@ -399,7 +280,7 @@ void MainWindow::rehearsePreview() {
 }
 
 void MainWindow::chooseFolder() {
-    const QString chosen = folderDialog_(this, QFile::decodeName(nativeFolder_));
+    const QString chosen = folderDialog_(this, QFile::decodeName(model_.nativeFolder()));
     if (!chosen.isEmpty()) {
         openPath(QFile::encodeName(chosen));
     }
@@ -460,47 +341,43 @@ void MainWindow::runPreview(QListWidgetItem* item) {
     if (item == nullptr) {
         return;
     }
-    const PreviewRequest request{QFile::decodeName(nativeFolder_), item->text(), nativeFolder_,
-                                 item->data(kNativeNameRole).toByteArray()};
+    const FileListEntry entry{item->text(), item->data(kNativeNameRole).toByteArray()};
     PreviewResult result;
     {
         // A huge file takes longer than reading a picture should: after a moment the preview
         // shows how far it has got and can be cancelled, which ends it as a failure does.
         ProgressGate gate(this, QStringLiteral("Vorschau von „%1“ …").arg(item->text()),
                           progressDelay_);
-        result = Preview::run(
-            request, state_.lastInkBit, *ausgabe_, *bild1_,
+        result = model_.preview(
+            entry, *ausgabe_, *bild1_,
             [&gate](std::int64_t done, std::int64_t total) { return gate.step(done, total); });
     }
-    state_.picture = result.picture;
-    state_.lastInkBit = result.lastInkBit;
-    if (result.imageExtent) {
-        state_.imageExtent = result.imageExtent;
-    }
-    label1_->setText(state_.picture.selectedPath);
-    panel_->setPictureChosen(!state_.picture.isEmpty());
+    const PictureFile& picture = model_.state().picture;
+    label1_->setText(picture.selectedPath);
+    panel_->setPictureChosen(!picture.isEmpty());
     if (result.problem) {
         showMessage(QMessageBox::Warning,
-                    PreviewMessages::message(*result.problem, state_.picture.selectedPath));
+                    PreviewMessages::message(*result.problem, picture.selectedPath));
     }
 }
 
 void MainWindow::runPrint(PrintKind kind) {
+    // The list as the folder is now, whether its change has been told or not: a print never
+    // reads a file the list no longer shows.
+    refreshFileList();
     const PrintRequest request = panel_->request();
-    const PrintPicture picture{state_.picture, state_.imageExtentOrZero()};
+    const QString picture = model_.state().picture.selectedPath;
     const auto result = [&] {
         // Gone before the outcome is shown: a message never sits on top of a progress dialog
         // of a print that is over.
-        ProgressGate gate(this,
-                          QStringLiteral("„%1“ wird gedruckt …").arg(state_.picture.selectedPath),
+        ProgressGate gate(this, QStringLiteral("„%1“ wird gedruckt …").arg(picture),
                           progressDelay_);
-        return PrintCommand::run(
-            kind, request, picture, panel_->printerChoice() == 1, printer_,
+        return model_.print(
+            kind, request, panel_->printerChoice() == 1,
             [&gate](std::int64_t done, std::int64_t total) { return gate.step(done, total); });
     }();
     if (!result) {
-        showMessage(QMessageBox::Warning,
-                    PrintMessages::message(result.error(), state_.picture.selectedPath));
+        showMessage(QMessageBox::Warning, PrintMessages::message(result.error(), picture));
         return;
     }
     const PrinterSurface::Outcome& outcome = result.value();
@@ -523,24 +400,24 @@ void MainWindow::runPrint(PrintKind kind) {
 }
 
 void MainWindow::showPrintPreview(PrintKind kind) {
+    refreshFileList();
     const PrintRequest request = panel_->request();
-    if (const auto problem = PrintCommand::check(request, state_.picture)) {
+    if (const auto problem = model_.checkPrint(request)) {
         showMessage(QMessageBox::Warning,
-                    PrintMessages::message(*problem, state_.picture.selectedPath));
+                    PrintMessages::message(*problem, model_.state().picture.selectedPath));
         return;
     }
     // The preview starts from the page of the printer the print would go to.
-    auto* qtPrinter = dynamic_cast<QtPrinterSurface*>(&printer_);
-    QPrinter* real = qtPrinter != nullptr ? &qtPrinter->printer() : nullptr;
-    PrintPreview preview(kind, request, {state_.picture, state_.imageExtentOrZero()}, real,
-                         panel_->cutMarksAction(), this);
+    const QPrinter* real = page_ != nullptr ? &page_->pagePrinter() : nullptr;
+    PrintPreview preview(kind, request, model_.printPicture(), real, panel_->cutMarksAction(),
+                         this);
     emit printPreviewShown(&preview);
     if (!preview.exec()) {
         return;
     }
     // A page set up in the preview is the printer's from here on, as the printer dialog's is.
     if (real != nullptr && !preview.pageLayout().isEquivalentTo(real->pageLayout())) {
-        qtPrinter->setPageLayout(preview.pageLayout());
+        page_->setPageLayout(preview.pageLayout());
     }
     runPrint(kind);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "desktop/windowstate.h"
-#include "format/filelisting.h"
+#include "model/picturemodel.h"
+#include "model/picturestate.h"
 #include "printing/printkind.h"
 
 #include <QByteArray>
@@ -21,25 +21,26 @@ class FileListBox;
 class PictureBox;
 class PrintPanel;
 class PrintPreview;
+class PrinterPage;
 class PrinterSurface;
 class QAction;
-class QFileSystemWatcher;
 class QLabel;
 class QListWidgetItem;
 class QMessageBox;
-class QTimer;
 
 /// Form1, the program's one window: the file list, the two picture surfaces, the print panel
-/// and the exit button, and the state that the preview and the print commands share.
+/// and the exit button. What it shows and prints is the picture model's: the window shows what
+/// the model says and forwards what the user does.
 ///
 /// Every control carries its name (File1, Ausgabe, ...) as object name. Positions and sizes
 /// are kept in twips, 15 to a logical pixel, in tables that read like the window's design.
 ///
 /// The list shows one folder at a time and follows it: files that appear, vanish or are
-/// renamed there show up in the list soon after, the chosen entry staying chosen, and no
-/// preview runs by itself. Another folder comes through openFolder, "Ordner öffnen …" (Ctrl+O,
-/// or File1's context menu), a path on the command line (open) or a file or folder dropped on
-/// the window.
+/// renamed there show up in the list soon after, the chosen entry staying chosen (under its
+/// new name where it was renamed), and no preview runs by itself. Once the chosen file has left
+/// the list, nothing is chosen and both picture surfaces are cleared. Another folder comes through
+/// openFolder, "Ordner öffnen …" (Ctrl+O, or File1's context menu), a path on the command line
+/// (open) or a file or folder dropped on the window.
 class MainWindow : public QWidget {
     Q_OBJECT
 
@@ -48,14 +49,15 @@ public:
     using FolderDialog = std::function<QString(QWidget* parent, const QString& start)>;
 
     /// The file list shows `nativeFolder` (in the system's encoding). Fonts and prints go to
-    /// `printer`, which must outlive the window.
-    MainWindow(PrinterSurface& printer, QByteArray nativeFolder, QWidget* parent = nullptr);
+    /// `printer`, which must outlive the window; the print preview starts from the page of
+    /// `page` where given, and a page set up there goes back to it.
+    MainWindow(PrinterSurface& printer, QByteArray nativeFolder, PrinterPage* page = nullptr,
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    /// Switches the list to `nativeFolder` and follows it; File1's tooltip names the folder.
-    /// The state (the chosen picture, its row estimate, lastInkBit) and the surfaces stay as
-    /// they are until the next click. A folder that cannot be read leaves the list empty, with
-    /// a message.
+    /// Switches the list to `nativeFolder` and follows it; File1's tooltip names the folder. A
+    /// picture chosen in another folder is chosen no more (its row estimate and lastInkBit
+    /// stay). A folder that cannot be read leaves the list empty, with a message.
     void openFolder(QByteArray nativeFolder);
 
     /// What paths on the command line do, and a file or folder dropped on the window; of
@@ -68,7 +70,9 @@ public:
 
     /// The folder a window for these command-line paths starts in: the first path's folder
     /// where it can be read, else the process's current folder.
-    static QByteArray startFolder(const QList<QByteArray>& nativePaths);
+    static QByteArray startFolder(const QList<QByteArray>& nativePaths) {
+        return PictureModel::startFolder(nativePaths);
+    }
 
     /// "Ordner öffnen …": asks through the folder dialog, starting in the list's folder, and
     /// opens what was chosen as open() does.
@@ -76,7 +80,8 @@ public:
     /// Replaces the system's folder dialog, which chooseFolder shows otherwise.
     void setFolderDialog(FolderDialog dialog) { folderDialog_ = std::move(dialog); }
 
-    const WindowState& state() const { return state_; }
+    const PictureState& state() const { return model_.state(); }
+    const PictureModel& model() const { return model_; }
     /// 1 when the prints show the printer dialog first; Label3 toggles it.
     std::int16_t printerChoice() const;
     /// How long a print runs before its progress dialog with "Abbrechen" appears.
@@ -87,13 +92,6 @@ public:
     /// shows the print preview dialog on the printer's page. "Drucken" there closes it and runs
     /// the print the button runs, on the page as set up in the preview.
     void showPrintPreview(PrintKind kind);
-
-    /// The window's font: "MS Sans Serif" at `points`, bold, or where that family is missing
-    /// the system's sans-serif family at the same size and weight.
-    static QFont designFont(double points);
-    /// The two picture surfaces' sizes in logical pixels.
-    static QSize ausgabeSize();
-    static QSize bild1Size();
 
 signals:
     /// A message box is about to be shown; lets a caller see or close it.
@@ -109,14 +107,10 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void buildControls();
-    /// The folder's entries; where it cannot be read (any more), none, with one message when
-    /// it could be read until now.
-    std::optional<std::vector<FileListEntry>> listFolder();
-    /// Lists the folder into File1 anew.
-    void fillFileList();
-    /// Brings File1 up to date with the folder after a change there: entries that stayed keep
-    /// their place, the current one stays current and the selection stays; runs no preview.
+    void buildControls(PrinterSurface& printer);
+    /// Shows a listing of the model's: the entries, what became of the choice, a failure.
+    void showListing(const PictureModel::Listing& listing);
+    /// Brings File1 up to date with the folder after a change there.
     void refreshFileList();
     void openPath(const QByteArray& nativePath);
     /// Once the window is on the screen, a preview of the program's own picture, drawn where
@@ -126,19 +120,12 @@ private:
     void runPrint(PrintKind kind);
     void showMessage(int icon, const QString& text);
 
-    PrinterSurface& printer_;
-    WindowState state_;
+    PictureModel model_;
+    PrinterPage* page_ = nullptr;
     /// A child of the window, as are its controls.
     PrintPanel* panel_ = nullptr;
-    QByteArray nativeFolder_;
-    /// Whether the last listing of the folder failed, so that a folder that stays unreadable
-    /// is reported once.
-    bool listingFailed_ = false;
     std::chrono::milliseconds progressDelay_;
     FolderDialog folderDialog_;
-    /// Tells of changes in the folder; the timer gathers a burst of them into one refresh.
-    QFileSystemWatcher* watcher_ = nullptr;
-    QTimer* refreshTimer_ = nullptr;
 
     FileListBox* file1_ = nullptr;
     PictureBox* ausgabe_ = nullptr;

@@ -65,11 +65,11 @@ const ControlSpec kPanelControls[] = {
 
 PrintPanel::PrintPanel(QWidget* window, PrinterSurface& printer)
     : QObject(window), printer_(printer) {
-    const QList<QWidget*> made = ControlTable::make(kPanelControls, window);
-    controls_ = {static_cast<QLineEdit*>(made[1]),   static_cast<QLabel*>(made[0]),
-                 static_cast<QComboBox*>(made[2]),   static_cast<QComboBox*>(made[3]),
-                 static_cast<QComboBox*>(made[4]),   static_cast<QLabel*>(made[5]),
-                 static_cast<QPushButton*>(made[6]), static_cast<QPushButton*>(made[7])};
+    const ControlTable made(kPanelControls, window);
+    controls_ = {made.control<QLineEdit>("Text1"),      made.control<QLabel>("Label2"),
+                 made.control<QComboBox>("Combo1"),     made.control<QComboBox>("Combo3"),
+                 made.control<QComboBox>("Combo2"),     made.control<QLabel>("Label3"),
+                 made.control<QPushButton>("Command3"), made.control<QPushButton>("Command4")};
     controls_.label3->setCursor(Qt::PointingHandCursor);
     controls_.label3->setToolTip(label3ToolTip());
     controls_.label3->installEventFilter(this);
@@ -192,16 +192,34 @@ void PrintPanel::prepare() {
     controls_.combo1->setVisible(true);
     controls_.combo2->setVisible(true);
     controls_.combo3->setVisible(true);
+    prepared_ = true;
     if (!pictureChosen_) {
         return;
     }
     controls_.text1->setText(QString());
-    controls_.text1->setVisible(true);
+    textStarted_ = true;
+    showPrintControls(true);
     controls_.text1->setFocus();
-    controls_.label2->setVisible(true);
-    controls_.label3->setVisible(true);
-    controls_.command3->setVisible(true);
-    controls_.command4->setVisible(true);
+}
+
+void PrintPanel::setPictureChosen(bool chosen) {
+    const bool was = std::exchange(pictureChosen_, chosen);
+    if (!prepared_ || was == chosen) {
+        return;
+    }
+    if (chosen && !std::exchange(textStarted_, true)) {
+        // Never shown yet: it starts empty, as "Druckdatei vorbereiten" leaves it.
+        controls_.text1->setText(QString());
+    }
+    showPrintControls(chosen);
+}
+
+void PrintPanel::showPrintControls(bool shown) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{controls_.text1, controls_.label2, controls_.label3,
+                                         controls_.command3, controls_.command4}) {
+        control->setVisible(shown);
+    }
 }
 
 void PrintPanel::togglePrinterChoice() {

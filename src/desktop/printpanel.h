@@ -45,9 +45,11 @@ public:
 
     const Controls& controls() const { return controls_; }
 
-    /// Whether a file has been clicked, which "Druckdatei vorbereiten" needs to show the text
-    /// entry and the print buttons.
-    void setPictureChosen(bool chosen) { pictureChosen_ = chosen; }
+    /// Whether a picture is chosen, which "Druckdatei vorbereiten" needs to show the text
+    /// entry and the print buttons. Once the panel is prepared, a picture chosen brings them as
+    /// a second "Druckdatei vorbereiten" would (the text as typed, the focus where it is), and
+    /// none chosen hides them again.
+    void setPictureChosen(bool chosen);
 
     /// "Druckdatei vorbereiten": adds the printer's fonts to the font list once more and shows
     /// the lists; once a file has been clicked, also empties and shows the text entry (with the
@@ -89,10 +91,16 @@ private:
     void addFont(const QString& name);
     /// The context menus, their shortcuts and the buttons' tooltips that name them.
     void makePreviewActions(QWidget* window);
+    /// Shows or hides the text entry, its label, the printer choice and the print buttons.
+    void showPrintControls(bool shown);
 
     Controls controls_;
     PrinterSurface& printer_;
     bool pictureChosen_ = false;
+    /// Whether "Druckdatei vorbereiten" has shown the lists.
+    bool prepared_ = false;
+    /// Whether the text entry has been emptied for its first showing.
+    bool textStarted_ = false;
     /// Set by a double click on Label3 until the release that ends it.
     bool doubleClicked_ = false;
     QAction* previewSheet_ = nullptr;

@@ -1,11 +1,12 @@
 #include "desktop/thumbnail.h"
 
+#include "desktop/designfont.h"
 #include "desktop/imagepicturesurface.h"
-#include "desktop/mainwindow.h"
 #include "format/filelisting.h"
 #include "format/opentarget.h"
 #include "format/safefile.h"
 #include "preview/preview.h"
+#include "preview/windowmeasures.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -25,11 +26,7 @@ namespace {
 /// drawn, and no font is looked up for it.
 class UnseenSurface : public PictureSurface {
 public:
-    Extent extent() const override {
-        const QSize size = MainWindow::bild1Size();
-        return {std::int64_t{size.width()} * ImagePictureSurface::kTwipsPerPixel,
-                std::int64_t{size.height()} * ImagePictureSurface::kTwipsPerPixel};
-    }
+    Extent extent() const override { return WindowMeasures::kBild1; }
     void Cls() override {}
     void PSet(std::int64_t, std::int64_t) override {}
     void Print(const QString&, LineEnd) override {}
@@ -116,7 +113,8 @@ Result<QImage, FileError> draw(const QByteArray& nativePath, int size) {
     const QByteArray name = path.mid(slash + 1);
 
     // The picture's surface draws dots only; the window's font stays unread.
-    ImagePictureSurface ausgabe(MainWindow::ausgabeSize(), 1.0, QFont(), Qt::white, Qt::black);
+    ImagePictureSurface ausgabe(WindowMeasures::pixels(WindowMeasures::kAusgabe), 1.0, QFont(),
+                                Qt::white, Qt::black);
     UnseenSurface bild1;
     const PreviewResult result = Preview::run(
         {QFile::decodeName(folder), QFile::decodeName(name), folder, name}, 0, ausgabe, bild1);

@@ -20,4 +20,10 @@ QString message(const PreviewProblem& problem, const QString& selectedPath) {
         .arg(selectedPath);
 }
 
+QString infoLineToolTip() {
+    return QStringLiteral(
+        "Der Kopf des Bildes: die Lage (H: aufrecht, Q: um eine Vierteldrehung gedreht), der "
+        "Titel und der Datumsstempel.");
+}
+
 }  // namespace PreviewMessages

@@ -9,4 +9,7 @@ namespace PreviewMessages {
 
 QString message(const PreviewProblem& problem, const QString& selectedPath);
 
+/// The info line's tooltip: what its items are.
+QString infoLineToolTip();
+
 }  // namespace PreviewMessages

@@ -2,6 +2,7 @@
 
 #include "output/printdestination.h"
 #include "output/printdocument.h"
+#include "output/printerpage.h"
 #include "output/printstyles.h"
 #include "printing/printersurface.h"
 
@@ -27,7 +28,7 @@ class QWidget;
 /// scale whose unit would be smaller than one dot of the printer is refused before anything is
 /// drawn. The document, the fonts and the destination each have a class of their own; the
 /// surface passes the calls on and keeps the first failure of a document.
-class QtPrinterSurface : public PrinterSurface {
+class QtPrinterSurface : public PrinterSurface, public PrinterPage {
 public:
     /// Where documents go.
     using Destination = PrintDestination::Target;
@@ -49,8 +50,9 @@ public:
 
     /// The printer the documents go to: its page layout, and what the printer dialog chose.
     QPrinter& printer() { return destination_.device(); }
+    const QPrinter& pagePrinter() override { return printer(); }
     /// The page the next documents are laid out on, e.g. a real printer's page for a preview.
-    void setPageLayout(const QPageLayout& layout);
+    void setPageLayout(const QPageLayout& layout) override;
 
     /// The family that really prints for the font `name` in that style on this printer, after
     /// the system's substitution: what a preview names as the printing font.

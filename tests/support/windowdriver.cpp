@@ -2,6 +2,7 @@
 
 #include "desktop/imagepicturesurface.h"
 #include "desktop/picturebox.h"
+#include "output/printerpage.h"
 #include "support/inkedpixels.h"
 
 #include <QFile>
@@ -23,7 +24,9 @@ bool progressDialogShown(const QWidget& window) {
 }  // namespace
 
 WindowDriver::WindowDriver(PrinterSurface& printer, const QString& folder)
-    : window_(printer, QFile::encodeName(folder)) {
+    // A printer with a page (the Qt printer surface) hands it to the window, as the program
+    // does.
+    : window_(printer, QFile::encodeName(folder), dynamic_cast<PrinterPage*>(&printer)) {
     QObject::connect(&window_, &MainWindow::messageShown, &window_, [this](QMessageBox* box) {
         messages_.push_back(
             {box->icon(), box->windowTitle(), box->text(), progressDialogShown(window_)});

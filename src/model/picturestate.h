@@ -5,10 +5,11 @@
 #include <cstdint>
 #include <optional>
 
-/// What the window keeps between a preview and the prints, for as long as it lives: only the
-/// window writes it, from what each preview hands back.
-struct WindowState {
-    /// The file of the last click, selectedPath in both forms; empty until the first click.
+/// What travels from a preview to the prints, for as long as the window lives: only the
+/// picture model writes it, from what each preview hands back.
+struct PictureState {
+    /// The chosen file, selectedPath in both forms; empty until the first click and again once
+    /// the chosen file has left the list.
     PictureFile picture;
     /// The row estimate of the last preview that got that far; empty until then.
     std::optional<std::int64_t> imageExtent;

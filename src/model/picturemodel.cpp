@@ -1,0 +1,157 @@
+#include "model/picturemodel.h"
+
+#include "model/folderwatch.h"
+#include "printing/printrequest.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <utility>
+
+PictureModel::PictureModel(PrinterSurface& printer, QObject* parent)
+    : QObject(parent), printer_(printer), watch_(new FolderWatch(this)) {
+    connect(watch_, &FolderWatch::changed, this, &PictureModel::folderChanged);
+}
+
+PictureModel::~PictureModel() = default;
+
+PictureModel::Identity PictureModel::identify(const QByteArray& nativePath) {
+    struct stat info {};
+    if (::stat(nativePath.constData(), &info) != 0) {
+        return {};
+    }
+    return {true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+std::vector<FileListEntry> PictureModel::listFolder(std::optional<FileError>& newFailure) {
+    auto listing = FileListing::list(nativeFolder_);
+    if (!listing) {
+        if (!listingFailed_) {
+            listingFailed_ = true;
+            newFailure = listing.error();
+        }
+        return {};
+    }
+    listingFailed_ = false;
+    return std::move(listing).value();
+}
+
+PictureModel::Listing PictureModel::openFolder(QByteArray nativeFolder) {
+    if (nativeFolder != nativeFolder_) {
+        // The chosen picture leaves the list with its folder.
+        chosenName_.clear();
+    }
+    nativeFolder_ = std::move(nativeFolder);
+    watch_->watch(nativeFolder_);
+    listingFailed_ = false;
+    Listing listing;
+    listing.anew = true;
+    listing.entries = listFolder(listing.newFailure);
+    watch_->rearm();
+    listed_ = listing.entries;
+    listing.choice = follow(listing);
+    return listing;
+}
+
+PictureModel::Listing PictureModel::relist() {
+    Listing listing;
+    std::vector<FileListEntry> entries = listFolder(listing.newFailure);
+    // Re-armed whether the listing worked or not: a folder made anew at the path is followed.
+    watch_->rearm();
+    listing.steps = ListingDiff::between(listed_, entries);
+    listed_ = std::move(entries);
+    listing.choice = follow(listing);
+    return listing;
+}
+
+PictureModel::Choice PictureModel::follow(Listing& listing) {
+    if (chosenName_.isEmpty()) {
+        if (state_.picture.isEmpty()) {
+            return Choice::Kept;
+        }
+        state_.picture = {};
+        return Choice::Cleared;
+    }
+    const auto named = [this](const FileListEntry& entry) {
+        return entry.nativeName == chosenName_;
+    };
+    if (std::any_of(listed_.begin(), listed_.end(), named)) {
+        return Choice::Kept;
+    }
+    // A name that came as the chosen one went, for the same file: renamed. Only the entries
+    // that came are looked at, so a large folder costs nothing more.
+    if (chosenIdentity_.known) {
+        for (const ListingDiff::Step& step : listing.steps) {
+            for (const FileListEntry& entry : step.inserted) {
+                const PictureFile candidate =
+                    PictureFile::join(QFile::decodeName(nativeFolder_), entry.displayName,
+                                      nativeFolder_, entry.nativeName);
+                if (identify(candidate.nativePath) == chosenIdentity_) {
+                    chosenName_ = entry.nativeName;
+                    state_.picture = candidate;
+                    listing.chosenName = chosenName_;
+                    return Choice::Renamed;
+                }
+            }
+        }
+    }
+    chosenName_.clear();
+    chosenIdentity_ = {};
+    state_.picture = {};
+    return Choice::Cleared;
+}
+
+PictureModel::Opened PictureModel::open(const QByteArray& nativePath) {
+    Opened opened;
+    const auto resolved = OpenTarget::resolve(nativePath);
+    if (!resolved) {
+        opened.problem = resolved.error();
+        opened.shownPath =
+            QFile::decodeName(OpenTarget::absolute(nativePath, FileListing::currentFolder()));
+        return opened;
+    }
+    opened.target = resolved.value();
+    // A folder shown already: its list as it is now, which may hold a file made a moment ago,
+    // and the chosen entry as it was.
+    opened.listing = opened.target.nativeFolder == nativeFolder_ && !listingFailed_
+                         ? relist()
+                         : openFolder(opened.target.nativeFolder);
+    return opened;
+}
+
+QByteArray PictureModel::startFolder(const QList<QByteArray>& nativePaths) {
+    if (!nativePaths.isEmpty()) {
+        if (const auto target = OpenTarget::resolve(nativePaths.first())) {
+            return target.value().nativeFolder;
+        }
+    }
+    return FileListing::currentFolder();
+}
+
+PreviewResult PictureModel::preview(const FileListEntry& entry, PictureSurface& ausgabe,
+                                    PictureSurface& bild1, const Progress& progress) {
+    const PreviewRequest request{QFile::decodeName(nativeFolder_), entry.displayName, nativeFolder_,
+                                 entry.nativeName};
+    PreviewResult result = Preview::run(request, state_.lastInkBit, ausgabe, bild1, progress);
+    state_.picture = result.picture;
+    state_.lastInkBit = result.lastInkBit;
+    if (result.imageExtent) {
+        state_.imageExtent = result.imageExtent;
+    }
+    chosenName_ = entry.nativeName;
+    chosenIdentity_ = identify(state_.picture.nativePath);
+    return result;
+}
+
+std::optional<PrintProblem> PictureModel::checkPrint(const PrintRequest& request) const {
+    return PrintCommand::check(request, state_.picture);
+}
+
+Result<PrinterSurface::Outcome, PrintProblem> PictureModel::print(PrintKind kind,
+                                                                  const PrintRequest& request,
+                                                                  bool askForPrinter,
+                                                                  const Progress& progress) {
+    return PrintCommand::run(kind, request, printPicture(), askForPrinter, printer_, progress);
+}
