@@ -276,4 +276,84 @@ TEST(FileListBox, showsManyEntriesInOneStep) {
     EXPECT_EQ(list.item(19999)->text(), "b19999.dov");
 }
 
+/// A window over many pictures, more than File1 shows at once, with no entry current.
+class LongListedWindow {
+public:
+    static constexpr int kCount = 60;
+
+    LongListedWindow() : driver_(printer_, folder_.path()) {
+        for (int i = 0; i < kCount; ++i) {
+            folder_.write(QStringLiteral("n%1.dov").arg(i, 2, 10, QLatin1Char('0')),
+                          pictureFile('H'));
+        }
+        driver_.window().openFolder(folder_.nativePath());
+        driver_.show();
+        list()->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+    }
+
+    QListWidget* list() { return driver_.control<QListWidget>("File1"); }
+    /// The row previewed, or -1.
+    int previewedRow() {
+        const QString path = driver_.window().state().picture.selectedPath;
+        const auto found = list()->findItems(path.mid(folder_.path().size() + 1), Qt::MatchExactly);
+        return found.isEmpty() ? -1 : list()->row(found.front());
+    }
+    void press(Qt::Key key) { QTest::keyClick(list(), key); }
+
+private:
+    FixtureFolder folder_;
+    RecordingPrinterSurface printer_;
+    WindowDriver driver_;
+};
+
+struct StartKeyCase {
+    const char* name;
+    Qt::Key key;
+    /// The row picked; -1 for the last.
+    int row;
+};
+
+class FileListStartKeys : public testing::TestWithParam<StartKeyCase> {};
+
+// With no entry current, Qt starts every move from the first entry: End picked the first.
+TEST_P(FileListStartKeys, goWhereTheySayWhileNoEntryIsCurrent) {
+    LongListedWindow window;
+    ASSERT_EQ(window.list()->currentItem(), nullptr);
+    window.press(GetParam().key);
+    const int expected = GetParam().row < 0 ? LongListedWindow::kCount - 1 : GetParam().row;
+    EXPECT_EQ(window.list()->currentRow(), expected);
+    EXPECT_EQ(window.previewedRow(), expected);
+    EXPECT_EQ(window.list()->selectedItems().size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, FileListStartKeys,
+                         testing::Values(StartKeyCase{"down", Qt::Key_Down, 0},
+                                         StartKeyCase{"home", Qt::Key_Home, 0},
+                                         StartKeyCase{"up", Qt::Key_Up, -1},
+                                         StartKeyCase{"end", Qt::Key_End, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// PgDn pages on from the first entry and PgUp back from the last, as they do from an entry.
+TEST(FileListStartKeys, pageFromTheirEndOfTheList) {
+    LongListedWindow fromFirst;
+    fromFirst.list()->setCurrentRow(0);
+    fromFirst.press(Qt::Key_PageDown);
+    const int pageDown = fromFirst.list()->currentRow();
+    LongListedWindow fromLast;
+    fromLast.list()->setCurrentRow(LongListedWindow::kCount - 1);
+    fromLast.press(Qt::Key_PageUp);
+    const int pageUp = fromLast.list()->currentRow();
+    // The list is longer than a page: neither lands at an end.
+    ASSERT_GT(pageDown, 0);
+    ASSERT_LT(pageUp, LongListedWindow::kCount - 1);
+
+    LongListedWindow down;
+    down.press(Qt::Key_PageDown);
+    EXPECT_EQ(down.previewedRow(), pageDown);
+    LongListedWindow up;
+    up.press(Qt::Key_PageUp);
+    EXPECT_EQ(up.previewedRow(), pageUp);
+}
+
 }  // namespace

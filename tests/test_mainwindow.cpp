@@ -312,7 +312,10 @@ TEST_P(ProgramExit, endsTheEventLoopAtOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, ProgramExit,
     testing::Values(ExitCase{"beenden", [](WindowFixture& f) { f.click("Command1"); }},
-                    ExitCase{"frame", [](WindowFixture& f) { f.window().close(); }}));
+                    ExitCase{"frame", [](WindowFixture& f) { f.window().close(); }},
+                    ExitCase{"ctrlQ", [](WindowFixture& f) {
+                                 QTest::keyClick(&f.window(), Qt::Key_Q, Qt::ControlModifier);
+                             }}));
 
 TEST(MainWindow, aClickPreviewsTheFileAndKeepsLabel1Hidden) {
     WindowFixture fixture({{"a.dov", uprightFile()}});
@@ -438,6 +441,45 @@ TEST(MainWindow, prepareBeforeAnyClickShowsOnlyTheLists) {
     EXPECT_EQ(comboItems(combo1), (std::vector<QString>{"Arial", "bodoni", "courier"}));
     EXPECT_EQ(combo1->currentText(), "Times New Roman");
     EXPECT_EQ(fixture.control<QLineEdit>("Text1")->text(), "Text1");
+}
+
+// Prepared before any picture was chosen, the panel stayed half until "Druckdatei vorbereiten"
+// was pressed once more.
+TEST(MainWindow, aPictureChosenAfterPrepareCompletesThePanelAndNoneChosenHidesItsPrintPart) {
+    WindowFixture fixture({{"a.dov", uprightFile()}, {"b.dov", uprightFile()}});
+    fixture.show();
+    const auto lists = sorted({"File1", "Ausgabe", "Bild1", "Command2", "Text2", "Command1",
+                               "Combo1", "Combo2", "Combo3"});
+    const auto whole =
+        sorted({"File1", "Ausgabe", "Bild1", "Command2", "Text2", "Command1", "Combo1", "Combo2",
+                "Combo3", "Text1", "Label2", "Label3", "Command3", "Command4"});
+    fixture.click("Command2");
+    ASSERT_EQ(visibleControls(fixture.window()), lists);
+
+    fixture.clickEntry("a.dov");
+    EXPECT_EQ(visibleControls(fixture.window()), whole);
+    auto* text1 = fixture.control<QLineEdit>("Text1");
+    EXPECT_EQ(text1->text(), "");
+    // The focus stays in the list, where the user is choosing.
+    EXPECT_TRUE(fixture.control<QWidget>("File1")->hasFocus());
+    QTest::keyClicks(text1, "Hallo");
+
+    // The chosen file deleted: nothing to print, so nothing to print with.
+    ASSERT_TRUE(QFile::remove(fixture.folder().filePath("a.dov")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.listed() == QStringList{"b.dov"}; }, 5000));
+    EXPECT_EQ(visibleControls(fixture.window()), lists);
+    // Chosen again, the panel is whole again and the text as typed.
+    fixture.clickEntry("b.dov");
+    EXPECT_EQ(visibleControls(fixture.window()), whole);
+    EXPECT_EQ(text1->text(), "Hallo");
+}
+
+TEST(MainWindow, bild1ExplainsTheInfoLine) {
+    WindowFixture fixture;
+    const QString tip = fixture.control<QWidget>("Bild1")->toolTip();
+    for (const char* word : {"H:", "Q:", "Titel", "Datumsstempel"}) {
+        EXPECT_TRUE(tip.contains(QLatin1String(word))) << word << ": " << tip.toStdString();
+    }
 }
 
 TEST(MainWindow, prepareAfterAClickShowsThePanelAndEmptiesText1) {

@@ -183,7 +183,7 @@ void MainWindow::buildControls(PrinterSurface& printer) {
     // As "Beenden" does, as Ctrl+Q does in every desktop program.
     auto* quitAction = new QAction(this);
     quitAction->setObjectName(QStringLiteral("BeendenTaste"));
-    quitAction->setShortcut(QKeySequence::Quit);
+    quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quitAction, &QAction::triggered, this, quit);
     addAction(quitAction);
 }

@@ -22,7 +22,12 @@ PictureModel::Identity PictureModel::identify(const QByteArray& nativePath) {
     if (::stat(nativePath.constData(), &info) != 0) {
         return {};
     }
-    return {true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    return {true,
+            static_cast<std::uint64_t>(info.st_dev),
+            static_cast<std::uint64_t>(info.st_ino),
+            static_cast<std::int64_t>(info.st_size),
+            static_cast<std::int64_t>(info.st_mtim.tv_sec),
+            static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
 }
 
 std::vector<FileListEntry> PictureModel::listFolder(std::optional<FileError>& newFailure) {
@@ -78,6 +83,8 @@ PictureModel::Choice PictureModel::follow(Listing& listing) {
         return entry.nativeName == chosenName_;
     };
     if (std::any_of(listed_.begin(), listed_.end(), named)) {
+        // Written since, it is still the one to find after a rename.
+        chosenIdentity_ = identify(state_.picture.nativePath);
         return Choice::Kept;
     }
     // A name that came as the chosen one went, for the same file: renamed. Only the entries

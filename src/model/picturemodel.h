@@ -114,11 +114,16 @@ private:
     std::vector<FileListEntry> listFolder(std::optional<FileError>& newFailure);
     /// What became of the chosen picture in the listing `listing` of its folder.
     Choice follow(Listing& listing);
-    /// The chosen file's identity on disk, so that it is found again after a rename.
+    /// The chosen file's identity on disk, so that it is found again after a rename: its inode,
+    /// and its size and time of change, since a file made after the chosen one was deleted may
+    /// get the same inode.
     struct Identity {
         bool known = false;
         std::uint64_t device = 0;
         std::uint64_t inode = 0;
+        std::int64_t size = 0;
+        std::int64_t modifiedSeconds = 0;
+        std::int64_t modifiedNanoseconds = 0;
         bool operator==(const Identity&) const = default;
     };
     static Identity identify(const QByteArray& nativePath);
