@@ -11,6 +11,7 @@
 #include "startupbenchmark.h"
 
 #include <QApplication>
+#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -47,16 +48,21 @@ int main(int argc, char** argv) {
         int qtArgc = 1;
         return StartupBenchmark::showOnce(which, qtArgc, argv);
     }
+    if (const char* path = flagValue(argc, argv, PreviewBenchmarks::kFirstPreviewFlag)) {
+        int qtArgc = 1;
+        return PreviewBenchmarks::firstPreviewOnce(QFile::decodeName(QByteArray(path)), qtArgc,
+                                                   argv);
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    if (const char* path = flagValue(argc, argv, PeakMemory::kPreviewFlag)) {
-        return PeakMemory::previewOnce(QString::fromLocal8Bit(path));
+    if (const char* path = flagValue(argc, argv, PreviewBenchmarks::kPreviewFlag)) {
+        return PreviewBenchmarks::previewOnce(QString::fromLocal8Bit(path));
     }
-    if (const char* value = flagValue(argc, argv, PeakMemory::kPrintFlag)) {
-        return PeakMemory::printOnce(QString::fromLocal8Bit(value));
+    if (const char* value = flagValue(argc, argv, PrintBenchmarks::kPrintFlag)) {
+        return PrintBenchmarks::printOnceFromFlag(QString::fromLocal8Bit(value));
     }
 
     BenchFiles files;
@@ -95,8 +101,15 @@ int main(int argc, char** argv) {
     const QString small = files.write("klein.dov", 16, 1024, BenchFiles::Content::Dense);
     const QString huge =
         files.write("gross.dov", 16, std::int64_t{1} << 30, BenchFiles::Content::Sparse);
-    const auto smallKiB = small.isEmpty() ? std::nullopt : PeakMemory::ofPreview(files.path(small));
-    const auto hugeKiB = huge.isEmpty() ? std::nullopt : PeakMemory::ofPreview(files.path(huge));
+    const auto peakOfPreview = [&](const QString& name) -> std::optional<long> {
+        if (name.isEmpty()) {
+            return std::nullopt;
+        }
+        return PeakMemory::ofChild(PreviewBenchmarks::kPreviewFlag +
+                                   QFile::encodeName(files.path(name)).toStdString());
+    };
+    const auto smallKiB = peakOfPreview(small);
+    const auto hugeKiB = peakOfPreview(huge);
     table.addMemory("Peak memory, preview of a 1 GiB sparse .dov against a 1 KiB one", hugeKiB,
                     smallKiB, 8 * 1024);
     PrintBenchmarks::addMemoryRows(files, table);

@@ -2,14 +2,6 @@
 
 #include "pipetext.h"
 
-#include "desktop/imagepicturesurface.h"
-#include "messages/previewmessages.h"
-#include "preview/preview.h"
-#include "printbenchmarks.h"
-
-#include <QFile>
-#include <QFileInfo>
-
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -42,17 +34,6 @@ pid_t spawnSelf(const std::string& argument, int outFd) {
 
 }  // namespace
 
-std::optional<long> PeakMemory::ofPreview(const QString& path) {
-    return ofChild(kPreviewFlag + QFile::encodeName(path).toStdString());
-}
-
-std::optional<long> PeakMemory::ofPrint(const char* mode, const QString& path, int rows,
-                                        const QString& pdfPath) {
-    return ofChild(kPrintFlag + std::string(mode) + ':' + std::to_string(rows) + ':' +
-                   QFile::encodeName(pdfPath).toStdString() + ':' +
-                   QFile::encodeName(path).toStdString());
-}
-
 std::optional<long> PeakMemory::ofChild(const std::string& childArgument) {
     int fds[2];
     if (::pipe(fds) != 0) {
@@ -78,46 +59,4 @@ int PeakMemory::measureChild(const char* childArgument) {
     }
     std::printf("%ld\n", usage.ru_maxrss);
     return 0;
-}
-
-int PeakMemory::previewOnce(const QString& path) {
-    ImagePictureSurface ausgabe(QSize(233, 225), 1.0, QFont(), Qt::white, Qt::black);
-    ImagePictureSurface bild1(QSize(233, 17), 1.0, QFont(), Qt::white, Qt::black);
-    const QFileInfo info(path);
-    const PreviewResult result =
-        Preview::run({info.path(), info.fileName(), {}, {}}, 0, ausgabe, bild1);
-    if (result.problem) {
-        std::fprintf(stderr, "%s\n",
-                     PreviewMessages::message(*result.problem, result.picture.selectedPath)
-                         .toLocal8Bit()
-                         .constData());
-        return 1;
-    }
-    return 0;
-}
-
-int PeakMemory::printOnce(const QString& value) {
-    // Neither the rows nor the PDF's path (a temporary folder) hold a colon; the grid's path
-    // may.
-    const qsizetype modeEnd = value.indexOf(':');
-    const qsizetype first = value.indexOf(':', modeEnd + 1);
-    const qsizetype second = value.indexOf(':', first + 1);
-    if (modeEnd < 0 || first < 0 || second < 0) {
-        return 1;
-    }
-    const QString mode = value.left(modeEnd);
-    const int rows = value.mid(modeEnd + 1, first - modeEnd - 1).toInt();
-    const QString pdfPath = value.mid(first + 1, second - first - 1);
-    const QString path = value.mid(second + 1);
-    const auto kind =
-        mode.endsWith(QLatin1String("FourUp")) ? PrintKind::FourPostcards : PrintKind::SingleSheet;
-    if (mode.startsWith(QLatin1String("bound"))) {
-        return PrintBenchmarks::printToItsEnd(path, rows, kind, pdfPath) ? 0 : 1;
-    }
-    const bool letters = mode == QLatin1String("drawText");
-    const bool glyphRows = mode == QLatin1String("glyphRows");
-    const bool done = letters || glyphRows ? PrintBenchmarks::drawLetterByLetter(path, rows, kind,
-                                                                                 pdfPath, glyphRows)
-                                           : PrintBenchmarks::printOnce(path, rows, kind, pdfPath);
-    return done ? 0 : 1;
 }

@@ -11,8 +11,8 @@
 #include "peakmemory.h"
 #include "pipetext.h"
 #include "preview/preview.h"
+#include "preview/windowmeasures.h"
 #include "readbaseline.h"
-#include "startupbenchmark.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -118,8 +118,8 @@ std::optional<std::pair<double, double>> firstAndWarm(const QString& path) {
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     std::string self = "/proc/self/exe";
-    std::string argument = std::string(StartupBenchmark::kFlag) + PreviewBenchmarks::kFirstPreview +
-                           QFile::encodeName(path).toStdString();
+    std::string argument =
+        std::string(PreviewBenchmarks::kFirstPreviewFlag) + QFile::encodeName(path).toStdString();
     char* argv[] = {self.data(), argument.data(), nullptr};
     pid_t pid = -1;
     const bool spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ) == 0;
@@ -379,8 +379,28 @@ bool PreviewBenchmarks::registerAll(const BenchFiles& files, FigureTable& table,
     // Measured now, in processes of their own: they run before the benchmarks and are not
     // disturbed by them.
     addFreshProcessRows(files, "dicht16.dov", sizeText, table, 7);
-    table.addMemory("Peak memory, preview of a " + hugeText + " dense .dov against a 1 KiB one",
-                    PeakMemory::ofPreview(files.path(huge)),
-                    PeakMemory::ofPreview(files.path(small)), 1024);
+    table.addMemory(
+        "Peak memory, preview of a " + hugeText + " dense .dov against a 1 KiB one",
+        PeakMemory::ofChild(kPreviewFlag + QFile::encodeName(files.path(huge)).toStdString()),
+        PeakMemory::ofChild(kPreviewFlag + QFile::encodeName(files.path(small)).toStdString()),
+        1024);
     return true;
+}
+
+int PreviewBenchmarks::previewOnce(const QString& path) {
+    ImagePictureSurface ausgabe(WindowMeasures::pixels(WindowMeasures::kAusgabe), 1.0, QFont(),
+                                Qt::white, Qt::black);
+    ImagePictureSurface bild1(WindowMeasures::pixels(WindowMeasures::kBild1), 1.0, QFont(),
+                              Qt::white, Qt::black);
+    const QFileInfo info(path);
+    const PreviewResult result =
+        Preview::run({info.path(), info.fileName(), {}, {}}, 0, ausgabe, bild1);
+    if (result.problem) {
+        std::fprintf(stderr, "%s\n",
+                     PreviewMessages::message(*result.problem, result.picture.selectedPath)
+                         .toLocal8Bit()
+                         .constData());
+        return 1;
+    }
+    return 0;
 }

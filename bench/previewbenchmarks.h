@@ -11,10 +11,11 @@ class FigureTable;
 /// window against a warm one; and the peak memory of the huge one against the small one.
 class PreviewBenchmarks {
 public:
-    /// StartupBenchmark::kFlag's value for a process that shows the window, previews the file
-    /// after the value ten times on its surfaces and prints the first and the median of the
-    /// others in nanoseconds.
-    static constexpr const char* kFirstPreview = "firstpreview:";
+    /// Flag for a process that shows the window, previews the file after the flag ten times on
+    /// its surfaces and prints the first and the median of the others in nanoseconds.
+    static constexpr const char* kFirstPreviewFlag = "--bb-first-preview=";
+    /// Flag for a process that previews one file and exits.
+    static constexpr const char* kPreviewFlag = "--bb-preview-once=";
 
     /// Writes the files, registers the benchmarks and adds their rows to the table; measures
     /// the rows that need processes of their own right away. `sizeMiB` is the size of the large
@@ -23,4 +24,6 @@ public:
 
     /// The body of the first-preview process. Returns the exit code.
     static int firstPreviewOnce(const QString& path, int argc, char** argv);
+    /// The body of the previewing process (needs the application object). Returns the exit code.
+    static int previewOnce(const QString& path);
 };

@@ -193,7 +193,7 @@ void PrintBenchmarks::addMemoryRows(const BenchFiles& files, FigureTable& table)
         if (name.isEmpty()) {
             return std::optional<long>();
         }
-        return PeakMemory::ofPrint(mode, files.path(name), rows, pdf);
+        return PrintBenchmarks::peakOfPrint(mode, files.path(name), rows, pdf);
     };
     const auto oursSmall = measure(small, 500, "ours");
     const auto oursLarge = measure(large, 4000, "ours");
@@ -246,7 +246,7 @@ void PrintBenchmarks::addBoundRows(const BenchFiles& files, FigureTable& table) 
         if (name.isEmpty()) {
             return std::optional<long>();
         }
-        return PeakMemory::ofPrint(mode, files.path(name), static_cast<int>(rows), pdf);
+        return PrintBenchmarks::peakOfPrint(mode, files.path(name), static_cast<int>(rows), pdf);
     };
     const auto baseline = measure(one, 2, "bound");
     for (const int mib : {1, 16}) {
@@ -330,4 +330,37 @@ bool PrintBenchmarks::registerAll(const BenchFiles& files, FigureTable& table) {
         table.addSizeRatio(label + " (size)", oursName, baselineName, 0.5);
     }
     return true;
+}
+
+std::optional<long> PrintBenchmarks::peakOfPrint(const char* mode, const QString& path, int rows,
+                                                 const QString& pdfPath) {
+    return PeakMemory::ofChild(kPrintFlag + std::string(mode) + ':' + std::to_string(rows) + ':' +
+                               QFile::encodeName(pdfPath).toStdString() + ':' +
+                               QFile::encodeName(path).toStdString());
+}
+
+int PrintBenchmarks::printOnceFromFlag(const QString& value) {
+    // Neither the rows nor the PDF's path (a temporary folder) hold a colon; the grid's path
+    // may.
+    const qsizetype modeEnd = value.indexOf(':');
+    const qsizetype first = value.indexOf(':', modeEnd + 1);
+    const qsizetype second = value.indexOf(':', first + 1);
+    if (modeEnd < 0 || first < 0 || second < 0) {
+        return 1;
+    }
+    const QString mode = value.left(modeEnd);
+    const int rows = value.mid(modeEnd + 1, first - modeEnd - 1).toInt();
+    const QString pdfPath = value.mid(first + 1, second - first - 1);
+    const QString path = value.mid(second + 1);
+    const auto kind =
+        mode.endsWith(QLatin1String("FourUp")) ? PrintKind::FourPostcards : PrintKind::SingleSheet;
+    if (mode.startsWith(QLatin1String("bound"))) {
+        return printToItsEnd(path, rows, kind, pdfPath) ? 0 : 1;
+    }
+    const bool letters = mode == QLatin1String("drawText");
+    const bool glyphRows = mode == QLatin1String("glyphRows");
+    const bool done = letters || glyphRows
+                          ? drawLetterByLetter(path, rows, kind, pdfPath, glyphRows)
+                          : printOnce(path, rows, kind, pdfPath);
+    return done ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 class BenchFiles;
 class FigureTable;
@@ -41,6 +42,22 @@ public:
     /// goes to stderr. False only where it could not be run.
     static bool printToItsEnd(const QString& path, std::int64_t rows, PrintKind kind,
                               const QString& pdfPath);
+
+    /// Flag for a process that prints one grid file into a PDF and exits:
+    /// `--bb-print-once=<mode>:<rows>:<pdf path>:<grid path>`, the rows being the preview's row
+    /// estimate; the modes are those of peakOfPrint.
+    static constexpr const char* kPrintFlag = "--bb-print-once=";
+
+    /// Peak resident size in KiB of a fresh process of this binary printing the grid file
+    /// `path` of `rows` records on a single sheet into the PDF file `pdfPath`, through the
+    /// printer surface (`mode` "ours"), letter by letter ("drawText") or as glyph rows
+    /// ("glyphRows"); with "bound" or "boundFourUp" (the four postcards) a print refused with
+    /// its reason counts as well.
+    static std::optional<long> peakOfPrint(const char* mode, const QString& path, int rows,
+                                           const QString& pdfPath);
+    /// The body of the printing process, given kPrintFlag's value (needs the application
+    /// object). Returns the exit code.
+    static int printOnceFromFlag(const QString& value);
 
     /// The bound on a print's peak memory (resident) that QtPrinterSurface states, in KiB.
     static constexpr long kPeakBoundKiB = 400L * 1024;

@@ -2,7 +2,6 @@
 
 #include "benchfiles.h"
 #include "pipetext.h"
-#include "previewbenchmarks.h"
 
 #include "desktop/mainwindow.h"
 #include "desktop/picturebox.h"
@@ -326,11 +325,6 @@ private:
 
 int StartupBenchmark::showOnce(const char* which, int argc, char** argv) {
     const std::string kind(which);
-    const std::string firstPreview = PreviewBenchmarks::kFirstPreview;
-    if (kind.rfind(firstPreview, 0) == 0) {
-        return PreviewBenchmarks::firstPreviewOnce(
-            QFile::decodeName(QByteArray(which + firstPreview.size())), argc, argv);
-    }
     const std::string holdDown = "holddown:";
     if (kind.rfind(holdDown, 0) == 0) {
         return holdDownOnce(which + holdDown.size(), argc, argv);
