@@ -32,12 +32,14 @@ QByteArray pictureFile(char orientation) {
     return GraphicBytes::header(16, orientation) + GraphicBytes::data(16, {{0, 0x81}});
 }
 
-/// A window over a.dov, b.dov and c.dov, shown, with the keyboard in File1.
+/// A window over `names` (a.dov, b.dov and c.dov unless given), shown, with the keyboard in
+/// File1.
 class ListedWindow {
 public:
-    ListedWindow() : driver_(printer_, folder_.path()) {
-        for (const char* name : {"a.dov", "b.dov", "c.dov"}) {
-            folder_.write(QString::fromLatin1(name), pictureFile('H'));
+    explicit ListedWindow(const QStringList& names = {"a.dov", "b.dov", "c.dov"})
+        : driver_(printer_, folder_.path()) {
+        for (const QString& name : names) {
+            folder_.write(name, pictureFile('H'));
         }
         driver_.window().openFolder(folder_.nativePath());
         driver_.show();
@@ -49,6 +51,11 @@ public:
     QString previewed() {
         const QString path = driver_.window().state().picture.selectedPath;
         return path.isEmpty() ? QString() : path.mid(folder_.path().size() + 1);
+    }
+    /// The row previewed, or -1.
+    int previewedRow() {
+        const auto found = list()->findItems(previewed(), Qt::MatchExactly);
+        return found.isEmpty() ? -1 : list()->row(found.front());
     }
     void press(Qt::Key key) { QTest::keyClick(list(), key); }
     const FixtureFolder& folder() const { return folder_; }
@@ -277,34 +284,20 @@ TEST(FileListBox, showsManyEntriesInOneStep) {
 }
 
 /// A window over many pictures, more than File1 shows at once, with no entry current.
-class LongListedWindow {
+class LongListedWindow : public ListedWindow {
 public:
     static constexpr int kCount = 60;
 
-    LongListedWindow() : driver_(printer_, folder_.path()) {
-        for (int i = 0; i < kCount; ++i) {
-            folder_.write(QStringLiteral("n%1.dov").arg(i, 2, 10, QLatin1Char('0')),
-                          pictureFile('H'));
-        }
-        driver_.window().openFolder(folder_.nativePath());
-        driver_.show();
-        list()->setFocus(Qt::TabFocusReason);
-        QCoreApplication::processEvents();
-    }
-
-    QListWidget* list() { return driver_.control<QListWidget>("File1"); }
-    /// The row previewed, or -1.
-    int previewedRow() {
-        const QString path = driver_.window().state().picture.selectedPath;
-        const auto found = list()->findItems(path.mid(folder_.path().size() + 1), Qt::MatchExactly);
-        return found.isEmpty() ? -1 : list()->row(found.front());
-    }
-    void press(Qt::Key key) { QTest::keyClick(list(), key); }
+    LongListedWindow() : ListedWindow(names()) {}
 
 private:
-    FixtureFolder folder_;
-    RecordingPrinterSurface printer_;
-    WindowDriver driver_;
+    static QStringList names() {
+        QStringList made;
+        for (int i = 0; i < kCount; ++i) {
+            made << QStringLiteral("n%1.dov").arg(i, 2, 10, QLatin1Char('0'));
+        }
+        return made;
+    }
 };
 
 struct StartKeyCase {

@@ -63,6 +63,12 @@ private:
     RecordingPictureSurface bild1_;
 };
 
+void writePicture(const QString& path) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(picture()), picture().size());
+}
+
 void rename(const QString& from, const QString& to) {
     ASSERT_EQ(std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()),
               0);
@@ -207,31 +213,19 @@ TEST(FolderFollowing, aFolderReplacedUnderItsNameIsFollowed) {
     ASSERT_TRUE(QDir().mkpath(watched));
     RecordingPrinterSurface printer;
     PictureModel model(printer);
-    {
-        QFile file(watched + QStringLiteral("/a.dov"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(picture());
-    }
+    writePicture(watched + QStringLiteral("/a.dov"));
     EXPECT_EQ(names(model.openFolder(QFile::encodeName(watched)).entries), QStringList{"a.dov"});
 
     // mv wf wf-away; mkdir wf; cp … wf/b.dov
     rename(watched, outer.filePath(QStringLiteral("wf-away")));
     ASSERT_TRUE(QDir().mkpath(watched));
-    {
-        QFile file(watched + QStringLiteral("/b.dov"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(picture());
-    }
+    writePicture(watched + QStringLiteral("/b.dov"));
     QSignalSpy told(&model, &PictureModel::folderChanged);
     ASSERT_TRUE(told.wait(3000));
     PictureModel::Listing listing = model.relist();
     // A change in the new folder after it was listed is told as well.
     QTest::qWait(400);
-    {
-        QFile file(watched + QStringLiteral("/c.dov"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(picture());
-    }
+    writePicture(watched + QStringLiteral("/c.dov"));
     ASSERT_TRUE(told.wait(3000));
     listing = model.relist();
     QStringList shown;
@@ -258,11 +252,7 @@ TEST(FolderFollowing, aFolderRemovedAndMadeAgainIsFollowed) {
     EXPECT_TRUE(model.relist().newFailure.has_value());
     // ...and shows the new folder's files once there are some.
     ASSERT_TRUE(QDir().mkpath(watched));
-    {
-        QFile file(watched + QStringLiteral("/neu.dov"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(picture());
-    }
+    writePicture(watched + QStringLiteral("/neu.dov"));
     bool listed = false;
     for (int round = 0; round < 3 && !listed; ++round) {
         if (!told.wait(3000)) {
