@@ -81,10 +81,12 @@ PrintLayout captionLayout(PrinterSurface& printer, const PrintLayout& planned, b
     if (increase) {
         // Measuring in the captions' size takes a font change. A line's height grows with the
         // size, so where twice the grid's line scaled to the captions' size has room, theirs has.
-        const double bound =
-            2 * printer.TextHeight(caption) * (font.size() + *increase) / font.size();
-        if (font.size() > 0 && std::isfinite(bound) && planned.captionRoom(inkedRows, bound) >= 0) {
-            return planned;
+        if (font.size() > 0) {
+            const double bound =
+                2 * printer.TextHeight(caption) * (font.size() + *increase) / font.size();
+            if (std::isfinite(bound) && planned.captionRoom(inkedRows, bound) >= 0) {
+                return planned;
+            }
         }
         printer.FontSize(font.size() + *increase);
     }
