@@ -169,24 +169,3 @@ void PrintLayout::drawCaptions(PrinterSurface& printer, std::int64_t walkRow,
         }
     }
 }
-
-std::vector<PrintLayout::Place> PrintLayout::captionPlaces(std::int64_t walkRow,
-                                                           std::int64_t inkedRows,
-                                                           double captionHeight) const {
-    std::vector<Place> places;
-    Place pen{0, 0};
-    for (const Step& step : captionSteps_) {
-        switch (step.move) {
-            case Step::Move::CurrentX:
-                pen.x = static_cast<double>(step.offset);
-                break;
-            case Step::Move::CurrentY:
-                pen.y = captionY(step.offset, walkRow, inkedRows, captionHeight);
-                break;
-            case Step::Move::Print:
-                places.push_back(pen);
-                break;
-        }
-    }
-    return places;
-}

@@ -79,14 +79,6 @@ public:
     std::optional<PrintLayout> roomForCaptions(
         std::int64_t inkedRows,
         const std::function<double(const PrintLayout&)>& captionHeight) const;
-    /// Where each caption's top-left corner lies, in the order they are printed.
-    struct Place {
-        double x;
-        double y;
-        bool operator==(const Place&) const = default;
-    };
-    std::vector<Place> captionPlaces(std::int64_t walkRow, std::int64_t inkedRows,
-                                     double captionHeight) const;
     /// Plays the caption steps with `text`, each CurrentY at its captionY.
     void drawCaptions(PrinterSurface& printer, std::int64_t walkRow, std::int64_t inkedRows,
                       double captionHeight, const QString& text) const;
