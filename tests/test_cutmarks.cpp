@@ -196,6 +196,11 @@ TEST_P(CutMarksRecorded, areAllThereOffEveryLetterAndLeaveTheCardsAsTheyAre) {
     EXPECT_TRUE(report.cutMarks);
     EXPECT_EQ(report.cutMarksDrawn, 4);
     ASSERT_EQ(lines.size(), 4u);
+    // Drawn last, after the captions, right before the end.
+    const Calls& calls = with.calls();
+    EXPECT_TRUE(std::all_of(calls.end() - 5, calls.end() - 1,
+                            [](const QString& call) { return call.startsWith(u"Line "); }));
+    EXPECT_EQ(calls.back(), QStringLiteral("EndDoc"));
     const CutMarks::Area sheet = scaleOf(with.calls());
     EXPECT_NEAR(report.sheetWidth, sheet.x2 - sheet.x1, 1e-3);
     EXPECT_NEAR(report.sheetHeight, sheet.y2 - sheet.y1, 1e-3);
@@ -275,6 +280,14 @@ TEST_P(CutMarksPdf, standInTheFreeBandOnTheLinesThatPartTheLetters) {
             inner.adjusted(-kTolerance, -kTolerance, kTolerance, kTolerance).contains(glyph.box))
             << "a letter in the band at " << glyph.box.x() << ", " << glyph.box.y();
     }
+    // And a narrow one: the cards still reach within 8 mm of the left and the top edge.
+    const double narrow = 8 * kPointsPerMillimetre;
+    EXPECT_TRUE(std::any_of(glyphs.begin(), glyphs.end(), [&](const PageFilling::Glyph& glyph) {
+        return glyph.box.left() < area.left() + narrow;
+    }));
+    EXPECT_TRUE(std::any_of(glyphs.begin(), glyphs.end(), [&](const PageFilling::Glyph& glyph) {
+        return glyph.box.top() < area.top() + narrow;
+    }));
 
     // The marks, each found in a strip 2 mm deep along one edge: one stroke across it.
     const double depth = 2 * kPointsPerMillimetre;
