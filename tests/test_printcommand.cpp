@@ -1,6 +1,5 @@
 #include "format/textgraphicfile.h"
 #include "messages/printmessages.h"
-#include "printing/cutmarks.h"
 #include "printing/gridwalk.h"
 #include "printing/letterfit.h"
 #include "printing/patterntext.h"
@@ -585,7 +584,10 @@ TEST_P(PrintFitsThePage, printsEveryInkedCellAndTheCaptionsOnTheirSheet) {
     const auto result =
         print(c.kind, request(QStringLiteral("AB"), c.sizeText), selection, printer);
     EXPECT_TRUE(endedAs(result, Status::Printed));
-    EXPECT_EQ(callsNamed(printer.calls(), QStringLiteral("Scale ")), Calls{c.scale});
+    // The last scale is the page's; a page grown for its captions is measured on the way.
+    const Calls scales = callsNamed(printer.calls(), QStringLiteral("Scale "));
+    ASSERT_FALSE(scales.empty());
+    EXPECT_EQ(scales.back(), c.scale);
     std::vector<Placed> captions;
     std::vector<Placed> letters;
     for (const Placed& placed : visibleTexts(printer.calls())) {
@@ -636,24 +638,25 @@ INSTANTIATE_TEST_SUITE_P(
                 QStringLiteral("Scale 0 0 300 302"),
                 {{1, 299, QStringLiteral("A")}},
                 {{0, 301, QStringLiteral("AB")}}},
-        // Each quarter holds the 300 rows: H = 300. Below the upper copies there is no room
-        // left, so their captions stand right below the grid, where the copies below begin.
-        FitCase{"tallPostcardsKeepTheirLastRow",
+        // Each quarter holds the 300 rows, H = 300, and leaves no room below the upper copies'
+        // ink for their captions, one unit high: the page grows by one unit per copy, H = 301.
+        // The upper captions stand right below the ink and end where the copies below begin.
+        FitCase{"tallPostcardsGrowForTheirCaptions",
                 Kind::FourPostcards,
                 "a.dov",
                 16,
                 recordsInkedAt(300, {0, 299}),
                 299,
                 "7",
-                QStringLiteral("Scale 0 0 600 602"),
+                QStringLiteral("Scale 0 0 602 604"),
                 {{1, 299, QStringLiteral("A")},
-                 {301, 299, QStringLiteral("A")},
-                 {1, 599, QStringLiteral("A")},
-                 {301, 599, QStringLiteral("A")}},
+                 {302, 299, QStringLiteral("A")},
+                 {1, 600, QStringLiteral("A")},
+                 {302, 600, QStringLiteral("A")}},
                 {{1, 300, QStringLiteral("AB")},
-                 {300, 300, QStringLiteral("AB")},
-                 {0, 601, QStringLiteral("AB")},
-                 {300, 601, QStringLiteral("AB")}}},
+                 {301, 300, QStringLiteral("AB")},
+                 {0, 603, QStringLiteral("AB")},
+                 {301, 603, QStringLiteral("AB")}}},
         // E = 136: the walk stops after row 136; the caption moves from 138 to 137.
         FitCase{"captionBelowTheSheetMovesUp",
                 Kind::SingleSheet,
@@ -677,16 +680,16 @@ INSTANTIATE_TEST_SUITE_P(
                 QStringLiteral("Scale 0 0 136 138"),
                 {{1, 134, QStringLiteral("A")}},
                 {{0, 137, QStringLiteral("AB")}}},
-        // A caption 10 units high fits nowhere below the grid: it stays right below the last
-        // inked row, 136, and never covers it.
-        FitCase{"tallCaptionStaysBelowTheGrid",
+        // A caption 10 units high has 2 below the last inked row, 136: the page grows to
+        // E = 144, and the caption stands right below the ink, ending on the bottom edge.
+        FitCase{"tallCaptionGrowsThePage",
                 Kind::SingleSheet,
                 "a.dov",
                 16,
                 recordsInkedAt(136, {135}),
                 0,
                 "100",
-                QStringLiteral("Scale 0 0 136 138"),
+                QStringLiteral("Scale 0 0 144 146"),
                 {{1, 135, QStringLiteral("A")}},
                 {{0, 136, QStringLiteral("AB")}}},
         // W = H = 136, 200 records: the upper captions at row 202 would stand in the copies
@@ -859,159 +862,6 @@ TEST(PrintFourPostcards, setsCurrentYInEveryCellAndNeverPerRow) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Cut marks on the postcards' sheet.
-
-TEST(CutMarksAll, lieOnTheQuarterLinesAtTheEdgesAndInTheMiddle) {
-    // E = 272: marks of 8.5 units, the cross's arms 4.25 each way from (136, 136).
-    EXPECT_EQ(CutMarks::all(272, 136), (std::vector<CutMarks::Mark>{{0, 136, 8.5, 136},
-                                                                    {263.5, 136, 272, 136},
-                                                                    {136, 0, 136, 8.5},
-                                                                    {136, 265.5, 136, 274},
-                                                                    {131.75, 136, 140.25, 136},
-                                                                    {136, 131.75, 136, 140.25}}));
-}
-
-struct TouchCase {
-    const char* name;
-    CutMarks::Mark mark;
-    CutMarks::Box box;
-    bool touches;
-};
-
-class CutMarksTouch : public testing::TestWithParam<TouchCase> {};
-
-TEST_P(CutMarksTouch, countsEdgesThatMeet) {
-    EXPECT_EQ(CutMarks::touches(GetParam().mark, GetParam().box), GetParam().touches);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Boxes, CutMarksTouch,
-    testing::Values(TouchCase{"across", {0, 5, 10, 5}, {2, 4, 3, 6}, true},
-                    TouchCase{"edgeOnTheLine", {0, 5, 10, 5}, {2, 5, 3, 6}, true},
-                    TouchCase{"endAtTheEdge", {0, 5, 10, 5}, {10, 4, 12, 6}, true},
-                    TouchCase{"beside", {0, 5, 10, 5}, {2, 5.5, 3, 6}, false},
-                    TouchCase{"beyondItsEnd", {0, 5, 10, 5}, {10.5, 4, 12, 6}, false},
-                    TouchCase{"downwards", {5, 0, 5, 10}, {4, 9, 6, 20}, true},
-                    TouchCase{"downwardsBeside", {5, 0, 5, 10}, {5.25, 0, 6, 10}, false}));
-
-/// The Line calls of a print, in order.
-Calls lineCalls(const Calls& calls) {
-    return callsNamed(calls, QStringLiteral("Line "));
-}
-
-QString lineCall(const CutMarks::Mark& mark) {
-    return QStringLiteral("Line %1 %2 %3 %4 0.25")
-        .arg(QString::number(mark.x1), QString::number(mark.y1), QString::number(mark.x2),
-             QString::number(mark.y2));
-}
-
-/// The marks of all() for E = 272 by their place in it.
-Calls marksOf272(std::initializer_list<int> which) {
-    const std::vector<CutMarks::Mark> all = CutMarks::all(272, 136);
-    Calls calls;
-    for (const int i : which) {
-        calls.push_back(lineCall(all[static_cast<std::size_t>(i)]));
-    }
-    return calls;
-}
-
-struct CutMarkCase {
-    const char* name;
-    Kind kind;
-    bool cutMarks;
-    QByteArray data;
-    /// The Line calls, from all() of E = 272: 0 left, 1 right, 2 top, 3 bottom, 4 and 5 the
-    /// cross.
-    Calls lines;
-    int leftOut;
-};
-
-class PrintCutMarks : public testing::TestWithParam<CutMarkCase> {};
-
-// Size 7, so the postcards' captions (10 points) are one unit high on the recording printer.
-TEST_P(PrintCutMarks, drawsTheMarksOnFreePaperAfterTheCaptions) {
-    const CutMarkCase& c = GetParam();
-    Selection selection(QStringLiteral("a.dov"), graphic(16, c.data), 0);
-    PrintRequest marked = request(QStringLiteral("AB"), QStringLiteral("7"));
-    marked.cutMarks = c.cutMarks;
-    RecordingPrinterSurface printer;
-    PrintReport report;
-    const auto result =
-        PrintCommand::run(c.kind, marked, selection.picture, false, printer, {}, &report);
-    EXPECT_TRUE(endedAs(result, Status::Printed));
-    const Calls& calls = printer.calls();
-    EXPECT_EQ(lineCalls(calls), c.lines);
-    // After the last caption, right before the end.
-    if (!c.lines.empty()) {
-        const auto firstLine = std::find(calls.begin(), calls.end(), c.lines.front());
-        EXPECT_EQ(std::count_if(firstLine, calls.end(),
-                                [](const QString& call) { return call.startsWith(u"Print "); }),
-                  0);
-        EXPECT_EQ(calls.back(), QStringLiteral("EndDoc"));
-    }
-    EXPECT_EQ(report.cutMarks, c.cutMarks && c.kind == Kind::FourPostcards);
-    EXPECT_EQ(report.cutMarksDrawn, static_cast<int>(c.lines.size()));
-    EXPECT_EQ(report.cutMarksLeftOut, c.leftOut);
-    EXPECT_EQ(report.pageExtent, c.kind == Kind::FourPostcards ? 272 : 136);
-
-    // No mark touches a printed letter's cell.
-    for (const Placed& letter : visibleTexts(calls)) {
-        if (letter.text == u"AB") {
-            continue;
-        }
-        const CutMarks::Box cell{letter.x, letter.y, letter.x + 1, letter.y + 1};
-        for (const CutMarks::Mark& mark : CutMarks::all(272, 136)) {
-            if (std::find(c.lines.begin(), c.lines.end(), lineCall(mark)) != c.lines.end()) {
-                EXPECT_FALSE(CutMarks::touches(mark, cell)) << testing::PrintToString(letter);
-            }
-        }
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Sheets, PrintCutMarks,
-    testing::Values(
-        // Ten records inked in dots 17 to 24 of the first: the captions at rows 12 and 148
-        // and the grids lie clear of every mark.
-        CutMarkCase{"allSix", Kind::FourPostcards, true, GraphicBytes::data(10 * 16, {{2, 0xFF}}),
-                    marksOf272({0, 1, 2, 3, 4, 5}), 0},
-        CutMarkCase{"offByDefault",
-                    Kind::FourPostcards,
-                    false,
-                    GraphicBytes::data(10 * 16, {{2, 0xFF}}),
-                    {},
-                    0},
-        CutMarkCase{"neverOnTheSingleSheet",
-                    Kind::SingleSheet,
-                    true,
-                    GraphicBytes::data(10 * 16, {{2, 0xFF}}),
-                    {},
-                    0},
-        // One record: the right-hand captions start on x = H at rows 3 and 139, where the top
-        // mark and the cross's downward arm would cross them.
-        CutMarkCase{"captionsOnTheLine", Kind::FourPostcards, true,
-                    GraphicBytes::data(16, {{2, 0xFF}}), marksOf272({0, 1, 3, 4}), 2},
-        // Dots 1 to 8 of row 0: the lower grids' first cells touch y = H, the left one where
-        // the left mark lies, the right one (from x = H + 1) under the cross's arm.
-        CutMarkCase{"gridOnTheLine", Kind::FourPostcards, true,
-                    GraphicBytes::data(10 * 16, {{0, 0xFF}}), marksOf272({1, 2, 3, 5}), 2},
-        // Dots 121 to 128 of row 0: the lower right grid reaches the right mark.
-        CutMarkCase{"gridAtTheRightEdge", Kind::FourPostcards, true,
-                    GraphicBytes::data(10 * 16, {{15, 0xFF}}), marksOf272({0, 2, 3, 4, 5}), 1}));
-
-TEST(PrintCutMarks, aBlankCaptionTakesNoRoom) {
-    Selection selection(QStringLiteral("a.dov"), graphic(16, GraphicBytes::data(16, {{2, 0xFF}})),
-                        0);
-    PrintRequest marked = request(QStringLiteral("   "), QStringLiteral("7"));
-    marked.cutMarks = true;
-    RecordingPrinterSurface printer;
-    EXPECT_TRUE(
-        endedAs(PrintCommand::run(Kind::FourPostcards, marked, selection.picture, false, printer),
-                Status::Printed));
-    EXPECT_EQ(lineCalls(printer.calls()), marksOf272({0, 1, 2, 3, 4, 5}));
-}
-
-// ---------------------------------------------------------------------------------------------
 // What a preview tells: the letters against their cells.
 
 const QStringList kSizeList = {"6,0", "6,5", "7,0", "7,5", "8,0", "9,0", "10",
@@ -1075,7 +925,6 @@ PrintReport marks(int drawn) {
     report.copyOffset = 136;
     report.cutMarks = true;
     report.cutMarksDrawn = drawn;
-    report.cutMarksLeftOut = CutMarks::kCount - drawn;
     return report;
 }
 
@@ -1109,25 +958,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "DejaVu Sans",
                   {20, 20},
                   10,
-                  marks(6),
-                  "Es druckt „DejaVu Sans“ in 10 Punkt; eine Zelle misst 20,0 × 20,0 Punkt. "
-                  "Schnittmarken: alle 6."},
-        FactsCase{"cutMarksLeftOut",
-                  "DejaVu Sans",
-                  {20, 20},
-                  10,
                   marks(4),
                   "Es druckt „DejaVu Sans“ in 10 Punkt; eine Zelle misst 20,0 × 20,0 Punkt. "
-                  "Schnittmarken: 4 von 6; 2 fehlen, wo ein Gitter oder eine Beschriftung an die "
-                  "Schnittlinie reicht."},
-        FactsCase{"oneCutMarkLeftOut",
-                  "DejaVu Sans",
-                  {20, 20},
-                  10,
-                  marks(5),
-                  "Es druckt „DejaVu Sans“ in 10 Punkt; eine Zelle misst 20,0 × 20,0 Punkt. "
-                  "Schnittmarken: 5 von 6; eine fehlt, wo ein Gitter oder eine Beschriftung an die "
-                  "Schnittlinie reicht."},
+                  "Schnittmarken: alle 4."},
         FactsCase{"familyWithPlaceMarkers",
                   "Schrift %1 %2",
                   {20, 20},

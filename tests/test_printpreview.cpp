@@ -829,10 +829,11 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------------------------
 // Cut marks: in the PDF, in the preview's toolbar, and remembered.
 
-/// Where user point (x, y) of the scale (0, 0)-(E, E + 2) lies on an A4 page of a4(), in points.
-QPointF onPage(double x, double y, double e) {
+/// Where user point (x, y) of the scale `sheet` lies on an A4 page of a4(), in points.
+QPointF onPage(double x, double y, const CutMarks::Area& sheet) {
     const QRectF area = a4().paintRect(QPageLayout::Point);
-    return {area.left() + x * area.width() / e, area.top() + y * area.height() / (e + 2)};
+    return {area.left() + (x - sheet.x1) * area.width() / (sheet.x2 - sheet.x1),
+            area.top() + (y - sheet.y1) * area.height() / (sheet.y2 - sheet.y1)};
 }
 
 TEST(CutMarksPdf, darkenTheQuarterLinesOnlyWhereTheyAre) {
@@ -845,14 +846,15 @@ TEST(CutMarksPdf, darkenTheQuarterLinesOnlyWhereTheyAre) {
         printedPdf(PrintKind::FourPostcards, request(true), picture, marked.path());
     const QString without =
         printedPdf(PrintKind::FourPostcards, request(false), picture, plain.path());
+    const CutMarks::Area sheet = CutMarks::sheet(272, true);
     for (const CutMarks::Mark& mark : CutMarks::all(272, 136)) {
         SCOPED_TRACE(testing::Message()
                      << mark.x1 << "," << mark.y1 << " to " << mark.x2 << "," << mark.y2);
         // A box around the mark's middle half, a point either side of its line.
         const QPointF from =
-            onPage(mark.x1 + (mark.x2 - mark.x1) / 4, mark.y1 + (mark.y2 - mark.y1) / 4, 272);
+            onPage(mark.x1 + (mark.x2 - mark.x1) / 4, mark.y1 + (mark.y2 - mark.y1) / 4, sheet);
         const QPointF to =
-            onPage(mark.x2 - (mark.x2 - mark.x1) / 4, mark.y2 - (mark.y2 - mark.y1) / 4, 272);
+            onPage(mark.x2 - (mark.x2 - mark.x1) / 4, mark.y2 - (mark.y2 - mark.y1) / 4, sheet);
         const QRectF box = QRectF(from, to).normalized().adjusted(-1, -1, 1, 1);
         const QImage on = rendered(withMarks, 600, box);
         const QImage off = rendered(without, 600, box);
@@ -914,24 +916,20 @@ TEST(CutMarksSetting, theToggleInThePreviewRedrawsAndIsRemembered) {
     EXPECT_FALSE(reports[0].cutMarks);
     EXPECT_TRUE(reports[1].cutMarks);
     EXPECT_EQ(reports[1].cutMarksDrawn, CutMarks::kCount);
-    EXPECT_TRUE(facts.endsWith(QStringLiteral("Schnittmarken: alle 6."))) << facts.toStdString();
+    EXPECT_TRUE(facts.endsWith(QStringLiteral("Schnittmarken: alle 4."))) << facts.toStdString();
     EXPECT_TRUE(fixture.driver().control<QPushButton>("Command4")->actions()[2]->isChecked());
     EXPECT_TRUE(fixture.settings().written().contains(QStringLiteral("Schnittmarken=true")));
 }
 
-TEST(CutMarksSetting, thePreviewTellsWhichMarksAreLeftOut) {
-    // One record: the right-hand captions stand on x = H near the top mark and the cross.
+TEST(CutMarksSetting, thePreviewTellsAllMarksStandWhereCaptionsReachTheLines) {
+    // One record: the right-hand captions start on x = H, on the line the top mark marks.
     PanelFixture fixture(nullptr, GraphicBytes::header(16) + GraphicBytes::data(16, {{2, 0xFF}}));
     fixture.preparePanel(QStringLiteral("AB"));
     fixture.driver().control<QPushButton>("Command4")->actions()[2]->setChecked(true);
     QString facts;
     ASSERT_TRUE(fixture.preview(PrintKind::FourPostcards,
                                 [&](PrintPreview& preview) { facts = preview.facts().text(); }));
-    EXPECT_TRUE(
-        facts.endsWith(QStringLiteral("Schnittmarken: 4 von 6; 2 fehlen, wo ein Gitter "
-                                      "oder eine Beschriftung an die Schnittlinie "
-                                      "reicht.")))
-        << facts.toStdString();
+    EXPECT_TRUE(facts.endsWith(QStringLiteral("Schnittmarken: alle 4."))) << facts.toStdString();
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "messages/printmessages.h"
 
 #include "messages/filemessages.h"
-#include "printing/cutmarks.h"
 #include "printing/letterfit.h"
 #include "printing/patterntext.h"
 #include "printing/printfont.h"
@@ -63,17 +62,8 @@ QString previewFacts(const QString& family, const LetterFit& fit, const PrintRep
                                            "ineinander; keine Größe der Liste passt."));
     }
     if (report.cutMarks) {
-        sentences << (report.cutMarksLeftOut == 0
-                          ? QStringLiteral("Schnittmarken: alle %1.")
-                                .arg(QString::number(report.cutMarksDrawn))
-                          : QStringLiteral("Schnittmarken: %1 von %2; %3, wo ein Gitter oder "
-                                           "eine Beschriftung an die Schnittlinie reicht.")
-                                .arg(QString::number(report.cutMarksDrawn),
-                                     QString::number(CutMarks::kCount),
-                                     report.cutMarksLeftOut == 1
-                                         ? QStringLiteral("eine fehlt")
-                                         : QStringLiteral("%1 fehlen")
-                                               .arg(QString::number(report.cutMarksLeftOut))));
+        sentences
+            << QStringLiteral("Schnittmarken: alle %1.").arg(QString::number(report.cutMarksDrawn));
     }
     return sentences.join(u' ');
 }

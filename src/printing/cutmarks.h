@@ -5,51 +5,51 @@
 
 class PrinterSurface;
 
-/// The crop marks of the four-postcard sheet, on the two lines that divide it into its quarters
-/// (x = H and y = H in user units): a short mark inwards from each of the sheet's four edges
-/// and a small cross where the lines meet, 0.25 points wide.
+/// The crop marks of the four-postcard sheet, set as printers set them: outside what is cut
+/// out. The four cards leave a band free along the printable area's outer edges, and a mark
+/// stands in that band on each end of the two lines that divide the sheet into its quarters
+/// (x = H and y = H in user units), 0.25 points wide. Nothing else is printed in the band, so
+/// every mark is drawn whatever the picture, and none touches a letter.
 ///
-/// A mark is never drawn over a grid cell or a caption: one that would touch a box that is
-/// taken (an inked grid, a caption) is left out, so the sheet shows only marks on free paper.
+/// There is no cross where the two lines meet: the marks at the edges fix both lines already,
+/// and a cross in the middle would stay on the corners of all four cards once they are cut.
 class CutMarks {
 public:
-    /// The marks' width in points.
+    /// The marks' width in points: the usual width of crop marks, thin enough to cut through
+    /// and still clear on every printer.
     static constexpr double kWidthPoints = 0.25;
-    /// An edge mark is this share of E long; each arm of the cross half of it.
-    static constexpr double kLengthShare = 1.0 / 32;
-    /// Six marks: four at the edges, the cross's two arms.
-    static constexpr int kCount = 6;
+    /// The band's share of the printable area's width (left and right) and of its height (top
+    /// and bottom). On A4 that is about 4 mm across and 6 mm down, on A6 2 and 3 mm: room for
+    /// a mark a ruler finds, and little taken from the cards. The print knows its page only in
+    /// user units, so the band is a share rather than a fixed length.
+    static constexpr double kBandShare = 1.0 / 50;
+    /// A mark runs from the printable area's edge over this share of the band; the rest stays
+    /// free between the mark and the cards.
+    static constexpr double kMarkShare = 0.75;
+    /// Four marks: left, right, top and bottom.
+    static constexpr int kCount = 4;
 
     /// A straight mark from (x1, y1) to (x2, y2), along x = H or y = H.
     struct Mark {
         double x1, y1, x2, y2;
         bool operator==(const Mark&) const = default;
     };
-    /// A part of the sheet that is taken, from (left, top) to (right, bottom), edges included.
-    struct Box {
-        double left, top, right, bottom;
-        bool operator==(const Box&) const = default;
+    /// The user coordinates of the printable area's top-left (x1, y1) and bottom-right (x2, y2)
+    /// corners, for the printer's Scale.
+    struct Area {
+        double x1, y1, x2, y2;
+        bool operator==(const Area&) const = default;
     };
 
-    /// Every mark of a sheet of extent E (`pageExtent`, its height E + 2) divided at H
-    /// (`copyOffset`): left, right, top and bottom edge, then the cross's horizontal and
-    /// vertical arm.
+    /// The scale of a sheet of extent E (`pageExtent`, its height E + 2): (0, 0)-(E, E + 2) on
+    /// a plain sheet; with `marked` the same user coordinates for the cards, and the band
+    /// around them, of kBandShare of the printable area on each side.
+    static Area sheet(std::int64_t pageExtent, bool marked);
+
+    /// Every mark of a marked sheet of extent E divided at H (`copyOffset`), in the band of
+    /// sheet(E, true): left, right, top and bottom.
     static std::vector<Mark> all(std::int64_t pageExtent, std::int64_t copyOffset);
 
-    /// The marks of that sheet that touch none of the `taken` boxes.
-    CutMarks(std::int64_t pageExtent, std::int64_t copyOffset, const std::vector<Box>& taken);
-
-    /// The marks drawn, in the order of all().
-    const std::vector<Mark>& drawn() const { return drawn_; }
-    /// How many marks were left out because something lies on their line there.
-    int leftOut() const { return kCount - static_cast<int>(drawn_.size()); }
-
-    /// Draws the marks as lines.
-    void draw(PrinterSurface& printer) const;
-
-    /// Whether `mark` touches `box`; edges that only meet count as touching.
-    static bool touches(const Mark& mark, const Box& box);
-
-private:
-    std::vector<Mark> drawn_;
+    /// Draws the marks of that sheet as lines.
+    static void draw(PrinterSurface& printer, std::int64_t pageExtent, std::int64_t copyOffset);
 };

@@ -11,9 +11,8 @@
 #include "printing/printreport.h"
 #include "printing/printrequest.h"
 
-#include <algorithm>
+#include <cmath>
 #include <optional>
-#include <vector>
 
 namespace {
 
@@ -62,31 +61,51 @@ Result<HeaderRecord, PrintProblem> openPicture(TextGraphicFile& file, const Pict
     return header;
 }
 
-/// What lies on the postcards' sheet once grids and captions are printed: the inked cells of
-/// each copy, and each caption from its corner to the end of its quarter (how far its letters
-/// reach is the printer's to know), its height high.
-std::vector<CutMarks::Box> takenBoxes(const PrintLayout& layout, const GridWalk& walk,
-                                      double captionHeight, const QString& caption) {
-    std::vector<CutMarks::Box> taken;
-    const auto h = static_cast<double>(layout.copyOffset());
-    const auto e = static_cast<double>(layout.pageExtent());
-    if (const auto& area = walk.inkedArea()) {
-        for (const double dy : {0.0, h}) {
-            for (const double dx : {0.0, h}) {
-                taken.push_back({static_cast<double>(area->left) + dx,
-                                 static_cast<double>(area->top) + dy,
-                                 static_cast<double>(area->right) + dx,
-                                 static_cast<double>(area->bottom) + dy});
+/// Sets the printer's scale for `layout`: its sheet, with the cut marks' band where `marked`.
+void setScale(PrinterSurface& printer, const PrintLayout& layout, bool marked) {
+    const CutMarks::Area area = CutMarks::sheet(layout.pageExtent(), marked);
+    printer.Scale(area.x1, area.y1, area.x2, area.y2);
+}
+
+/// The layout from `planned` on whose captions fit below the ink (PrintLayout::roomForCaptions),
+/// measured on the printer in the captions' own size; `planned` where they fit already, and
+/// where no width gives them room. The grid's font and the chosen layout's scale are set again
+/// afterwards.
+PrintLayout captionLayout(PrinterSurface& printer, const PrintLayout& planned, bool marked,
+                          const PrintFont& font, std::int64_t inkedRows, const QString& caption) {
+    // Nothing lies under a caption without ink, and a caption that draws nothing needs no room.
+    if (inkedRows == 0 || PrinterSurface::drawsNothing(caption)) {
+        return planned;
+    }
+    const auto increase = planned.captionSizeIncrease();
+    if (increase) {
+        // Measuring in the captions' size takes a font change. A line's height grows with the
+        // size, so where twice the grid's line scaled to the captions' size has room, theirs has.
+        if (font.size() > 0) {
+            const double bound =
+                2 * printer.TextHeight(caption) * (font.size() + *increase) / font.size();
+            if (std::isfinite(bound) && planned.captionRoom(inkedRows, bound) >= 0) {
+                return planned;
             }
         }
+        printer.FontSize(font.size() + *increase);
     }
-    if (!PrinterSurface::drawsNothing(caption)) {
-        for (const PrintLayout::Place& place :
-             layout.captionPlaces(walk.row(), walk.inkedRows(), captionHeight)) {
-            taken.push_back({place.x, place.y, place.x < h ? h : e, place.y + captionHeight});
+    std::int64_t scaled = planned.pageExtent();
+    const auto fitted = planned.roomForCaptions(inkedRows, [&](const PrintLayout& layout) {
+        if (layout.pageExtent() != scaled) {
+            setScale(printer, layout, marked);
+            scaled = layout.pageExtent();
         }
+        return printer.TextHeight(caption);
+    });
+    if (increase) {
+        printer.FontSize(font.size());
     }
-    return taken;
+    const PrintLayout chosen = fitted.value_or(planned);
+    if (chosen.pageExtent() != scaled) {
+        setScale(printer, chosen, marked);
+    }
+    return chosen;
 }
 
 Result<Outcome, PrintProblem> runWithProgress(PrintKind kind, const PrintRequest& request,
@@ -132,16 +151,19 @@ Result<Outcome, PrintProblem> runWithProgress(PrintKind kind, const PrintRequest
 
     printer.DocumentName(picture.file.selectedPath);
     font.apply(printer);
-    const PrintLayout layout =
+    const PrintLayout planned =
         PrintLayout::forKind(kind, picture.imageExtent, header.rowPeriod(), needs->needed());
-    const auto e = static_cast<double>(layout.pageExtent());
-    printer.Scale(0, 0, e, e + 2);
+    const bool marked = request.cutMarks && kind == PrintKind::FourPostcards;
+    setScale(printer, planned, marked);
     // Cancelled in the printer dialog: nothing has been drawn, and nothing is.
     if (askForPrinter && !printer.ShowPrinter()) {
         printer.KillDoc();
         return Outcome{Outcome::Status::Discarded, QStringLiteral("Der Druck wurde abgebrochen.")};
     }
 
+    // On the printer chosen: the captions need their room below the ink before the grid is laid.
+    const PrintLayout layout =
+        captionLayout(printer, planned, marked, font, needs->rows(), request.rawText);
     GridWalk walk(layout, rowLayout, header.rowPeriod(), pattern, printer);
     const GridWalk::End end = walk.run(file, progress);
     file.close();
@@ -172,13 +194,13 @@ Result<Outcome, PrintProblem> runWithProgress(PrintKind kind, const PrintRequest
     PrintReport laidOut;
     laidOut.pageExtent = layout.pageExtent();
     laidOut.copyOffset = layout.copyOffset();
-    if (request.cutMarks && kind == PrintKind::FourPostcards) {
-        const CutMarks marks(layout.pageExtent(), layout.copyOffset(),
-                             takenBoxes(layout, walk, captionHeight, request.rawText));
-        marks.draw(printer);
+    const CutMarks::Area sheet = CutMarks::sheet(layout.pageExtent(), marked);
+    laidOut.sheetWidth = sheet.x2 - sheet.x1;
+    laidOut.sheetHeight = sheet.y2 - sheet.y1;
+    if (marked) {
+        CutMarks::draw(printer, layout.pageExtent(), layout.copyOffset());
         laidOut.cutMarks = true;
-        laidOut.cutMarksDrawn = static_cast<int>(marks.drawn().size());
-        laidOut.cutMarksLeftOut = marks.leftOut();
+        laidOut.cutMarksDrawn = CutMarks::kCount;
     }
     if (report != nullptr) {
         *report = laidOut;

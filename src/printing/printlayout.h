@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -29,6 +30,8 @@ public:
     /// cells need (PictureExtent::needed), so that none falls off its sheet or quarter.
     static PrintLayout forKind(PrintKind kind, std::int64_t imageExtent, std::int64_t rowPeriod,
                                std::int64_t pictureExtent = 0);
+    /// The layout of `kind` whose grids are `gridWidth` (W) units wide.
+    static PrintLayout forWidth(PrintKind kind, std::int64_t gridWidth);
 
     /// Plays `steps` on the printer from the base point (baseX, baseY), printing `text` at each
     /// print step.
@@ -44,6 +47,8 @@ public:
     std::int64_t pageExtent() const { return pageExtent_; }
     /// H: how far the right-hand and the lower copies lie from the first one (0 for one copy).
     std::int64_t copyOffset() const { return copyOffset_; }
+    /// W: the width of one grid.
+    std::int64_t gridWidth() const { return gridWidth_; }
 
     /// The single sheet sets CurrentY once per grid row; the postcards set it in every cell.
     bool setsRowY() const { return setsRowY_; }
@@ -59,14 +64,21 @@ public:
     /// never above its grid's last inked row.
     double captionY(std::int64_t offset, std::int64_t walkRow, std::int64_t inkedRows,
                     double captionHeight) const;
-    /// Where each caption's top-left corner lies, in the order they are printed.
-    struct Place {
-        double x;
-        double y;
-        bool operator==(const Place&) const = default;
-    };
-    std::vector<Place> captionPlaces(std::int64_t walkRow, std::int64_t inkedRows,
-                                     double captionHeight) const;
+    /// How much room a caption of `captionHeight` user units has at its lowest place, right
+    /// below its grid's last inked row (`inkedRows` down from the grid's top): the least, over
+    /// the captions, of the units left between its bottom there and the bottom of its sheet or
+    /// quarter. Negative where one of them cannot stay wholly in its card below the ink.
+    double captionRoom(std::int64_t inkedRows, double captionHeight) const;
+    /// This layout where its captions fit below the ink (captionRoom not negative); else the
+    /// layout of the same kind with the smallest wider grid where they do: the page's extent
+    /// grows, so the grid shrinks on paper while the captions keep their size in points and
+    /// so take more units. `captionHeight` tells a caption's height in user units with the
+    /// page set up for the layout it is given (the printer answers that once its scale is
+    /// set). Empty where no width gives room: a caption that grows with the page as fast as
+    /// its quarter does.
+    std::optional<PrintLayout> roomForCaptions(
+        std::int64_t inkedRows,
+        const std::function<double(const PrintLayout&)>& captionHeight) const;
     /// Plays the caption steps with `text`, each CurrentY at its captionY.
     void drawCaptions(PrinterSurface& printer, std::int64_t walkRow, std::int64_t inkedRows,
                       double captionHeight, const QString& text) const;
@@ -75,9 +87,13 @@ public:
     std::optional<double> captionSizeIncrease() const { return captionSizeIncrease_; }
 
 private:
+    /// The bottom edge of the sheet or quarter of the caption whose CurrentY step has `offset`.
+    double captionBottom(std::int64_t offset) const;
+
     PrintKind kind_ = PrintKind::SingleSheet;
     std::int64_t pageExtent_ = 0;
     std::int64_t copyOffset_ = 0;
+    std::int64_t gridWidth_ = 0;
     bool setsRowY_ = true;
     std::vector<Step> cellSteps_;
     std::vector<Step> captionSteps_;

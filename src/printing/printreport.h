@@ -8,9 +8,12 @@ struct PrintReport {
     std::int64_t pageExtent = 0;
     /// H: how far the copies lie apart (0 for one copy).
     std::int64_t copyOffset = 0;
-    /// Whether the sheet was to get cut marks, how many it got, and how many were left out
-    /// where a grid or a caption reaches their line.
+    /// The printable area's width and height in user units, its cells' count across and down:
+    /// E and E + 2, and more by the band the cut marks leave around the cards.
+    double sheetWidth = 0;
+    double sheetHeight = 0;
+    /// Whether the sheet got cut marks, and how many (all of CutMarks::kCount, whatever the
+    /// picture: they stand in a band of their own).
     bool cutMarks = false;
     int cutMarksDrawn = 0;
-    int cutMarksLeftOut = 0;
 };
