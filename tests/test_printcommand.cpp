@@ -1,7 +1,9 @@
+// The two print commands at the printer surface: the calls, the letters and their places, the
+// page extent, the font, the outcomes, the refusals, a jammed printer, the progress and the
+// printer dialog.
+
 #include "format/textgraphicfile.h"
 #include "messages/printmessages.h"
-#include "printing/gridwalk.h"
-#include "printing/letterfit.h"
 #include "printing/patterntext.h"
 #include "printing/pictureextent.h"
 #include "printing/printcommand.h"
@@ -720,80 +722,6 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 {{0, 3, QStringLiteral("AB")}}}));
 
-struct PictureExtentCase {
-    const char* name;
-    RowLayout layout;
-    int rowBytes;
-    std::int64_t lastInkedByte;
-    std::int64_t rows;
-    std::int64_t columns;
-};
-
-class PictureExtentRule : public testing::TestWithParam<PictureExtentCase> {};
-
-TEST_P(PictureExtentRule, countsTheRowsToTheLastInkAndTheColumnsOfARow) {
-    const PictureExtentCase& c = GetParam();
-    const PictureExtent extent =
-        PictureExtent::fromLastInkedByte(c.lastInkedByte, c.layout, c.rowBytes);
-    EXPECT_EQ(extent.rows(), c.rows);
-    EXPECT_EQ(extent.columns(), c.columns);
-    EXPECT_EQ(extent.needed(), std::max(c.rows, c.columns));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Rules, PictureExtentRule,
-    testing::Values(
-        PictureExtentCase{"nothingInked", RowLayout::RecordRows, 16, -1, 0, 0},
-        PictureExtentCase{"nothingInkedFlowing", RowLayout::FlowingRows, 3, -1, 0, 0},
-        // 128 dots in columns 1 to 128 whatever rowBytes says.
-        PictureExtentCase{"recordRowsFirstByte", RowLayout::RecordRows, 0, 0, 1, 129},
-        PictureExtentCase{"recordRowsLastByteOfARecord", RowLayout::RecordRows, 3, 15, 1, 129},
-        PictureExtentCase{"recordRowsNextRecord", RowLayout::RecordRows, 3, 16, 2, 129},
-        PictureExtentCase{"flowingTwoHundredRows", RowLayout::FlowingRows, 16, 3199, 200, 129},
-        PictureExtentCase{"flowingLastByteOfARow", RowLayout::FlowingRows, 3, 5, 2, 25},
-        PictureExtentCase{"flowingNextRow", RowLayout::FlowingRows, 3, 6, 3, 25},
-        // The one row never ends: no page is wide enough, and none is asked for.
-        PictureExtentCase{"flowingRowBytes0", RowLayout::FlowingRows, 0, 1000, 1, 0},
-        PictureExtentCase{"beyond32Bits", RowLayout::RecordRows, 16, std::int64_t{1} << 36,
-                          (std::int64_t{1} << 32) + 1, 129}));
-
-struct MeasureCase {
-    const char* name;
-    QByteArray bytes;
-    RowLayout layout;
-    std::int64_t rows;
-};
-
-class PictureExtentMeasure : public testing::TestWithParam<MeasureCase> {};
-
-TEST_P(PictureExtentMeasure, readsTheDataAsTheWalkDoes) {
-    const MeasureCase& c = GetParam();
-    FixtureFolder folder;
-    TextGraphicFile file;
-    ASSERT_TRUE(file.open(QFile::encodeName(folder.write(QStringLiteral("a.dov"), c.bytes))));
-    const auto extent = PictureExtent::measure(file, c.layout, c.bytes.isEmpty() ? 0 : c.bytes[0]);
-    ASSERT_TRUE(extent.has_value());
-    EXPECT_EQ(extent->rows(), c.rows);
-    EXPECT_FALSE(file.readError().has_value());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Files, PictureExtentMeasure,
-    testing::Values(
-        // The header's own bytes are no ink.
-        MeasureCase{"headerOnly", GraphicBytes::header(16), RowLayout::RecordRows, 0},
-        MeasureCase{"empty", QByteArray(), RowLayout::RecordRows, 0},
-        MeasureCase{"lastRecord", graphic(16, GraphicBytes::data(48, {{0, 1}, {40, 1}})),
-                    RowLayout::RecordRows, 3},
-        // A partial last record is read zero-filled, as the walk reads it.
-        MeasureCase{"partialLastRecord", graphic(16, GraphicBytes::data(20, {{19, 0x10}})),
-                    RowLayout::RecordRows, 2},
-        MeasureCase{"flowing", graphic(3, GraphicBytes::data(32, {{0, 1}, {17, 1}})),
-                    RowLayout::FlowingRows, 6},
-        // Ink, then more written zeros than one read of the look from the end takes.
-        MeasureCase{"inkThenLongZeros", graphic(16, GraphicBytes::data(200 << 10, {{5000, 4}})),
-                    RowLayout::RecordRows, 313}));
-
 TEST(PictureExtentMeasure, aCancelledMeasureEndsThePrintBeforeItBegins) {
     // Ink only at the start: looking from the end, the measure reports once it has looked
     // through kProgressRecords records of zeros, long before the walk reads any.
@@ -815,32 +743,6 @@ TEST(PictureExtentMeasure, aCancelledMeasureEndsThePrintBeforeItBegins) {
     EXPECT_EQ(reports[0].second, records + 1);
 }
 
-TEST(PictureExtentMeasure, skipsAHoleInsteadOfReadingIt) {
-    // 1 GiB of which only a record at the start holds data: walked record by record it took
-    // 256 reports of 4 MiB each.
-    FixtureFolder folder;
-    const std::int64_t size = std::int64_t{1} << 30;
-    const QString path = folder.writeSparse(QStringLiteral("a.dov"), size, GraphicBytes::header(16),
-                                            {{0, 0x80}, {100, 0x01}});
-    if (path.isEmpty()) {
-        GTEST_SKIP() << "the file system holds no sparse file of 1 GiB";
-    }
-    TextGraphicFile file;
-    ASSERT_TRUE(file.open(QFile::encodeName(path)));
-    std::vector<std::pair<std::int64_t, std::int64_t>> reports;
-    const auto extent = PictureExtent::measure(file, RowLayout::RecordRows, 16,
-                                               [&](std::int64_t done, std::int64_t total) {
-                                                   reports.emplace_back(done, total);
-                                                   return true;
-                                               });
-    ASSERT_TRUE(extent.has_value());
-    EXPECT_EQ(extent->rows(), 100 / 16 + 1);
-    EXPECT_EQ(extent->columns(), 129);
-    EXPECT_LT(reports.size(), 32u);
-    ASSERT_FALSE(reports.empty());
-    EXPECT_EQ(reports.back().second, size / 16);
-}
-
 TEST(PrintFourPostcards, setsCurrentYInEveryCellAndNeverPerRow) {
     Selection selection(QStringLiteral("a.sty"), graphic(3, GraphicBytes::data(16, {})));
     RecordingPrinterSurface printer;
@@ -860,113 +762,6 @@ TEST(PrintFourPostcards, setsCurrentYInEveryCellAndNeverPerRow) {
     EXPECT_EQ(y[1 + 2 * 24 + 1], call("CurrentY", 33));
     EXPECT_EQ(y[1 + 2 * 24 - 2], call("CurrentY", 0));
 }
-
-// ---------------------------------------------------------------------------------------------
-// What a preview tells: the letters against their cells.
-
-const QStringList kSizeList = {"6,0", "6,5", "7,0", "7,5", "8,0", "9,0", "10",
-                               "11",  "12",  "14",  "16",  "18",  "20",  "25"};
-
-TEST(LetterFitCell, isThePrintableAreaOverTheScale) {
-    EXPECT_EQ(LetterFit::cellSize(QSizeF(979.2, 1242), 136), QSizeF(7.2, 9));
-    EXPECT_EQ(LetterFit::cellSize(QSizeF(544, 548), 272), QSizeF(2, 2));
-    EXPECT_EQ(LetterFit::cellSize(QSizeF(544, 548), 0), QSizeF());
-}
-
-struct FitSizeCase {
-    const char* name;
-    QSizeF cell;
-    double letterPoints;
-    bool overlaps;
-    std::optional<QString> largestFitting;
-};
-
-class LetterFitSizes : public testing::TestWithParam<FitSizeCase> {};
-
-TEST_P(LetterFitSizes, tellsWhetherTheLettersFitAndWhichSizeWould) {
-    const FitSizeCase& c = GetParam();
-    const LetterFit fit(c.cell, c.letterPoints, kSizeList);
-    EXPECT_EQ(fit.overlaps(), c.overlaps);
-    EXPECT_EQ(fit.largestFitting(), c.largestFitting);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cells, LetterFitSizes,
-    testing::Values(
-        // The comma of the list reads as a decimal point: 7,0 fits 7.2 points, 7,5 does not.
-        FitSizeCase{"tooLargeForNarrowCells", {7.2, 9}, 10, true, "7,0"},
-        FitSizeCase{"theShorterSideCounts", {9, 7.2}, 10, true, "7,0"},
-        FitSizeCase{"noSizeFits", {4.2, 5.9}, 10, true, std::nullopt},
-        FitSizeCase{"fitsExactly", {10, 12}, 10, false, "10"},
-        FitSizeCase{"smallLettersFit", {20, 30}, 6.5, false, "20"},
-        FitSizeCase{"halfPoint", {6.5, 6.5}, 6.5, false, "6,5"}));
-
-struct FactsCase {
-    const char* name;
-    QString family;
-    QSizeF cell;
-    double letterPoints;
-    PrintReport report;
-    QString facts;
-};
-
-class PrintPreviewFacts : public testing::TestWithParam<FactsCase> {};
-
-TEST_P(PrintPreviewFacts, sayWhatPrintsInGerman) {
-    const FactsCase& c = GetParam();
-    EXPECT_EQ(PrintMessages::previewFacts(c.family, LetterFit(c.cell, c.letterPoints, kSizeList),
-                                          c.report),
-              c.facts);
-}
-
-PrintReport marks(int drawn) {
-    PrintReport report;
-    report.pageExtent = 272;
-    report.copyOffset = 136;
-    report.cutMarks = true;
-    report.cutMarksDrawn = drawn;
-    return report;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Lines, PrintPreviewFacts,
-    testing::Values(
-        FactsCase{"fits",
-                  "DejaVu Sans",
-                  {10, 12.25},
-                  10,
-                  {},
-                  "Es druckt „DejaVu Sans“ in 10 Punkt; eine Zelle misst 10,0 × 12,3 Punkt."},
-        FactsCase{
-            "overlaps",
-            "Nimbus Roman",
-            {7.2, 9},
-            10,
-            {},
-            "Es druckt „Nimbus Roman“ in 10 Punkt; eine Zelle misst 7,2 × 9,0 Punkt. Die "
-            "Buchstaben sind größer als die Zellen und laufen ineinander; aus der Liste passt "
-            "höchstens 7,0."},
-        FactsCase{"noSizeFits",
-                  "DejaVu Sans",
-                  {2.1, 3},
-                  6.5,
-                  {},
-                  "Es druckt „DejaVu Sans“ in 6,5 Punkt; eine Zelle misst 2,1 × 3,0 Punkt. Die "
-                  "Buchstaben sind größer als die Zellen und laufen ineinander; keine Größe der "
-                  "Liste passt."},
-        FactsCase{"allCutMarks",
-                  "DejaVu Sans",
-                  {20, 20},
-                  10,
-                  marks(4),
-                  "Es druckt „DejaVu Sans“ in 10 Punkt; eine Zelle misst 20,0 × 20,0 Punkt. "
-                  "Schnittmarken: alle 4."},
-        FactsCase{"familyWithPlaceMarkers",
-                  "Schrift %1 %2",
-                  {20, 20},
-                  12.5,
-                  {},
-                  "Es druckt „Schrift %1 %2“ in 12,5 Punkt; eine Zelle misst 20,0 × 20,0 Punkt."}));
 
 // ---------------------------------------------------------------------------------------------
 // The font as the panel gives it.
@@ -1243,64 +1038,6 @@ INSTANTIATE_TEST_SUITE_P(
                     CheckCase{"missingFile", "A", "10", Target::MissingFile, ProblemKind::File},
                     CheckCase{"folder", "A", "10", Target::Folder, ProblemKind::File}));
 
-// ---------------------------------------------------------------------------------------------
-// What the user is told keeps typed texts and file names as they are, place markers included.
-
-struct MessageTextCase {
-    const char* name;
-    /// The picture's name in the fixture folder; written there unless `missing`.
-    QString fileName;
-    bool missing;
-    QString sizeText;
-    /// The whole message: the text before the selected path, and after it; without `before`
-    /// the message does not name the path.
-    std::optional<QString> before;
-    QString after;
-};
-
-class PrintMessageText : public testing::TestWithParam<MessageTextCase> {};
-
-TEST_P(PrintMessageText, keepsTypedTextsAndNamesAsTheyAre) {
-    const MessageTextCase& c = GetParam();
-    FixtureFolder folder;
-    PrintPicture picture;
-    const QString path = c.missing
-                             ? folder.filePath(c.fileName)
-                             : folder.write(c.fileName, graphic(16, GraphicBytes::data(16, {})));
-    picture.file = PictureFile::fromPath(path);
-    RecordingPrinterSurface printer;
-    const auto result = PrintCommand::run(
-        Kind::SingleSheet, request(QStringLiteral("A"), c.sizeText), picture, false, printer);
-    ASSERT_FALSE(result) << "status " << static_cast<int>(result.value().status);
-    const QString expected = c.before ? *c.before + path + c.after : c.after;
-    EXPECT_EQ(PrintMessages::message(result.error(), path), expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    PlaceMarkers, PrintMessageText,
-    testing::Values(
-        MessageTextCase{"sizeTooLarge", "a.dov", false, "2000 %1", std::nullopt,
-                        "Die Schriftgröße „2000 %1“ ist zu groß: höchstens 1638 Punkt sind "
-                        "möglich."},
-        MessageTextCase{"sizeNotANumber", "a.dov", false, "%2%1", std::nullopt,
-                        "Die Schriftgröße „%2%1“ ist keine Zahl über 0. Bitte eine Größe in "
-                        "Punkt wählen, zum Beispiel 10."},
-        MessageTextCase{"missingFile", "bild%1%2.dov", true, "10", "Die Datei „",
-                        "“ kann nicht geöffnet werden. Die Datei ist nicht vorhanden."},
-        MessageTextCase{"missingFileNumbered", "%1 (%2).dov", true, "10", "Die Datei „",
-                        "“ kann nicht geöffnet werden. Die Datei ist nicht vorhanden."}));
-
-TEST(PrintMessageText, anUnknownSystemErrorKeepsItsNumberAndText) {
-    PrintProblem problem;
-    problem.kind = ProblemKind::File;
-    problem.file = FileError::fromErrno(FileError::Kind::OpenFailed, 4095);
-    const QString message = PrintMessages::message(problem, QStringLiteral("/b/%1.dov"));
-    EXPECT_TRUE(
-        message.startsWith(QStringLiteral("Die Datei „/b/%1.dov“ kann nicht geöffnet "
-                                          "werden. Systemfehler 4095 (")))
-        << message.toStdString();
-}
-
 TEST(PrintDocumentName, isThePicturePathAsItIs) {
     Selection selection(QStringLiteral("bild%1 (%2).dov"), graphic(16, GraphicBytes::data(16, {})));
     RecordingPrinterSurface printer;
@@ -1454,53 +1191,6 @@ INSTANTIATE_TEST_SUITE_P(
                      402,
                      call("CurrentY", 401),
                      QStringLiteral("EndDoc")}));
-
-// ---------------------------------------------------------------------------------------------
-// The progress total: the records the walk will read, from the file's size and the page.
-
-struct EstimateCase {
-    const char* name;
-    Kind kind;
-    RowLayout rowLayout;
-    std::int64_t imageExtent;
-    std::int64_t rowBytes;
-    std::int64_t fileSize;
-    std::int64_t records;
-};
-
-class GridWalkEstimate : public testing::TestWithParam<EstimateCase> {};
-
-TEST_P(GridWalkEstimate, countsTheRecordsTheWalkReads) {
-    const EstimateCase& c = GetParam();
-    const PrintLayout layout = PrintLayout::forKind(c.kind, c.imageExtent, c.rowBytes + 1);
-    const PatternText pattern(QStringLiteral("A"));
-    RecordingPrinterSurface printer;
-    const GridWalk walk(layout, c.rowLayout, c.rowBytes + 1, pattern, printer);
-    EXPECT_EQ(walk.recordEstimate(c.fileSize), c.records);
-    EXPECT_TRUE(printer.calls().empty());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Estimates, GridWalkEstimate,
-    testing::Values(
-        // Records 2 to 11, and 12 past the end.
-        EstimateCase{"fileEndsFirst", Kind::SingleSheet, RowLayout::RecordRows, 1000, 16, 11 * 16,
-                     11},
-        // E = 136: rows 0 to 136.
-        EstimateCase{"pageEndsFirst", Kind::SingleSheet, RowLayout::RecordRows, 0, 16, 1000 * 16,
-                     137},
-        EstimateCase{"fourPostcardsPage", Kind::FourPostcards, RowLayout::RecordRows, 0, 16,
-                     1000 * 16, 273},
-        EstimateCase{"partialRecord", Kind::SingleSheet, RowLayout::RecordRows, 0, 16, 40, 2},
-        EstimateCase{"shorterThanHeader", Kind::SingleSheet, RowLayout::RecordRows, 0, 16, 8, 0},
-        // E = 16, 16 rows a record: records 2 and 3 reach row 32.
-        EstimateCase{"flowingRowBytes1", Kind::SingleSheet, RowLayout::FlowingRows, 0, 1, 600 * 16,
-                     2},
-        // E = 32: 33 rows of 3 bytes are 99 bytes, begun in the 7th record.
-        EstimateCase{"flowingRowBytes3", Kind::SingleSheet, RowLayout::FlowingRows, 0, 3, 600 * 16,
-                     7},
-        EstimateCase{"flowingRowBytes0HasNoPageLimit", Kind::SingleSheet, RowLayout::FlowingRows, 0,
-                     0, 600 * 16, 600}));
 
 /// A recording printer whose printer dialog the user cancels.
 class CancelledDialogPrinter : public RecordingPrinterSurface {
