@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cerrno>
 #include <vector>
 
@@ -264,7 +266,10 @@ struct ProgressCall {
     std::int64_t total;
 };
 
-// Large enough for two progress calls; inked in its first row and near its end.
+constexpr PictureSurface::Extent kAusgabe = WindowMeasures::kAusgabe;
+constexpr PictureSurface::Extent kBild1 = WindowMeasures::kBild1;
+
+// Large enough for two progress calls of the walk; inked in its first row and near its end.
 constexpr std::int64_t kLargeSize = 9 << 20;
 constexpr std::int64_t kLastInked = kLargeSize - 16 - 5;
 
@@ -275,81 +280,8 @@ QString writeLarge(const FixtureFolder& folder) {
     return path;
 }
 
-TEST(PreviewProgress, isToldHowFarTheWalkGotAndChangesNothing) {
-    FixtureFolder folder;
-    ASSERT_FALSE(writeLarge(folder).isEmpty());
-    std::vector<ProgressCall> calls;
-    Surfaces shown;
-    const PreviewResult withProgress =
-        Preview::run({folder.path(), "gross.dov", {}, {}}, 0, shown.ausgabe, shown.bild1,
-                     [&](std::int64_t done, std::int64_t total) {
-                         calls.push_back({done, total});
-                         return true;
-                     });
-    ASSERT_TRUE(ResultTexts::completed(withProgress));
-    Surfaces plain;
-    const PreviewResult without = preview(folder, "gross.dov", plain);
-    ASSERT_TRUE(ResultTexts::completed(without));
-
-    EXPECT_EQ(withProgress.lastInkBit, 8 * kLastInked);
-    EXPECT_EQ(withProgress.lastInkBit, without.lastInkBit);
-    EXPECT_EQ(withProgress.imageExtent, without.imageExtent);
-    EXPECT_EQ(withProgress.bitCounter, without.bitCounter);
-    EXPECT_EQ(shown.ausgabe.dots(), plain.ausgabe.dots());
-    ASSERT_GE(calls.size(), 2u);
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-        EXPECT_EQ(calls[i].total, kLargeSize / 16);
-        EXPECT_LE(calls[i].done, calls[i].total);
-        EXPECT_GE(calls[i].done, static_cast<std::int64_t>(i + 1) * Preview::kProgressRecords);
-    }
-}
-
-TEST(PreviewProgress, cancelledRunEndsLikeAFailedOne) {
-    FixtureFolder folder;
-    folder.write("voll.dov", fullFile());
-    const QString path = writeLarge(folder);
-    ASSERT_FALSE(path.isEmpty());
-    Surfaces surfaces;
-    const PreviewResult full = preview(folder, "voll.dov", surfaces);
-    ASSERT_TRUE(ResultTexts::completed(full));
-
-    int calls = 0;
-    const PreviewResult result =
-        Preview::run({folder.path(), "gross.dov", {}, {}}, full.lastInkBit, surfaces.ausgabe,
-                     surfaces.bild1, [&](std::int64_t, std::int64_t) {
-                         ++calls;
-                         return false;
-                     });
-    EXPECT_EQ(calls, 1);
-    ASSERT_TRUE(result.problem.has_value());
-    EXPECT_EQ(result.problem->kind, PreviewProblem::Kind::Cancelled);
-    EXPECT_EQ(ResultTexts::message(result),
-              QStringLiteral("Die Vorschau von „%1“ wurde abgebrochen.").arg(path));
-    EXPECT_EQ(result.picture.selectedPath, path);
-    // No extent: the window keeps the one from voll.dov.
-    EXPECT_EQ(result.imageExtent, std::nullopt);
-    // The walk stopped long before the last inked byte; the first one it had seen.
-    EXPECT_EQ(result.lastInkBit, 0);
-    EXPECT_EQ(surfaces.ausgabe.dots(), (std::vector<Dot>{{435, 190}, {435, 197}}));
-    EXPECT_EQ(surfaces.bild1.lines(),
-              std::vector<QString>{QStringLiteral("H TITEL      12.07.98.")});
-}
-
-// On the window's surface the preview reads only the records that show and looks for the
-// last ink from the end; what lies between is reported as it is passed, holes included.
-
-constexpr PictureSurface::Extent kAusgabe = WindowMeasures::kAusgabe;
-constexpr PictureSurface::Extent kBild1 = WindowMeasures::kBild1;
-
-struct TailCase {
-    const char* name;
-    /// The stretch after the last ink is written zeros, not a hole.
-    bool writtenZeros;
-};
-
-class PreviewProgressFromTheEnd : public testing::TestWithParam<TailCase> {};
-
-// Inked in its first row and at 1 MiB; 16 MiB of zeros or of hole after that.
+// Inked in its first row and at 1 MiB; 16 MiB of zeros or of hole after that: the scan from
+// the end reports as it passes them.
 constexpr std::int64_t kTailedSize = 17 << 20;
 constexpr std::int64_t kMiddleInk = 1 << 20;
 
@@ -366,12 +298,36 @@ QString writeTailed(const FixtureFolder& folder, bool writtenZeros) {
     return path;
 }
 
-TEST_P(PreviewProgressFromTheEnd, isToldHowFarTheScanGotAndChangesNothing) {
+struct ProgressCase {
+    const char* name;
+    /// Writes gross.dov into the folder and returns its path.
+    std::function<QString(const FixtureFolder&)> write;
+    /// On the window's surfaces the preview reads only the records that show and looks for
+    /// the last ink from the end; on unbounded ones it walks every record.
+    bool windowSurfaces;
+    std::int64_t size;
+    std::int64_t lastInked;
+};
+
+class PreviewProgress : public testing::TestWithParam<ProgressCase> {
+protected:
+    RecordingPictureSurface ausgabe() const {
+        return GetParam().windowSurfaces ? RecordingPictureSurface(kAusgabe)
+                                         : RecordingPictureSurface();
+    }
+    RecordingPictureSurface bild1() const {
+        return GetParam().windowSurfaces ? RecordingPictureSurface(kBild1)
+                                         : RecordingPictureSurface();
+    }
+};
+
+TEST_P(PreviewProgress, isToldHowFarItGotAndChangesNothing) {
+    const ProgressCase& c = GetParam();
     FixtureFolder folder;
-    writeTailed(folder, GetParam().writtenZeros);
+    ASSERT_FALSE(c.write(folder).isEmpty());
     std::vector<ProgressCall> calls;
-    RecordingPictureSurface ausgabe(kAusgabe);
-    RecordingPictureSurface bild1(kBild1);
+    RecordingPictureSurface ausgabe = this->ausgabe();
+    RecordingPictureSurface bild1 = this->bild1();
     const PreviewResult withProgress =
         Preview::run({folder.path(), "gross.dov", {}, {}}, 0, ausgabe, bild1,
                      [&](std::int64_t done, std::int64_t total) {
@@ -379,30 +335,35 @@ TEST_P(PreviewProgressFromTheEnd, isToldHowFarTheScanGotAndChangesNothing) {
                          return true;
                      });
     ASSERT_TRUE(ResultTexts::completed(withProgress));
-    // The unbounded surface takes the plain walk over every record.
+    // The unbounded surfaces take the plain walk over every record.
     Surfaces plain;
     const PreviewResult walked = preview(folder, "gross.dov", plain);
     ASSERT_TRUE(ResultTexts::completed(walked));
 
-    EXPECT_EQ(withProgress.lastInkBit, 8 * kMiddleInk);
+    EXPECT_EQ(withProgress.lastInkBit, 8 * c.lastInked);
     EXPECT_EQ(withProgress.lastInkBit, walked.lastInkBit);
     EXPECT_EQ(withProgress.imageExtent, walked.imageExtent);
     EXPECT_EQ(withProgress.bitCounter, walked.bitCounter);
-    EXPECT_EQ(ausgabe.dots(), (std::vector<Dot>{{435, 190}, {435, 197}}));
+    if (c.windowSurfaces) {
+        EXPECT_EQ(ausgabe.dots(), (std::vector<Dot>{{435, 190}, {435, 197}}));
+    } else {
+        EXPECT_EQ(ausgabe.dots(), plain.ausgabe.dots());
+    }
     ASSERT_GE(calls.size(), 2u);
     for (std::size_t i = 0; i < calls.size(); ++i) {
-        EXPECT_EQ(calls[i].total, kTailedSize / 16);
+        EXPECT_EQ(calls[i].total, c.size / 16);
         EXPECT_LE(calls[i].done, calls[i].total);
         EXPECT_GE(calls[i].done, static_cast<std::int64_t>(i + 1) * Preview::kProgressRecords);
     }
 }
 
-TEST_P(PreviewProgressFromTheEnd, cancelledScanEndsLikeAFailedRun) {
+TEST_P(PreviewProgress, cancelledRunEndsLikeAFailedOne) {
     FixtureFolder folder;
     folder.write("voll.dov", fullFile());
-    const QString path = writeTailed(folder, GetParam().writtenZeros);
-    RecordingPictureSurface ausgabe(kAusgabe);
-    RecordingPictureSurface bild1(kBild1);
+    const QString path = GetParam().write(folder);
+    ASSERT_FALSE(path.isEmpty());
+    RecordingPictureSurface ausgabe = this->ausgabe();
+    RecordingPictureSurface bild1 = this->bild1();
     const PreviewResult full = Preview::run({folder.path(), "voll.dov", {}, {}}, 0, ausgabe, bild1);
     ASSERT_TRUE(ResultTexts::completed(full));
 
@@ -417,15 +378,25 @@ TEST_P(PreviewProgressFromTheEnd, cancelledScanEndsLikeAFailedRun) {
     EXPECT_EQ(result.problem->kind, PreviewProblem::Kind::Cancelled);
     EXPECT_EQ(ResultTexts::message(result),
               QStringLiteral("Die Vorschau von „%1“ wurde abgebrochen.").arg(path));
+    EXPECT_EQ(result.picture.selectedPath, path);
+    // No extent: the window keeps the one from voll.dov.
     EXPECT_EQ(result.imageExtent, std::nullopt);
-    // The scan from the end stopped before it reached the ink at 1 MiB: only the head's.
+    // Stopped long before the last inked byte: only the head's ink was seen.
     EXPECT_EQ(result.lastInkBit, 0);
     EXPECT_EQ(ausgabe.dots(), (std::vector<Dot>{{435, 190}, {435, 197}}));
+    EXPECT_EQ(bild1.lines(), std::vector<QString>{QStringLiteral("H TITEL      12.07.98.")});
 }
 
-INSTANTIATE_TEST_SUITE_P(Tails, PreviewProgressFromTheEnd,
-                         testing::Values(TailCase{"hole", false}, TailCase{"writtenZeros", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Runs, PreviewProgress,
+    testing::Values(ProgressCase{"walk", &writeLarge, false, kLargeSize, kLastInked},
+                    ProgressCase{"scanThroughAHole",
+                                 [](const FixtureFolder& f) { return writeTailed(f, false); }, true,
+                                 kTailedSize, kMiddleInk},
+                    ProgressCase{"scanThroughWrittenZeros",
+                                 [](const FixtureFolder& f) { return writeTailed(f, true); }, true,
+                                 kTailedSize, kMiddleInk}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A large picture that ends in ink is over before anything is worth reporting: its head and
 // its last page are all that is read, however long it is.

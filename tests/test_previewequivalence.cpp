@@ -547,6 +547,23 @@ struct WalkCase {
     PictureSurface::Extent extent;
 };
 
+/// Both layouts, both orientations and rowBytes 0, 1, 16 and 255 on the window's surface,
+/// then `more`.
+std::vector<WalkCase> withWindowLayouts(std::initializer_list<WalkCase> more) {
+    std::vector<WalkCase> cases = {
+        WalkCase{"recordRowsUpright", RowLayout::RecordRows, 16, 'H', kAusgabe},
+        WalkCase{"recordRowsTurned", RowLayout::RecordRows, 3, 'x', kAusgabe},
+        WalkCase{"flowing0Upright", RowLayout::FlowingRows, 0, 'H', kAusgabe},
+        WalkCase{"flowing0Turned", RowLayout::FlowingRows, 0, 'V', kAusgabe},
+        WalkCase{"flowing1Upright", RowLayout::FlowingRows, 1, 'H', kAusgabe},
+        WalkCase{"flowing16Turned", RowLayout::FlowingRows, 16, 'V', kAusgabe},
+        WalkCase{"flowing255Upright", RowLayout::FlowingRows, 255, 'H', kAusgabe},
+        WalkCase{"flowing255Turned", RowLayout::FlowingRows, 255, 'V', kAusgabe},
+    };
+    cases.insert(cases.end(), more.begin(), more.end());
+    return cases;
+}
+
 class WalkEquivalence : public testing::TestWithParam<WalkCase> {};
 
 // However the records are cut into runs, the walk draws the dots the plain walk draws on the
@@ -598,15 +615,7 @@ TEST_P(WalkEquivalence, givesThePlainDotsAndCountsWhateverTheRuns) {
 
 INSTANTIATE_TEST_SUITE_P(
     LayoutsAndSurfaces, WalkEquivalence,
-    testing::Values(
-        WalkCase{"recordRowsUpright", RowLayout::RecordRows, 16, 'H', kAusgabe},
-        WalkCase{"recordRowsTurned", RowLayout::RecordRows, 3, 'x', kAusgabe},
-        WalkCase{"flowing0Upright", RowLayout::FlowingRows, 0, 'H', kAusgabe},
-        WalkCase{"flowing0Turned", RowLayout::FlowingRows, 0, 'V', kAusgabe},
-        WalkCase{"flowing1Upright", RowLayout::FlowingRows, 1, 'H', kAusgabe},
-        WalkCase{"flowing16Turned", RowLayout::FlowingRows, 16, 'V', kAusgabe},
-        WalkCase{"flowing255Upright", RowLayout::FlowingRows, 255, 'H', kAusgabe},
-        WalkCase{"flowing255Turned", RowLayout::FlowingRows, 255, 'V', kAusgabe},
+    testing::ValuesIn(withWindowLayouts({
         WalkCase{"flowing5Upright", RowLayout::FlowingRows, 5, 'H', kAusgabe},
         // Surfaces of other sizes move the edges: a small one, one too small for any
         // dot, and one where the turned picture's upper columns fall off the top.
@@ -616,7 +625,8 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"flowing0Huge", RowLayout::FlowingRows, 0, 'H', {1 << 30, 1 << 30}},
         // Edges that fall between a row's two dots (7 twips apart), at row offset 620.
         WalkCase{"turnedEdgeBetweenTheDots", RowLayout::RecordRows, 16, 'V', {1021, 3375}},
-        WalkCase{"uprightEdgeBetweenTheDots", RowLayout::FlowingRows, 2, 'H', {3495, 771}}),
+        WalkCase{"uprightEdgeBetweenTheDots", RowLayout::FlowingRows, 2, 'H', {3495, 771}},
+    })),
     [](const auto& info) { return std::string(info.param.name); });
 
 class ShownBytesBound : public testing::TestWithParam<WalkCase> {};
@@ -655,19 +665,12 @@ TEST_P(ShownBytesBound, endsWithTheLastRowThatShows) {
 
 INSTANTIATE_TEST_SUITE_P(
     LayoutsAndSurfaces, ShownBytesBound,
-    testing::Values(
-        WalkCase{"recordRowsUpright", RowLayout::RecordRows, 16, 'H', kAusgabe},
-        WalkCase{"recordRowsTurned", RowLayout::RecordRows, 3, 'x', kAusgabe},
-        WalkCase{"flowing0Upright", RowLayout::FlowingRows, 0, 'H', kAusgabe},
-        WalkCase{"flowing0Turned", RowLayout::FlowingRows, 0, 'V', kAusgabe},
-        WalkCase{"flowing1Upright", RowLayout::FlowingRows, 1, 'H', kAusgabe},
-        WalkCase{"flowing16Turned", RowLayout::FlowingRows, 16, 'V', kAusgabe},
-        WalkCase{"flowing255Upright", RowLayout::FlowingRows, 255, 'H', kAusgabe},
-        WalkCase{"flowing255Turned", RowLayout::FlowingRows, 255, 'V', kAusgabe},
+    testing::ValuesIn(withWindowLayouts({
         WalkCase{"recordRowsSmallSurface", RowLayout::RecordRows, 16, 'H', {1000, 700}},
         // Turned on a surface less high than the baseline only columns far up
         // show, and narrow rows may show nothing: there the bound is a bound only.
-        WalkCase{"flowing7TurnedNarrowSurface", RowLayout::FlowingRows, 7, 'V', {900, 3375}}),
+        WalkCase{"flowing7TurnedNarrowSurface", RowLayout::FlowingRows, 7, 'V', {900, 3375}},
+    })),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RunCase {
