@@ -80,6 +80,8 @@ void CountingPrinterSurface::Scale(double x1, double y1, double x2, double y2) {
     call();
     ++scaleCount_;
     scaleFromOrigin_ = x1 == 0 && y1 == 0;
+    scaleX1_ = x1;
+    scaleY1_ = y1;
     scaleX2_ = x2;
     scaleY2_ = y2;
 }

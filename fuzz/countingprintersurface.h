@@ -82,6 +82,9 @@ public:
     double scaleX2() const { return scaleX2_; }
     double scaleY2() const { return scaleY2_; }
     bool scaleFromOrigin() const { return scaleFromOrigin_; }
+    /// The last scale's top-left corner.
+    double scaleX1() const { return scaleX1_; }
+    double scaleY1() const { return scaleY1_; }
     int showPrinterCount() const { return showPrinterCount_; }
     int endDocCount() const { return endDocCount_; }
     int killDocCount() const { return killDocCount_; }
@@ -107,6 +110,8 @@ private:
     std::int64_t outputsBeforeSetup_ = 0;
     std::int64_t lines_ = 0;
     int scaleCount_ = 0;
+    double scaleX1_ = 0;
+    double scaleY1_ = 0;
     double scaleX2_ = 0;
     double scaleY2_ = 0;
     bool scaleFromOrigin_ = false;

@@ -153,15 +153,40 @@ struct Expected {
             const std::int64_t columns = rowLength == 0 ? 0 : 8 * rowLength + 1;
             needed = std::max(rows, columns);
         }
-        const std::int64_t w = std::max({8 * rowPeriod, extent, needed});
-        pageExtent = choices.fourPostcards ? 2 * w : w;
-        const std::int64_t h = choices.fourPostcards ? w : 0;
-
         font.name = kFontName;
         font.size = sizeOf(choices.sizeText);
         font.italic = choices.style == u"kursiv" || choices.style == u"fett+kursiv";
         font.bold = choices.style == u"fett" || choices.style == u"fett+kursiv";
         sizeFits = font.size > 0 && font.size <= PrintFont::kMaxSize;
+
+        // Every caption that shows needs room wholly inside its card below the last inked row
+        // (rows down from the grid's top): the grid grows until it has. The test printer's
+        // line is kUnitsPerPoint units a point whatever the scale, the postcards' captions are
+        // 3 points larger, and the tightest card is the single sheet (bottom E + 2) or an upper
+        // postcard (bottom H).
+        std::int64_t w = std::max({8 * rowPeriod, extent, needed});
+        const bool captionShows = !std::all_of(choices.rawText.begin(), choices.rawText.end(),
+                                               [](QChar c) { return c.isSpace(); });
+        if (sizeFits && inkedRowsOf(lastInked, choices, rowBytes) > 0 && captionShows) {
+            const auto rows = static_cast<double>(inkedRowsOf(lastInked, choices, rowBytes));
+            const double caption = CountingPrinterSurface::kUnitsPerPoint *
+                                   (font.size + (choices.fourPostcards ? 3 : 0));
+            const double slack = choices.fourPostcards ? 0 : 2;
+            std::int64_t grown = std::max<std::int64_t>(
+                w, static_cast<std::int64_t>(std::floor(rows + caption - slack)) - 1);
+            while (static_cast<double>(grown) + slack - rows - caption < 0) {
+                ++grown;
+            }
+            w = grown;
+        }
+        pageExtent = choices.fourPostcards ? 2 * w : w;
+        const std::int64_t h = choices.fourPostcards ? w : 0;
+        // With cut marks the scale widens by a band of 1/50 of the whole on every side, the
+        // cards keeping their units.
+        const auto e = static_cast<double>(pageExtent);
+        const bool marked = choices.fourPostcards && choices.cutMarks;
+        sheet = marked ? Sheet{-e / 48, -(e + 2) / 48, e + e / 48, e + 2 + (e + 2) / 48}
+                       : Sheet{0, 0, e, e + 2};
 
         const std::vector<QString> letters = lettersOf(choices.rawText);
         const auto cycleLength = static_cast<std::int64_t>(letters.size());
@@ -242,48 +267,20 @@ struct Expected {
         output(static_cast<double>(h), upper, choices.rawText);
         output(0, lower, choices.rawText);
         output(static_cast<double>(h), lower, choices.rawText);
-        if (!choices.cutMarks) {
-            return;
+        // Four marks in the band, one at each end of the two cut lines, whatever the picture.
+        if (choices.cutMarks) {
+            cutMarkLines = 4;
         }
+    }
 
-        // Six marks on x = H and y = H: inwards from each edge E / 32 long, and a cross of
-        // arms E / 64 in the middle; none that would touch an inked cell of a copy or a
-        // caption, which reaches from its corner to the end of its quarter.
-        struct Box {
-            double left, top, right, bottom;
-        };
-        std::vector<Box> taken;
-        const auto hh = static_cast<double>(h);
-        const auto e = static_cast<double>(pageExtent);
-        if (inkedRows > 0) {
-            for (const double dy : {0.0, hh}) {
-                for (const double dx : {0.0, hh}) {
-                    taken.push_back({inkedLeft + dx, inkedTop + dy, inkedRight + dx,
-                                     static_cast<double>(inkedRows) + dy});
-                }
-            }
+    /// The rows from the grid's top to the last inked one, by the measure's rule.
+    static std::int64_t inkedRowsOf(std::int64_t lastInked, const Choices& choices,
+                                    std::int64_t rowBytes) {
+        if (lastInked < 0) {
+            return 0;
         }
-        if (!std::all_of(choices.rawText.begin(), choices.rawText.end(),
-                         [](QChar c) { return c.isSpace(); })) {
-            taken.push_back({1, upper, hh, upper + captionHeight});
-            taken.push_back({hh, upper, e, upper + captionHeight});
-            taken.push_back({0, lower, hh, lower + captionHeight});
-            taken.push_back({hh, lower, e, lower + captionHeight});
-        }
-        const double length = e / 32;
-        const Box marks[] = {{0, hh, length, hh},
-                             {e - length, hh, e, hh},
-                             {hh, 0, hh, length},
-                             {hh, e + 2 - length, hh, e + 2},
-                             {hh - length / 2, hh, hh + length / 2, hh},
-                             {hh, hh - length / 2, hh, hh + length / 2}};
-        for (const Box& mark : marks) {
-            const bool free = std::none_of(taken.begin(), taken.end(), [&](const Box& box) {
-                return mark.left <= box.right && box.left <= mark.right && mark.top <= box.bottom &&
-                       box.top <= mark.bottom;
-            });
-            cutMarkLines += free ? 1 : 0;
-        }
+        const std::int64_t rowLength = choices.kind->flowing ? rowBytes : 16;
+        return rowLength == 0 ? 1 : lastInked / rowLength + 1;
     }
 
     void output(std::int64_t x, std::int64_t y, const QString& text) {
@@ -300,6 +297,11 @@ struct Expected {
     }
 
     std::int64_t pageExtent = 0;
+    /// The user coordinates of the printable area: the page, with the cut marks' band.
+    struct Sheet {
+        double x1, y1, x2, y2;
+    };
+    Sheet sheet{};
     CountingPrinterSurface::Font font;
     bool sizeFits = false;
     std::int64_t visibleOutputs = 0;
@@ -379,10 +381,16 @@ void print(const std::uint8_t* data, std::size_t size) {
         return;
     }
 
-    FUZZ_CHECK(printer.scaleCount() == 1 && printer.scaleFromOrigin() &&
-                   printer.scaleX2() == static_cast<double>(expected.pageExtent) &&
-                   printer.scaleY2() == static_cast<double>(expected.pageExtent + 2),
+    // The caption's room may take a few scales before the last; the last is the page's.
+    const auto near = [](double a, double b) {
+        return std::abs(a - b) <= 1e-9 * std::max({1.0, std::abs(a), std::abs(b)});
+    };
+    FUZZ_CHECK(printer.scaleCount() >= 1 && near(printer.scaleX1(), expected.sheet.x1) &&
+                   near(printer.scaleY1(), expected.sheet.y1) &&
+                   near(printer.scaleX2(), expected.sheet.x2) &&
+                   near(printer.scaleY2(), expected.sheet.y2),
                "scale to " + std::to_string(printer.scaleX2()) + ", expected " +
+                   std::to_string(expected.sheet.x2) + " for a page of " +
                    std::to_string(expected.pageExtent));
     FUZZ_CHECK(printer.showPrinterCount() == (choices.askForPrinter ? 1 : 0), "printer dialog");
     FUZZ_CHECK(printer.documentName() == picture.file.selectedPath, "document name");
