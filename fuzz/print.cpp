@@ -5,16 +5,14 @@
 // the size text and the file.
 
 #include "fuzz/countingprintersurface.h"
-#include "fuzz/filemodel.h"
 #include "fuzz/fuzzcheck.h"
 #include "fuzz/fuzztargets.h"
 #include "fuzz/scratchfolder.h"
 #include "messages/printmessages.h"
+#include "oracle/referenceprint.h"
 #include "printing/printcommand.h"
-#include "printing/printfont.h"
 #include "printing/printrequest.h"
 
-#include <QRegularExpression>
 #include <QString>
 
 #include <algorithm>
@@ -97,217 +95,24 @@ struct Choices {
     std::size_t fileSize = 0;
 };
 
-/// The size text's number: blanks, tabs and line feeds dropped, then a sign, digits with "."
-/// or "," and an exponent with digits, read in the C locale; 0 without a leading number.
-double sizeOf(QString text) {
-    text.remove(QRegularExpression(QStringLiteral("[ \\t\\n]")));
-    static const QRegularExpression number(
-        QStringLiteral("^[+-]?([0-9]+[.,]?[0-9]*|[.,][0-9]+)([eE][+-]?[0-9]+)?"));
-    const QRegularExpressionMatch match = number.match(text);
-    return match.hasMatch() ? match.captured(0).replace(u',', u'.').toDouble() : 0.0;
-}
-
-/// The letters of the typed text: with a blank, "#" and the text with "#" for every blank.
-/// A letter is a code point; a lone surrogate is a letter of its own.
-std::vector<QString> lettersOf(const QString& rawText) {
-    const QString pattern = rawText.contains(u' ')
-                                ? QStringLiteral("#") + QString(rawText).replace(u' ', u'#')
-                                : rawText;
-    std::vector<QString> letters;
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        if (pattern[i].isHighSurrogate() && i + 1 < pattern.size() &&
-            pattern[i + 1].isLowSurrogate()) {
-            letters.push_back(pattern.mid(i, 2));
-            ++i;
-        } else {
-            letters.push_back(pattern.mid(i, 1));
-        }
-    }
-    return letters;
-}
-
-/// What the print must give, worked out by the grid rules from the file's bytes.
+/// What the print must give, worked out by the grid rules from the input alone, as the test
+/// printer counts it.
 struct Expected {
-    Expected(const Choices& choices, const FileModel& model) {
-        const std::int64_t rowPeriod = std::int64_t{model.byteOf(1, 0)} + 1;
-        const std::int64_t rowBytes = rowPeriod - 1;
-        const std::int64_t extent = choices.imageExtent.value_or(0);
-        // The read loop's records: 2 to k + 1 of k whole ones, none when the header is short.
-        const std::int64_t lastRecord = model.wholeRecords() == 0 ? 1 : model.wholeRecords() + 1;
-
-        // The page holds every inked cell: the rows down to the last inked one, and a whole
-        // row's columns from 1 on (128 dots a record; 8 × rowBytes a flowing row, none where
-        // a flowing row never ends).
-        std::int64_t lastInked = -1;
-        for (std::int64_t recordNo = 2; recordNo <= lastRecord; ++recordNo) {
-            for (int b = 0; b < 16; ++b) {
-                if (model.byteOf(recordNo, b) != 0) {
-                    lastInked = (recordNo - 2) * 16 + b;
-                }
-            }
-        }
-        std::int64_t needed = 0;
-        if (lastInked >= 0) {
-            const std::int64_t rowLength = choices.kind->flowing ? rowBytes : 16;
-            const std::int64_t rows = rowLength == 0 ? 1 : lastInked / rowLength + 1;
-            const std::int64_t columns = rowLength == 0 ? 0 : 8 * rowLength + 1;
-            needed = std::max(rows, columns);
-        }
-        font.name = kFontName;
-        font.size = sizeOf(choices.sizeText);
-        font.italic = choices.style == u"kursiv" || choices.style == u"fett+kursiv";
-        font.bold = choices.style == u"fett" || choices.style == u"fett+kursiv";
-        sizeFits = font.size > 0 && font.size <= PrintFont::kMaxSize;
-
-        // Every caption that shows needs room wholly inside its card below the last inked row
-        // (rows down from the grid's top): the grid grows until it has. The test printer's
-        // line is kUnitsPerPoint units a point whatever the scale, the postcards' captions are
-        // 3 points larger, and the tightest card is the single sheet (bottom E + 2) or an upper
-        // postcard (bottom H).
-        std::int64_t w = std::max({8 * rowPeriod, extent, needed});
-        const bool captionShows = !std::all_of(choices.rawText.begin(), choices.rawText.end(),
-                                               [](QChar c) { return c.isSpace(); });
-        if (sizeFits && inkedRowsOf(lastInked, choices, rowBytes) > 0 && captionShows) {
-            const auto rows = static_cast<double>(inkedRowsOf(lastInked, choices, rowBytes));
-            const double caption = CountingPrinterSurface::kUnitsPerPoint *
-                                   (font.size + (choices.fourPostcards ? 3 : 0));
-            const double slack = choices.fourPostcards ? 0 : 2;
-            std::int64_t grown = std::max<std::int64_t>(
-                w, static_cast<std::int64_t>(std::floor(rows + caption - slack)) - 1);
-            while (static_cast<double>(grown) + slack - rows - caption < 0) {
-                ++grown;
-            }
-            w = grown;
-        }
-        pageExtent = choices.fourPostcards ? 2 * w : w;
-        const std::int64_t h = choices.fourPostcards ? w : 0;
-        // With cut marks the scale widens by a band of 1/50 of the whole on every side, the
-        // cards keeping their units.
-        const auto e = static_cast<double>(pageExtent);
-        const bool marked = choices.fourPostcards && choices.cutMarks;
-        sheet = marked ? Sheet{-e / 48, -(e + 2) / 48, e + e / 48, e + 2 + (e + 2) / 48}
-                       : Sheet{0, 0, e, e + 2};
-
-        const std::vector<QString> letters = lettersOf(choices.rawText);
-        const auto cycleLength = static_cast<std::int64_t>(letters.size());
-        const auto cell = [&](std::int64_t col, std::int64_t row, const QString& text) {
-            output(col, row, text);
-            if (choices.fourPostcards) {
-                output(col + h, row, text);
-                output(col, row + h, text);
-                output(col + h, row + h, text);
-            }
-        };
-
-        // The walk stops once its row has passed the page.
-        std::int64_t inkedRows = 0;
-        double inkedLeft = std::numeric_limits<double>::infinity();
-        double inkedRight = -inkedLeft;
-        double inkedTop = inkedLeft;
-        std::int64_t row = 0;
-        std::int64_t col = 1;
-        std::int64_t byteColumn = 1;
-        for (std::int64_t recordNo = 2; recordNo <= lastRecord && row < pageExtent + 1;
-             ++recordNo) {
-            std::int64_t textIndex = 1;
-            for (int b = 0; b < 16; ++b) {
-                const std::uint8_t value = model.byteOf(recordNo, b);
-                if (value != 0) {
-                    inkedRows = row + 1;
-                }
-                for (int i = 7; i >= 0; --i) {
-                    const bool inked = ((value >> i) & 1) != 0;
-                    if (inked) {
-                        inkedLeft = std::min(inkedLeft, static_cast<double>(col));
-                        inkedRight = std::max(inkedRight, static_cast<double>(col + 1));
-                        inkedTop = std::min(inkedTop, static_cast<double>(row));
-                    }
-                    cell(col, row,
-                         !inked             ? QStringLiteral(" ")
-                         : cycleLength == 0 ? QString()
-                                            : letters[textIndex - 1]);
-                    ++col;
-                    textIndex = textIndex >= cycleLength ? 1 : textIndex + 1;
-                }
-                if (choices.kind->flowing && ++byteColumn == rowPeriod) {
-                    byteColumn = 1;
-                    ++row;
-                    col = 1;
-                }
-            }
-            if (!choices.kind->flowing) {
-                col = 1;
-                ++row;
-            }
-        }
-
-        // A caption stands below the walk's last row where it fits wholly on its sheet, or for
-        // the upper postcards above the copies below; else as low as it fits, but never above
-        // its grid's last inked row.
-        if (choices.fourPostcards) {
-            font.size += 3;
-        }
-        const double captionHeight =
-            std::max(0.0, CountingPrinterSurface::kUnitsPerPoint * font.size);
-        const auto captionY = [&](std::int64_t offset, std::int64_t bottom) {
-            const auto top = static_cast<double>(row + 1 + offset);
-            if (top + captionHeight <= static_cast<double>(bottom)) {
-                return top;
-            }
-            return std::max(static_cast<double>(bottom) - captionHeight,
-                            static_cast<double>(inkedRows + offset));
-        };
-        if (!choices.fourPostcards) {
-            output(0, captionY(0, pageExtent + 2), choices.rawText);
-            return;
-        }
-        const double upper = captionY(0, h);
-        const double lower = captionY(h, pageExtent + 2);
-        output(1, upper, choices.rawText);
-        output(static_cast<double>(h), upper, choices.rawText);
-        output(0, lower, choices.rawText);
-        output(static_cast<double>(h), lower, choices.rawText);
-        // Four marks in the band, one at each end of the two cut lines, whatever the picture.
-        if (choices.cutMarks) {
-            cutMarkLines = 4;
+    Expected(const Choices& choices)
+        : reference({QByteArray(reinterpret_cast<const char*>(choices.fileData),
+                                static_cast<qsizetype>(choices.fileSize)),
+                     choices.kind->flowing, choices.fourPostcards, choices.imageExtent.value_or(0),
+                     choices.rawText, choices.sizeText, choices.style, choices.cutMarks},
+                    CountingPrinterSurface::kUnitsPerPoint) {
+        for (const ReferencePrint::Placed& placed : reference.visible) {
+            const CountingPrinterSurface::Font font{kFontName, placed.size, reference.italic,
+                                                    reference.bold};
+            visibleSum += CountingPrinterSurface::outputMix(placed.x, placed.y, placed.text, font);
         }
     }
 
-    /// The rows from the grid's top to the last inked one, by the measure's rule.
-    static std::int64_t inkedRowsOf(std::int64_t lastInked, const Choices& choices,
-                                    std::int64_t rowBytes) {
-        if (lastInked < 0) {
-            return 0;
-        }
-        const std::int64_t rowLength = choices.kind->flowing ? rowBytes : 16;
-        return rowLength == 0 ? 1 : lastInked / rowLength + 1;
-    }
-
-    void output(std::int64_t x, std::int64_t y, const QString& text) {
-        output(static_cast<double>(x), static_cast<double>(y), text);
-    }
-
-    void output(double x, double y, const QString& text) {
-        if (CountingPrinterSurface::isVisible(text)) {
-            ++visibleOutputs;
-            visibleSum += CountingPrinterSurface::outputMix(x, y, text, font);
-        } else {
-            ++invisibleOutputs;
-        }
-    }
-
-    std::int64_t pageExtent = 0;
-    /// The user coordinates of the printable area: the page, with the cut marks' band.
-    struct Sheet {
-        double x1, y1, x2, y2;
-    };
-    Sheet sheet{};
-    CountingPrinterSurface::Font font;
-    bool sizeFits = false;
-    std::int64_t visibleOutputs = 0;
+    ReferencePrint reference;
     std::uint64_t visibleSum = 0;
-    std::int64_t invisibleOutputs = 0;
-    std::int64_t cutMarkLines = 0;
 };
 
 using PrintResult = Result<PrinterSurface::Outcome, PrintProblem>;
@@ -337,8 +142,8 @@ void print(const std::uint8_t* data, std::size_t size) {
     ScratchFolder& folder = ScratchFolder::forProcess();
     const QString fileName = QString::fromLatin1(choices.kind->fileName);
     folder.write(fileName, choices.fileData, choices.fileSize);
-    const FileModel model(choices.fileData, choices.fileSize);
-    const Expected expected(choices, model);
+    const Expected expected(choices);
+    const ReferencePrint& reference = expected.reference;
 
     // An empty row estimate reaches the print as 0, as the window hands it over.
     const PrintPicture picture{PictureFile::join(folder.path(), fileName),
@@ -366,7 +171,7 @@ void print(const std::uint8_t* data, std::size_t size) {
                "output before the name, the scale or the dialog");
     FUZZ_CHECK(FuzzCheck::lowestFreeDescriptor() == freeBefore, "a file was left open");
 
-    if (!expected.sizeFits) {
+    if (!reference.sizeFits) {
         // Refused before anything reaches the printer.
         FUZZ_CHECK(!outcome &&
                        (outcome.error().kind == PrintProblem::Kind::SizeNotPositive ||
@@ -385,13 +190,13 @@ void print(const std::uint8_t* data, std::size_t size) {
     const auto near = [](double a, double b) {
         return std::abs(a - b) <= 1e-9 * std::max({1.0, std::abs(a), std::abs(b)});
     };
-    FUZZ_CHECK(printer.scaleCount() >= 1 && near(printer.scaleX1(), expected.sheet.x1) &&
-                   near(printer.scaleY1(), expected.sheet.y1) &&
-                   near(printer.scaleX2(), expected.sheet.x2) &&
-                   near(printer.scaleY2(), expected.sheet.y2),
+    FUZZ_CHECK(printer.scaleCount() >= 1 && near(printer.scaleX1(), reference.sheet.x1) &&
+                   near(printer.scaleY1(), reference.sheet.y1) &&
+                   near(printer.scaleX2(), reference.sheet.x2) &&
+                   near(printer.scaleY2(), reference.sheet.y2),
                "scale to " + std::to_string(printer.scaleX2()) + ", expected " +
-                   std::to_string(expected.sheet.x2) + " for a page of " +
-                   std::to_string(expected.pageExtent));
+                   std::to_string(reference.sheet.x2) + " for a page of " +
+                   std::to_string(reference.pageExtent));
     FUZZ_CHECK(printer.showPrinterCount() == (choices.askForPrinter ? 1 : 0), "printer dialog");
     FUZZ_CHECK(printer.documentName() == picture.file.selectedPath, "document name");
 
@@ -417,16 +222,16 @@ void print(const std::uint8_t* data, std::size_t size) {
     FUZZ_CHECK(printer.endDocCount() == 1 && printer.killDocCount() == 0, result);
     FUZZ_CHECK(printer.misplacedOutputs() == 0,
                std::to_string(printer.misplacedOutputs()) + " outputs without a CurrentX");
-    FUZZ_CHECK(printer.visibleOutputs() == expected.visibleOutputs &&
+    FUZZ_CHECK(printer.visibleOutputs() == static_cast<std::int64_t>(reference.visible.size()) &&
                    printer.visibleSum() == expected.visibleSum,
                std::to_string(printer.visibleOutputs()) + " visible outputs, expected " +
-                   std::to_string(expected.visibleOutputs));
-    FUZZ_CHECK(printer.lineCount() == expected.cutMarkLines,
-               std::to_string(printer.lineCount()) + " cut marks, expected " +
-                   std::to_string(expected.cutMarkLines));
-    FUZZ_CHECK(printer.invisibleOutputs() <= expected.invisibleOutputs,
+                   std::to_string(reference.visible.size()));
+    FUZZ_CHECK(printer.lineCount() == reference.cutMarks, std::to_string(printer.lineCount()) +
+                                                              " cut marks, expected " +
+                                                              std::to_string(reference.cutMarks));
+    FUZZ_CHECK(printer.invisibleOutputs() <= reference.invisible,
                std::to_string(printer.invisibleOutputs()) + " blank outputs, expected at most " +
-                   std::to_string(expected.invisibleOutputs));
+                   std::to_string(reference.invisible));
 }
 
 }  // namespace FuzzTargets
