@@ -65,8 +65,8 @@ std::optional<int> readSide(Scanner& scanner, const QString& what, QString* erro
     bool tooLarge = false;
     const auto value = scanner.number(PbmImage::kMaxSide, &tooLarge);
     if (tooLarge) {
-        *error =
-            QStringLiteral("Die %1 ist größer als %2 Punkte.").arg(what).arg(PbmImage::kMaxSide);
+        *error = QStringLiteral("Die %1 ist größer als %2 Punkte.")
+                     .arg(what, QString::number(PbmImage::kMaxSide));
         return std::nullopt;
     }
     if (!value) {
@@ -121,16 +121,16 @@ PbmReadResult PbmImage::parse(const QByteArray& bytes) {
             for (int x = 0; x < image.width_; ++x) {
                 scanner.skipSpaceAndComments();
                 if (scanner.atEnd()) {
-                    return failure(QStringLiteral("Die Bilddaten brechen in Zeile %1 von %2 ab.")
-                                       .arg(y + 1)
-                                       .arg(image.height_));
+                    return failure(
+                        QStringLiteral("Die Bilddaten brechen in Zeile %1 von %2 ab.")
+                            .arg(QString::number(y + 1), QString::number(image.height_)));
                 }
                 const char c = scanner.peek();
                 if (c != '0' && c != '1') {
-                    return failure(QStringLiteral("In Zeile %1 der Bilddaten steht das Zeichen "
-                                                  "„%2“; erlaubt sind nur 0 und 1.")
-                                       .arg(y + 1)
-                                       .arg(QChar(QLatin1Char(c))));
+                    return failure(
+                        QStringLiteral("In Zeile %1 der Bilddaten steht das Zeichen "
+                                       "„%2“; erlaubt sind nur 0 und 1.")
+                            .arg(QString::number(y + 1), QString(QChar(QLatin1Char(c)))));
                 }
                 image.setDot(x, y, c == '1');
                 scanner.advance();
@@ -148,9 +148,9 @@ PbmReadResult PbmImage::parse(const QByteArray& bytes) {
     const qsizetype start = scanner.pos();
     const qsizetype available = bytes.size() - start;
     if (available < rowBytes * image.height_) {
-        return failure(QStringLiteral("Die Bilddaten brechen in Zeile %1 von %2 ab.")
-                           .arg(available / rowBytes + 1)
-                           .arg(image.height_));
+        return failure(
+            QStringLiteral("Die Bilddaten brechen in Zeile %1 von %2 ab.")
+                .arg(QString::number(available / rowBytes + 1), QString::number(image.height_)));
     }
     for (int y = 0; y < image.height_; ++y) {
         for (int x = 0; x < image.width_; ++x) {

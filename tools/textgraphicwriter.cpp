@@ -42,8 +42,7 @@ std::optional<std::array<std::uint8_t, 8>> TextGraphicWriter::encodeTitle(const 
                                                                           QString* error) {
     if (title.size() > 8) {
         *error = QStringLiteral("Der Titel „%1“ hat %2 Zeichen; Platz ist für höchstens 8.")
-                     .arg(title)
-                     .arg(title.size());
+                     .arg(title, QString::number(title.size()));
         return std::nullopt;
     }
     std::array<std::uint8_t, 8> bytes;
@@ -54,8 +53,7 @@ std::optional<std::array<std::uint8_t, 8>> TextGraphicWriter::encodeTitle(const 
             *error = QStringLiteral(
                          "Das Zeichen „%1“ im Titel „%2“ gibt es im Zeichensatz "
                          "Windows-1252 nicht.")
-                         .arg(title[i])
-                         .arg(title);
+                         .arg(QString(title[i]), title);
             return std::nullopt;
         }
         bytes[static_cast<std::size_t>(i)] = *byte;
@@ -123,25 +121,22 @@ TextGraphicWriter::Result TextGraphicWriter::build(const PbmImage& source, const
             return failure(QStringLiteral("Das Bild ist %1 Punkte breit%2; eine Datei der Art "
                                           "„%3“ fasst je Zeile nur %4 Punkte. Für breitere "
                                           "Bilder eignen sich die Arten „sty“ und „kif“.")
-                               .arg(picture.width())
-                               .arg(turnedNote, options.kind)
-                               .arg(kRecordRowDots));
+                               .arg(QString::number(picture.width()), turnedNote, options.kind,
+                                    QString::number(kRecordRowDots)));
         }
         rowBytes = options.rowBytes.value_or(GraphicRecord::kSize);
     } else {
         if (widthBytes > 255) {
             return failure(QStringLiteral("Das Bild ist %1 Punkte breit%2; eine Zeile fasst "
                                           "höchstens 255 Bytes, also 2040 Punkte.")
-                               .arg(picture.width())
-                               .arg(turnedNote));
+                               .arg(QString::number(picture.width()), turnedNote));
         }
         rowBytes = options.rowBytes.value_or(widthBytes);
         if (rowBytes < widthBytes) {
-            return failure(QStringLiteral("Eine Zeile des Bildes braucht %1 Bytes%2, angegeben "
-                                          "sind nur %3 Bytes je Zeile.")
-                               .arg(widthBytes)
-                               .arg(turnedNote)
-                               .arg(rowBytes));
+            return failure(
+                QStringLiteral("Eine Zeile des Bildes braucht %1 Bytes%2, angegeben "
+                               "sind nur %3 Bytes je Zeile.")
+                    .arg(QString::number(widthBytes), turnedNote, QString::number(rowBytes)));
         }
     }
     // 0 would leave the viewer unable to estimate the rows (and, flowing, never end a row).

@@ -498,27 +498,9 @@ void MainWindow::runPrint(PrintKind kind) {
             kind, request, picture, panel_->printerChoice() == 1, printer_,
             [&gate](std::int64_t done, std::int64_t total) { return gate.step(done, total); });
     }();
-    if (!result) {
-        showMessage(QMessageBox::Warning,
-                    PrintMessages::message(result.error(), state_.picture.selectedPath));
-        return;
-    }
-    const PrinterSurface::Outcome& outcome = result.value();
-    switch (outcome.status) {
-        case PrinterSurface::Outcome::Status::Failed:
-            showMessage(QMessageBox::Warning, outcome.message);
-            break;
-        case PrinterSurface::Outcome::Status::SavedAsPdf:
-            showMessage(QMessageBox::Information, outcome.message);
-            break;
-        // The job handed to the printer with its number, a print cancelled in the printer
-        // dialog; a cancel in the progress dialog, which the user just saw end, says nothing.
-        case PrinterSurface::Outcome::Status::Printed:
-        case PrinterSurface::Outcome::Status::Discarded:
-            if (!outcome.message.isEmpty()) {
-                showMessage(QMessageBox::Information, outcome.message);
-            }
-            break;
+    const PrintMessages::Shown shown = PrintMessages::shown(result, state_.picture.selectedPath);
+    if (!shown.text.isEmpty()) {
+        showMessage(shown.warning ? QMessageBox::Warning : QMessageBox::Information, shown.text);
     }
 }
 

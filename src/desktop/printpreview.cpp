@@ -125,8 +125,8 @@ void PrintPreview::paint(QPrinter* printer) {
         return;
     }
     if (result.value().status == PrinterSurface::Outcome::Status::Failed) {
-        problem_ = PrintProblem{PrintProblem::Kind::Printer, {}, {}, 0, result.value().message};
-        facts_->setText(result.value().message);
+        problem_ = PrintProblem{PrintProblem::Kind::Printer, {}, {}, 0, result.value().note};
+        facts_->setText(PrintMessages::outcome(result.value()));
         return;
     }
     problem_.reset();

@@ -139,7 +139,7 @@ Result<Outcome, PrintProblem> runWithProgress(PrintKind kind, const PrintRequest
     // Cancelled in the printer dialog: nothing has been drawn, and nothing is.
     if (askForPrinter && !printer.ShowPrinter()) {
         printer.KillDoc();
-        return Outcome{Outcome::Status::Discarded, QStringLiteral("Der Druck wurde abgebrochen.")};
+        return Outcome{Outcome::Status::Discarded, PrintNote{PrintNote::Kind::Cancelled}};
     }
 
     GridWalk walk(layout, rowLayout, header.rowPeriod(), pattern, printer);
@@ -155,7 +155,7 @@ Result<Outcome, PrintProblem> runWithProgress(PrintKind kind, const PrintRequest
         case GridWalk::End::PrinterFailed: {
             PrintProblem problem;
             problem.kind = PrintProblem::Kind::Printer;
-            problem.printerMessage = printer.failure().value_or(QString());
+            problem.printer = printer.failure().value_or(PrintNote{});
             return discard(printer, problem);
         }
         case GridWalk::End::Cancelled:
