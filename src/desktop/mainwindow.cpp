@@ -2,7 +2,6 @@
 
 #include "desktop/controltable.h"
 #include "desktop/filelistbox.h"
-#include "desktop/openmessages.h"
 #include "desktop/picturebox.h"
 #include "desktop/printpanel.h"
 #include "desktop/printpreview.h"
@@ -10,8 +9,10 @@
 #include "format/filelisting.h"
 #include "format/opentarget.h"
 #include "messages/filemessages.h"
+#include "messages/openmessages.h"
 #include "messages/previewmessages.h"
 #include "messages/printmessages.h"
+#include "messages/windowtexts.h"
 #include "output/qtprintersurface.h"
 #include "preview/preview.h"
 #include "printing/printcommand.h"
@@ -81,7 +82,7 @@ const ControlSpec kWindowControls[] = {
     // list, caption or text
     {"Label1",   Kind::Label,   {8400, 3720, 3495, 255},  false, Look::Border,  {},                {}, {}, {}},
     {"Command2", Kind::Button,  {6840, 240, 6735, 375},   true,  Look::Plain,   QColor(0, 255, 0), {}, {}, QStringLiteral("Druckdatei vorbereiten")},
-    {"Text2",    Kind::TextBox, {240, 4800, 9735, 375},   true,  Look::Centred, {},                {}, {}, QStringLiteral("Bildbetrachter zeigt Textgrafiken als Punktbild und druckt sie als Buchstabengitter")},
+    {"Text2",    Kind::TextBox, {240, 4800, 9735, 375},   true,  Look::Centred, {},                {}, {}, WindowTexts::welcome()},
     {"Command1", Kind::Button,  {10680, 4680, 2895, 375}, true,  Look::Plain,   QColor(255, 0, 0), {}, {}, QStringLiteral("&Beenden")},
 };
 // clang-format on
@@ -466,8 +467,7 @@ void MainWindow::runPreview(QListWidgetItem* item) {
     {
         // A huge file takes longer than reading a picture should: after a moment the preview
         // shows how far it has got and can be cancelled, which ends it as a failure does.
-        ProgressGate gate(this, QStringLiteral("Vorschau von „%1“ …").arg(item->text()),
-                          progressDelay_);
+        ProgressGate gate(this, WindowTexts::previewProgress(item->text()), progressDelay_);
         result = Preview::run(
             request, state_.lastInkBit, *ausgabe_, *bild1_,
             [&gate](std::int64_t done, std::int64_t total) { return gate.step(done, total); });
@@ -491,8 +491,7 @@ void MainWindow::runPrint(PrintKind kind) {
     const auto result = [&] {
         // Gone before the outcome is shown: a message never sits on top of a progress dialog
         // of a print that is over.
-        ProgressGate gate(this,
-                          QStringLiteral("„%1“ wird gedruckt …").arg(state_.picture.selectedPath),
+        ProgressGate gate(this, WindowTexts::printProgress(state_.picture.selectedPath),
                           progressDelay_);
         return PrintCommand::run(
             kind, request, picture, panel_->printerChoice() == 1, printer_,

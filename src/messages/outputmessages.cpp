@@ -102,7 +102,7 @@ QString cupsReason(int status, const QString& cupsText) {
             return QStringLiteral("das Gerät meldet einen Fehler");
         case kNotAcceptingJobs:
         case kPrinterDeactivated:
-            return QStringLiteral("der Drucker nimmt keine Druckaufträge an");
+            return QStringLiteral("der Drucker nimmt zurzeit keine Druckaufträge an");
         case kBusy:
         case kTooManyJobs:
             return QStringLiteral("der Drucker ist ausgelastet");
@@ -111,8 +111,10 @@ QString cupsReason(int status, const QString& cupsText) {
         default:
             break;
     }
-    return QStringLiteral("CUPS meldet „%1“, Status 0x%2")
-        .arg(cupsText, QStringLiteral("%1").arg(status, 4, 16, QLatin1Char('0')));
+    const QString number = QStringLiteral("%1").arg(status, 4, 16, QLatin1Char('0'));
+    if (cupsText.isEmpty())
+        return QStringLiteral("CUPS meldet den Status 0x%1").arg(number);
+    return QStringLiteral("CUPS meldet „%1“, Status 0x%2").arg(cupsText, number);
 }
 
 QString text(const PrintNote& note) {
