@@ -613,7 +613,7 @@ struct ToolMessageCase {
     /// "IN" and "OUT" stand for the input and the output file (in a folder named "%1 %2").
     QStringList arguments;
     const char* inputName;
-    const char* input;  // nullptr: no input file
+    const char* input;  // nullptr: no input file; kHugeInput: a sparse file above 64 MiB
     const char* outputName;
     /// Written before the run: a file under the output's name ("" for none), or a folder
     /// ("/").
@@ -623,6 +623,10 @@ struct ToolMessageCase {
 };
 
 class ToolMessageText : public testing::TestWithParam<ToolMessageCase> {};
+
+// Stands for an input of more than 64 MiB, made as a sparse file; an array of its own, so that
+// no other text shares its address.
+const char kHugeInput[] = "sparse";
 
 TEST_P(ToolMessageText, keepsTypedTextsAndNamesAsTheyAre) {
     const ToolMessageCase& c = GetParam();
@@ -636,7 +640,11 @@ TEST_P(ToolMessageText, keepsTypedTextsAndNamesAsTheyAre) {
     if (c.input) {
         QFile file(input);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(c.input);
+        if (c.input == kHugeInput) {
+            ASSERT_TRUE(file.resize((qint64{64} << 20) + 1));
+        } else {
+            file.write(c.input);
+        }
     }
     if (QByteArrayView(c.existing) == "/") {
         ASSERT_TRUE(QDir().mkpath(output));
@@ -721,6 +729,15 @@ INSTANTIATE_TEST_SUITE_P(
                         "",
                         "Die Ausgabe „OUT“ endet nicht auf dov, arb, sty, kle oder kif; der "
                         "Betrachter zeigt sie so nicht an."},
+        ToolMessageCase{"inputTooLarge",
+                        "bb-pbm2tg",
+                        {"IN", "OUT"},
+                        "%2.pbm",
+                        kHugeInput,
+                        "b.dov",
+                        "",
+                        "Die Datei „IN“ ist größer als 64 MiB; so große Bilder fasst keine "
+                        "Textgrafik."},
         ToolMessageCase{"notAPicture",
                         "bb-pbm2tg",
                         {"IN", "OUT"},

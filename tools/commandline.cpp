@@ -38,7 +38,7 @@ QString namesAndValue(const QCommandLineOption& option) {
 namespace CommandLine {
 
 QCommandLineOption helpOption() {
-    // help text
+    // A help text: it stays with the option.
     return QCommandLineOption(
         {QStringLiteral("h"), QStringLiteral("hilfe"), QStringLiteral("help")},
         QStringLiteral("diese Hilfe zeigen"));

@@ -27,7 +27,7 @@ namespace {
 
 constexpr qint64 kMaxInputBytes = 64 * 1024 * 1024;
 
-// help text
+// Part of the help text: what the tool does.
 const char* const kAbout =
     R"(Wandelt ein PBM-Bild (Netpbm-Bitmap, Form P1 oder P4) in eine Textgrafik um.
 Die letzten drei Zeichen der Ausgabe bestimmen die Art, genau wie im Betrachter:
@@ -37,7 +37,7 @@ Die letzten drei Zeichen der Ausgabe bestimmen die Art, genau wie im Betrachter:
                                                 fortlaufend, höchstens 2040 Punkte breit
 )";
 
-// help text
+// Part of the help text: how the output is written.
 const char* const kAfterOptions =
     R"(Die Ausgabe wird erst in eine temporäre Datei daneben geschrieben und dann umbenannt;
 eine vorhandene Datei bleibt ohne --force unverändert.
@@ -110,7 +110,7 @@ std::optional<QByteArray> readInput(const QString& path, QString* error) {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
 
-    // help texts begin: the options
+    // help texts begin: the options and what they do
     const QCommandLineOption titleOption(
         {QStringLiteral("t"), QStringLiteral("titel")},
         QStringLiteral("Titel, höchstens 8 Zeichen aus Windows-1252 (Vorgabe: leer)"),

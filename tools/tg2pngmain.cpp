@@ -20,7 +20,7 @@
 
 namespace {
 
-// help text
+// Part of the help text: what the tool does.
 const char* const kAbout =
     R"(Zeichnet die Vorschau einer Textgrafik, wie das Fenster sie zeigt, in ein PNG-Bild: oben die
 Kopfzeile (3495 × 255 Twips), darunter die Punkte (3495 × 3375 Twips).
@@ -44,7 +44,7 @@ int main(int argc, char* argv[]) {
     }
     QGuiApplication app(argc, argv);
 
-    // help texts begin: the options
+    // help texts begin: the options and what they do
     const QCommandLineOption twipsOption(
         QStringLiteral("twips-je-pixel"),
         QStringLiteral("N Twips ergeben ein Pixel, 1 bis 100 (Vorgabe 5, also dreimal so fein\n"

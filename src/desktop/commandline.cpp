@@ -126,7 +126,7 @@ struct Parser {
 };
 
 QString viewerUsage() {
-    // help text
+    // The help text stays with the options it describes.
     return QStringLiteral(
                "Aufruf: bildbetrachter [OPTION] [DATEI|ORDNER …]\n"
                "\n"
@@ -151,7 +151,7 @@ QString viewerUsage() {
 }
 
 QString thumbnailerUsage() {
-    // help text
+    // The help text stays with the options it describes.
     return QStringLiteral(
                "Aufruf: bildbetrachter-thumbnailer [-s GRÖSSE] EINGABE AUSGABE.png\n"
                "\n"
