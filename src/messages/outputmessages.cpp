@@ -148,9 +148,12 @@ QString text(const PrintNote& note) {
             return QStringLiteral("Es ist kein Drucker ausgewählt.");
         case Kind::NoLibrary:
             return QStringLiteral("Die Druckbibliothek libcups lässt sich nicht laden (%1).")
-                .arg(note.error == 1
-                         ? QStringLiteral("ihr fehlt eine Funktion: %1").arg(note.detail)
-                         : note.detail);
+                .arg(note.detail);
+        case Kind::LibraryIncomplete:
+            return QStringLiteral(
+                       "Die Druckbibliothek libcups lässt sich nicht laden (ihr fehlt eine "
+                       "Funktion: %1).")
+                .arg(note.detail);
         case Kind::PrintSystemUnreachable:
             return QStringLiteral("Der Druckdienst CUPS ist nicht erreichbar („%1“).")
                 .arg(note.detail);

@@ -16,9 +16,9 @@ bool resolve(void* handle, const char* name, Function& function) {
 
 /// `missingFunction`: the library loaded, but lacks a function.
 PrintNote cannotLoad(const QString& why, bool missingFunction = false) {
-    PrintNote note{PrintNote::Kind::NoLibrary};
+    PrintNote note(missingFunction ? PrintNote::Kind::LibraryIncomplete
+                                   : PrintNote::Kind::NoLibrary);
     note.detail = why;
-    note.error = missingFunction ? 1 : 0;
     return note;
 }
 

@@ -35,9 +35,10 @@ struct PrintNote {
         // Why there is no printer to print on, or why it cannot print now.
         NoPrinterSetUp,
         NoPrinterChosen,
-        /// libcups cannot be loaded: `detail` is the loader's reason, a missing function when
-        /// `error` is 1.
+        /// libcups cannot be loaded: `detail` is the loader's reason.
         NoLibrary,
+        /// libcups loaded, but lacks the function the loader names in `detail`.
+        LibraryIncomplete,
         /// No connection to the scheduler at `detail`.
         PrintSystemUnreachable,
         /// The scheduler at `detail` gave no answer for `count` seconds.
