@@ -54,6 +54,19 @@ QString queueGone(const QString& printer) {
     return QStringLiteral("Den Drucker „%1“ gibt es nicht mehr.").arg(printer);
 }
 
+/// The destination a note names.
+QString destination(const PrintNote& note) {
+    switch (note.target) {
+        case PrintNote::Target::Named:
+            break;
+        case PrintNote::Target::Preview:
+            return QStringLiteral("Druckvorschau");
+        case PrintNote::Target::PdfForPicture:
+            return QStringLiteral("PDF-Datei");
+    }
+    return note.printer;
+}
+
 QString cellsBelowDot(const PrintNote& note) {
     const QLocale german(QLocale::German, QLocale::Germany);
     constexpr double kMillimetresPerPoint = 25.4 / 72.0;
@@ -250,7 +263,8 @@ QString text(const PrintNote& note) {
             return QStringLiteral(
                        "Der Maßstab (%1, %2)-(%3, %4) des Druckers „%5“ hat keine Fläche.")
                 .arg(QString::number(note.scale[0]), QString::number(note.scale[1]),
-                     QString::number(note.scale[2]), QString::number(note.scale[3]), note.printer);
+                     QString::number(note.scale[2]), QString::number(note.scale[3]),
+                     destination(note));
         case Kind::CellsBelowDot:
             return cellsBelowDot(note);
         case Kind::TooManyTexts:

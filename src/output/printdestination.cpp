@@ -115,19 +115,24 @@ QRectF PrintDestination::printableAreaPoints() const {
     return device().pageLayout().paintRect(QPageLayout::Point);
 }
 
-QString PrintDestination::label() const {
+PrintNote PrintDestination::about(Kind kind) const {
+    PrintNote note(kind);
     switch (way_) {
         case Way::Device:
-            return QStringLiteral("Druckvorschau");
+            note.target = PrintNote::Target::Preview;
+            break;
         case Way::Printer:
-            return printerName_;
+            note.printer = printerName_;
+            break;
         case Way::ChosenFile:
         case Way::PdfFile:
-            return device().outputFileName();
+            note.printer = device().outputFileName();
+            break;
         case Way::PdfInFolder:
+            note.target = PrintNote::Target::PdfForPicture;
             break;
     }
-    return QStringLiteral("PDF-Datei");
+    return note;
 }
 
 void PrintDestination::lookUpSystemPrinter() {

@@ -84,8 +84,8 @@ public:
     QSizeF printableSize() const;
     /// The page's printable area in points, from the page's top-left corner.
     QRectF printableAreaPoints() const;
-    /// The name a problem with the destination is reported under.
-    QString label() const;
+    /// A note of `kind` on the destination: named where it is a queue or a file.
+    PrintNote about(PrintNote::Kind kind) const;
 
     /// Begins a print once (later calls until it ends answer the same): decides where it goes,
     /// asking the print system afresh, and says why the printer cannot take it now, or nothing.

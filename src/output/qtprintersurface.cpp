@@ -39,11 +39,9 @@ void QtPrinterSurface::Line(double x1, double y1, double x2, double y2, double w
 
 std::optional<PrintNote> QtPrinterSurface::scaleProblem() const {
     const PrintDocument::Scale& scale = document_.scale();
-    PrintNote note;
-    note.scale = {scale.x1, scale.y1, scale.x2, scale.y2};
     if (!document_.scaleHasArea()) {
-        note.kind = PrintNote::Kind::ScaleWithoutArea;
-        note.printer = destination_.label();
+        PrintNote note = destination_.about(PrintNote::Kind::ScaleWithoutArea);
+        note.scale = {scale.x1, scale.y1, scale.x2, scale.y2};
         return note;
     }
     // A cell smaller than one dot of the printer prints nothing that can be read, and a page
@@ -54,7 +52,8 @@ std::optional<PrintNote> QtPrinterSurface::scaleProblem() const {
     if (unit.width() >= kOneDot && unit.height() >= kOneDot)
         return std::nullopt;
     const QPrinter& printer = destination_.device();
-    note.kind = PrintNote::Kind::CellsBelowDot;
+    PrintNote note(PrintNote::Kind::CellsBelowDot);
+    note.scale = {scale.x1, scale.y1, scale.x2, scale.y2};
     note.path = pictureFile_;
     note.area = destination_.printableAreaPoints().size();
     note.detail = printer.pageLayout().pageSize().name();

@@ -94,7 +94,8 @@ struct PrintNote {
         NoPdfEither,
 
         // Why the picture does not fit a page.
-        /// The scale `scale` (x1, y1, x2, y2) of the printer `printer` has no area.
+        /// The scale `scale` (x1, y1, x2, y2) of the destination (`printer`, `target`) has no
+        /// area.
         ScaleWithoutArea,
         /// The picture `path` with the grid `scale` gives cells smaller than one dot on the
         /// printable area `area` (points) of the page size `detail` at `count` dpi.
@@ -109,9 +110,20 @@ struct PrintNote {
     /// A note of `kind`, on the queue `printer` where it concerns one.
     explicit PrintNote(Kind kind, QString printer = {}) : kind(kind), printer(std::move(printer)) {}
 
+    /// Where a document goes, for notes that name it.
+    enum class Target {
+        /// The queue or file `printer`.
+        Named,
+        /// The print preview.
+        Preview,
+        /// A PDF file named after the picture, for want of a printer.
+        PdfForPicture,
+    };
+
     Kind kind = Kind::None;
-    /// A queue, or the name a destination's problems are reported under.
+    /// A queue, or the queue or file a destination's problems are reported under.
     QString printer;
+    Target target = Target::Named;
     QString path;
     QString otherPath;
     QString folder;
