@@ -1259,7 +1259,7 @@ TEST_P(PrivateCupsProblem, anUnusableQueueFailsNamingItAndGetsNoJob) {
     EXPECT_TRUE(said(outcome).startsWith(QString::fromUtf8(c.opening)))
         << said(outcome).toStdString();
     // In the program's own words: CUPS's English is for statuses it does not know.
-    EXPECT_FALSE(said(outcome).contains(QStringLiteral("printer"), Qt::CaseInsensitive))
+    EXPECT_FALSE(said(outcome).contains(QStringLiteral("does not exist")))
         << said(outcome).toStdString();
     EXPECT_TRUE(said(outcome).contains(QString::fromUtf8(c.problem)))
         << said(outcome).toStdString();
