@@ -38,7 +38,7 @@ std::optional<std::string> failureOf(const Result<PrinterSurface::Outcome, Print
         return PrintMessages::message(result.error(), picture.file.selectedPath).toStdString();
     }
     if (result.value().status == PrinterSurface::Outcome::Status::Failed) {
-        return result.value().message.toStdString();
+        return PrintMessages::outcome(result.value()).toStdString();
     }
     return std::nullopt;
 }

@@ -49,7 +49,7 @@ std::optional<std::string> printFailure(const Result<PrinterSurface::Outcome, Pr
         return PrintMessages::message(result.error(), picture.file.selectedPath).toStdString();
     }
     if (result.value().status != PrinterSurface::Outcome::Status::SavedAsPdf) {
-        return result.value().message.toStdString();
+        return PrintMessages::outcome(result.value()).toStdString();
     }
     return std::nullopt;
 }
@@ -233,8 +233,8 @@ bool PrintBenchmarks::printToItsEnd(const QString& path, std::int64_t rows, Kind
     QtPrinterSurface printer(QtPrinterSurface::Destination::pdfFile(pdfPath));
     const PrintPicture picture = pictureFor(path, rows);
     const auto result = PrintCommand::run(kind, request(), picture, false, printer);
-    const QString end =
-        !result ? PrintMessages::message(result.error(), path) : result.value().message;
+    const QString end = !result ? PrintMessages::message(result.error(), path)
+                                : PrintMessages::outcome(result.value());
     std::fprintf(stderr, "%s\n", end.toLocal8Bit().constData());
     return true;
 }

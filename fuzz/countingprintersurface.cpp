@@ -114,7 +114,8 @@ void CountingPrinterSurface::Print(const QString& text) {
     }
     x_ = std::numeric_limits<double>::quiet_NaN();
     if (failAfter_ && outputs_ >= *failAfter_) {
-        failure_ = failureText();
+        failure_ = PrintNote(PrintNote::Kind::Reported);
+        failure_->detail = failureText();
     }
 }
 

@@ -44,7 +44,7 @@ public:
     void DocumentName(const QString& pictureFile) override;
     Outcome EndDoc() override;
     void KillDoc() override;
-    std::optional<QString> failure() const override { return failure_; }
+    std::optional<PrintNote> failure() const override { return failure_; }
     bool ShowPrinter() override;
 
     /// The font an output is drawn in.
@@ -95,7 +95,7 @@ private:
     void call();
 
     std::optional<std::int64_t> failAfter_;
-    std::optional<QString> failure_;
+    std::optional<PrintNote> failure_;
     bool ended_ = false;
     QString documentName_;
     Font font_;

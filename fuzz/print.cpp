@@ -123,7 +123,7 @@ std::string resultText(const PrintResult& result, const QString& selectedPath) {
                PrintMessages::message(result.error(), selectedPath).toStdString();
     }
     return "status " + std::to_string(static_cast<int>(result.value().status)) + ": " +
-           result.value().message.toStdString();
+           PrintMessages::outcome(result.value()).toStdString();
 }
 
 /// The print reached the printer and ended as `status`.
@@ -206,8 +206,9 @@ void print(const std::uint8_t* data, std::size_t size) {
         const bool stopped = !outcome && outcome.error().kind == PrintProblem::Kind::Printer &&
                              PrintMessages::message(outcome.error(), picture.file.selectedPath) ==
                                  CountingPrinterSurface::failureText();
-        const bool failedAtEnd = endedAs(outcome, PrinterSurface::Outcome::Status::Failed) &&
-                                 outcome.value().message == CountingPrinterSurface::failureText();
+        const bool failedAtEnd =
+            endedAs(outcome, PrinterSurface::Outcome::Status::Failed) &&
+            PrintMessages::outcome(outcome.value()) == CountingPrinterSurface::failureText();
         FUZZ_CHECK(stopped || failedAtEnd, result);
         FUZZ_CHECK(printer.endDocCount() + printer.killDocCount() == 1, result);
         return;

@@ -1,3 +1,4 @@
+#include "messages/printmessages.h"
 #include "output/qtprintersurface.h"
 #include "printing/cutmarks.h"
 #include "printing/printcommand.h"
@@ -267,7 +268,7 @@ TEST_P(CutMarksPdf, standInTheFreeBandOnTheLinesThatPartTheLetters) {
         picture, false, surface);
     ASSERT_TRUE(result);
     ASSERT_EQ(result.value().status, PrinterSurface::Outcome::Status::SavedAsPdf)
-        << result.value().message.toStdString();
+        << PrintMessages::shown(result, QString()).text.toStdString();
 
     const QRectF area = PageFilling::a4().paintRect(QPageLayout::Point);
     const std::vector<PageFilling::Glyph> glyphs = PageFilling::glyphsOf(pdf);

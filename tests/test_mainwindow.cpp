@@ -577,7 +577,15 @@ struct OutcomeCase {
     const char* captionSize;
     PrinterSurface::Outcome outcome;
     std::optional<QMessageBox::Icon> icon;
+    /// The text of the box.
+    QString text;
 };
+
+PrintNote note(PrintNote::Kind kind, QStringView printer, QStringView path = {}) {
+    PrintNote made(kind, printer.toString());
+    made.path = path.toString();
+    return made;
+}
 
 class PrintOutcome : public testing::TestWithParam<OutcomeCase> {};
 
@@ -622,7 +630,7 @@ TEST_P(PrintOutcome, isShownAsItsKindAsks) {
     if (c.icon) {
         ASSERT_EQ(fixture.messages().size(), 1u);
         EXPECT_EQ(fixture.messages()[0].icon, *c.icon);
-        EXPECT_EQ(fixture.messages()[0].text, c.outcome.message);
+        EXPECT_EQ(fixture.messages()[0].text, c.text);
     } else {
         EXPECT_TRUE(fixture.messages().empty());
     }
@@ -641,28 +649,35 @@ INSTANTIATE_TEST_SUITE_P(
                                 1,
                                 "FontSize 12",
                                 {Status::Printed, {}},
-                                std::nullopt},
+                                std::nullopt,
+                                {}},
                     OutcomeCase{"discarded",
                                 "Command4",
                                 kPostcardScale,
                                 4,
                                 "FontSize 15",
                                 {Status::Discarded, {}},
-                                std::nullopt},
+                                std::nullopt,
+                                {}},
                     OutcomeCase{"failed",
                                 "Command3",
                                 kSheetScale,
                                 1,
                                 "FontSize 12",
-                                {Status::Failed, "Der Drucker „X“ nimmt nichts an."},
-                                QMessageBox::Warning},
-                    OutcomeCase{"savedAsPdf",
-                                "Command4",
-                                kPostcardScale,
-                                4,
-                                "FontSize 15",
-                                {Status::SavedAsPdf, "Gespeichert als „/tmp/a.pdf“."},
-                                QMessageBox::Information}));
+                                {Status::Failed, note(PrintNote::Kind::PrinterNotAccepting, u"X")},
+                                QMessageBox::Warning,
+                                QStringLiteral("Der Drucker „X“ nimmt keine Druckaufträge an. Es "
+                                               "wurde nichts gedruckt.")},
+                    OutcomeCase{
+                        "savedAsPdf",
+                        "Command4",
+                        kPostcardScale,
+                        4,
+                        "FontSize 15",
+                        {Status::SavedAsPdf, note(PrintNote::Kind::SavedAsPdf, {}, u"/tmp/a.pdf")},
+                        QMessageBox::Information,
+                        QStringLiteral("Der Ausdruck wurde als PDF-Datei „/tmp/a.pdf“ "
+                                       "gespeichert.")}));
 
 TEST(ProgressGate, staysOutOfSightForShortWork) {
     QWidget parent;

@@ -606,6 +606,193 @@ INSTANTIATE_TEST_SUITE_P(
                             "Aufruf: bb-pbm2tg",
                             Output::Absent}));
 
+// Every message of the tools that names what the user typed keeps it as typed: a "%1" in a title,
+// a value or a path is a letter like any other, never a place for the next figure.
+struct ToolMessageCase {
+    const char* name;
+    const char* program;
+    /// "IN" and "OUT" stand for the input and the output file (in a folder named "%1 %2").
+    QStringList arguments;
+    const char* inputName;
+    const char* input;  // nullptr: no input file; kHugeInput: a sparse file above 64 MiB
+    const char* outputName;
+    /// Written before the run: a file under the output's name ("" for none), or a folder
+    /// ("/").
+    const char* existing;
+    /// The message, "IN" and "OUT" standing for the paths.
+    const char* message;
+};
+
+class ToolMessageText : public testing::TestWithParam<ToolMessageCase> {};
+
+// Stands for an input of more than 64 MiB, made as a sparse file; an array of its own, so that
+// no other text shares its address.
+const char kHugeInput[] = "sparse";
+
+TEST_P(ToolMessageText, keepsTypedTextsAndNamesAsTheyAre) {
+    const ToolMessageCase& c = GetParam();
+    const QString program = QStringLiteral(BB_BINARY_DIR "/") + QString::fromUtf8(c.program);
+    ASSERT_TRUE(QFile::exists(program)) << program.toStdString();
+    FixtureFolder folder;
+    const QString place = folder.filePath(QStringLiteral("%1 %2"));
+    ASSERT_TRUE(QDir().mkpath(place));
+    const QString input = place + u'/' + QString::fromUtf8(c.inputName);
+    const QString output = place + u'/' + QString::fromUtf8(c.outputName);
+    if (c.input) {
+        QFile file(input);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        if (c.input == kHugeInput) {
+            ASSERT_TRUE(file.resize((qint64{64} << 20) + 1));
+        } else {
+            file.write(c.input);
+        }
+    }
+    if (QByteArrayView(c.existing) == "/") {
+        ASSERT_TRUE(QDir().mkpath(output));
+    } else if (*c.existing != '\0') {
+        QFile file(output);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.existing);
+    }
+    QStringList arguments;
+    for (const QString& argument : c.arguments) {
+        arguments << (argument == "IN" ? input : argument == "OUT" ? output : argument);
+    }
+    QProcess process;
+    process.setWorkingDirectory(folder.path());
+    process.start(program, arguments);
+    ASSERT_TRUE(process.waitForFinished(60000)) << process.errorString().toStdString();
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_NE(process.exitCode(), 0) << err.toStdString();
+    QString expected = QString::fromUtf8(c.message);
+    expected.replace(QStringLiteral("IN"), input).replace(QStringLiteral("OUT"), output);
+    EXPECT_TRUE(err.contains(expected))
+        << err.toStdString() << "\nlacks: " << expected.toStdString();
+}
+
+const char* const kWidePicture =
+    "P1 129 1\n"
+    "1111111111111111111111111111111111111111111111111111111111111111\n"
+    "1111111111111111111111111111111111111111111111111111111111111111\n1";
+
+INSTANTIATE_TEST_SUITE_P(
+    PlaceMarkers, ToolMessageText,
+    testing::Values(
+        ToolMessageCase{"titleTooLong",
+                        "bb-pbm2tg",
+                        {"--titel", "%1abcdefgh", "IN", "OUT"},
+                        "b.pbm",
+                        kSmallPicture,
+                        "b.dov",
+                        "",
+                        "Der Titel „%1abcdefgh“ hat 10 Zeichen; Platz ist für höchstens 8."},
+        ToolMessageCase{"titleLetterNotInCodePage",
+                        "bb-pbm2tg",
+                        {"--titel", "%1Ω%2", "IN", "OUT"},
+                        "b.pbm",
+                        kSmallPicture,
+                        "b.dov",
+                        "",
+                        "Das Zeichen „Ω“ im Titel „%1Ω%2“ gibt es im Zeichensatz Windows-1252 "
+                        "nicht."},
+        ToolMessageCase{"stamp",
+                        "bb-pbm2tg",
+                        {"--stempel", "%1.%2", "IN", "OUT"},
+                        "b.pbm",
+                        kSmallPicture,
+                        "b.dov",
+                        "",
+                        "Der Stempel „%1.%2“ ist nicht von der Form TT.MM.JJ (drei zweistellige "
+                        "Zahlen)."},
+        ToolMessageCase{"orientation",
+                        "bb-pbm2tg",
+                        {"--lage", "%1", "IN", "OUT"},
+                        "b.pbm",
+                        kSmallPicture,
+                        "b.dov",
+                        "",
+                        "Die Lage „%1“ ist kein einzelnes Zeichen aus Windows-1252; H steht für "
+                        "aufrecht."},
+        ToolMessageCase{"rowBytes",
+                        "bb-pbm2tg",
+                        {"--zeilenbytes", "%2%1", "IN", "OUT"},
+                        "b.pbm",
+                        kSmallPicture,
+                        "b.dov",
+                        "",
+                        "Die Zahl der Bytes je Zeile „%2%1“ ist keine ganze Zahl von 1 bis 255."},
+        ToolMessageCase{"outputKind",
+                        "bb-pbm2tg",
+                        {"IN", "OUT"},
+                        "b.pbm",
+                        kSmallPicture,
+                        "b%1.png",
+                        "",
+                        "Die Ausgabe „OUT“ endet nicht auf dov, arb, sty, kle oder kif; der "
+                        "Betrachter zeigt sie so nicht an."},
+        ToolMessageCase{"inputTooLarge",
+                        "bb-pbm2tg",
+                        {"IN", "OUT"},
+                        "%2.pbm",
+                        kHugeInput,
+                        "b.dov",
+                        "",
+                        "Die Datei „IN“ ist größer als 64 MiB; so große Bilder fasst keine "
+                        "Textgrafik."},
+        ToolMessageCase{"notAPicture",
+                        "bb-pbm2tg",
+                        {"IN", "OUT"},
+                        "%2.pbm",
+                        "P7",
+                        "b.dov",
+                        "",
+                        "Die Datei „IN“ ist kein lesbares PBM-Bild. Sie beginnt nicht mit „P1“ "
+                        "oder „P4“"},
+        ToolMessageCase{"tooWide",
+                        "bb-pbm2tg",
+                        {"IN", "OUT"},
+                        "%2.pbm",
+                        kWidePicture,
+                        "%1.arb",
+                        "",
+                        "Aus „IN“ lässt sich „OUT“ nicht machen. Das Bild ist 129 Punkte breit; "
+                        "eine Datei der Art „arb“ fasst je Zeile nur 128 Punkte."},
+        ToolMessageCase{"outputExists",
+                        "bb-pbm2tg",
+                        {"IN", "OUT"},
+                        "b.pbm",
+                        kSmallPicture,
+                        "%1.dov",
+                        "alt",
+                        "Die Datei „OUT“ ist schon vorhanden und bleibt, wie sie ist. Mit --force "
+                        "wird sie ersetzt."},
+        ToolMessageCase{"outputIsAFolder",
+                        "bb-pbm2tg",
+                        {"IN", "OUT"},
+                        "b.pbm",
+                        kSmallPicture,
+                        "%1.dov",
+                        "/",
+                        "Unter dem Namen „OUT“ steht ein Ordner; er bleibt, wie er ist."},
+        ToolMessageCase{"missingGraphic",
+                        "bb-tg2png",
+                        {"IN", "OUT"},
+                        "%2.dov",
+                        nullptr,
+                        "%1.png",
+                        "",
+                        "Die Datei „IN“ kann nicht geöffnet werden. Die Datei ist nicht "
+                        "vorhanden."},
+        ToolMessageCase{"thumbnailSize",
+                        "bildbetrachter-thumbnailer",
+                        {"-s", "%1", "IN", "OUT"},
+                        "b.dov",
+                        nullptr,
+                        "b.png",
+                        "",
+                        "Die Größe „%1“ ist keine ganze Zahl von 1 bis "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- The bundled samples ----------------------------------------------------------------------
 
 TEST(Samples, everySampleReadsAndPreviewsWithinTheSurface) {

@@ -1,3 +1,4 @@
+#include "messages/outputmessages.h"
 #include "output/pdfoutputpath.h"
 #include "support/fixturefolder.h"
 #include "support/smallfilesystem.h"
@@ -46,7 +47,7 @@ TEST_P(PdfOutputPathSave, takesTheFirstFreeNameAndLeavesExistingFilesAlone) {
 
     const auto saved = PdfOutputPath::save(
         PdfOutputPath::forPicture(folder.path(), QString::fromUtf8(c.pictureFile)), "neu");
-    ASSERT_TRUE(saved) << saved.error().message.toStdString();
+    ASSERT_TRUE(saved) << OutputMessages::text(saved.error().note).toStdString();
     EXPECT_EQ(saved.value(), QDir(folder.path()).absoluteFilePath(QString::fromUtf8(c.chosen)));
 
     EXPECT_EQ(contentOf(QDir(folder.path()).filePath(QString::fromUtf8(c.chosen))), "neu");
@@ -139,7 +140,7 @@ TEST(PdfOutputPath, aPictureNameTooLongForAPdfNameIsSavedShortened) {
     folder.write(QString(248, u'a') + ".do.pdf", "alt");
     const auto saved =
         PdfOutputPath::save(PdfOutputPath::forPicture(folder.path(), "/daten/" + k252), "neu");
-    ASSERT_TRUE(saved) << saved.error().message.toStdString();
+    ASSERT_TRUE(saved) << OutputMessages::text(saved.error().note).toStdString();
     EXPECT_EQ(QFileInfo(saved.value()).fileName(), QString(247, u'a') + " (2).pdf");
     EXPECT_EQ(contentOf(saved.value()), "neu");
     EXPECT_EQ(contentOf(folder.filePath(QString(248, u'a') + ".do.pdf")), "alt");
@@ -163,7 +164,7 @@ TEST_P(PdfOutputPathUnwritable, namesTheFolderAndTheReasonAndCreatesNothing) {
     const auto saved =
         PdfOutputPath::save(PdfOutputPath::forPicture(folder, "/daten/Bild.dov"), "neu");
     ASSERT_FALSE(saved);
-    const QString& message = saved.error().message;
+    const QString message = OutputMessages::text(saved.error().note);
     EXPECT_TRUE(message.contains(QStringLiteral("„%1“").arg(QDir(folder).absolutePath())))
         << message.toStdString();
     EXPECT_TRUE(message.contains(QString::fromUtf8(GetParam().reason))) << message.toStdString();
@@ -182,7 +183,7 @@ TEST(PdfOutputPath, replaceTakesTheNameOfAnExistingFile) {
     FixtureFolder folder;
     const QString path = folder.write("gewaehlt.pdf", "alt");
     const auto replaced = PdfOutputPath::replace(path, "neu");
-    ASSERT_TRUE(replaced) << replaced.error().message.toStdString();
+    ASSERT_TRUE(replaced) << OutputMessages::text(replaced.error().note).toStdString();
     EXPECT_EQ(replaced.value(), QFileInfo(path).absoluteFilePath());
     EXPECT_EQ(contentOf(path), "neu");
     EXPECT_EQ(entriesOf(folder.path()), QStringList{"gewaehlt.pdf"});
@@ -215,7 +216,7 @@ TEST_P(PdfOutputPathFullDisk, saysTheDiskIsFullAndLeavesTheOldFile) {
     const auto written =
         GetParam().replacing ? PdfOutputPath::replace(old, pdf) : PdfOutputPath::save(old, pdf);
     ASSERT_FALSE(written);
-    const QString& message = written.error().message;
+    const QString message = OutputMessages::text(written.error().note);
     EXPECT_TRUE(message.startsWith(QString::fromUtf8(GetParam().opening))) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("Auf dem Datenträger ist kein Platz mehr.")))
         << message.toStdString();

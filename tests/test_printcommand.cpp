@@ -122,8 +122,9 @@ testing::AssertionResult endedAs(const PrintResult& result, Status status) {
                << "stopped: " << PrintMessages::message(result.error(), QString()).toStdString();
     }
     if (result.value().status != status) {
-        return testing::AssertionFailure() << "status " << static_cast<int>(result.value().status)
-                                           << ": " << result.value().message.toStdString();
+        return testing::AssertionFailure()
+               << "status " << static_cast<int>(result.value().status) << ": "
+               << PrintMessages::outcome(result.value()).toStdString();
     }
     return testing::AssertionSuccess();
 }
@@ -1219,7 +1220,8 @@ TEST_P(PrintCommandDialogCancel, endsThePrintBeforeAnythingIsDrawn) {
     const PrintResult result =
         PrintCommand::run(c.kind, request(QStringLiteral("AB")), selection.picture, true, printer);
     ASSERT_TRUE(endedAs(result, Status::Discarded));
-    EXPECT_EQ(result.value().message, QStringLiteral("Der Druck wurde abgebrochen."));
+    EXPECT_EQ(PrintMessages::outcome(result.value()),
+              QStringLiteral("Der Druck wurde abgebrochen."));
     Calls expected = setup(QStringLiteral("10"), false, false, c.e);
     expected.push_back(QStringLiteral("ShowPrinter"));
     expected.push_back(QStringLiteral("KillDoc"));

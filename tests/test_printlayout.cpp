@@ -1,3 +1,4 @@
+#include "messages/printmessages.h"
 #include "output/qtprintersurface.h"
 #include "printing/printcommand.h"
 #include "printing/printlayout.h"
@@ -163,7 +164,7 @@ TEST_P(PrintLayoutOnPaper, keepsLettersAndCaptionsInsideTheirCards) {
                                           picture, false, surface, {}, &report);
     ASSERT_TRUE(result);
     ASSERT_EQ(result.value().status, PrinterSurface::Outcome::Status::SavedAsPdf)
-        << result.value().message.toStdString();
+        << PrintMessages::shown(result, QString()).text.toStdString();
 
     // The picture's own page: 8 × 17 = 136 units wide, or its rows where more.
     const std::int64_t copies = c.kind == Kind::SingleSheet ? 1 : 2;

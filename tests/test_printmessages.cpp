@@ -1,15 +1,18 @@
-// What the user is told of a print: the preview's facts line, and the messages with typed texts
-// and file names as they are.
+// What the user is told of a print: what the window tells once a print is over and whether it
+// warns, the preview's facts line, and the messages with typed texts and file names as they are.
 
 #include "messages/printmessages.h"
 #include "printing/letterfit.h"
 #include "printing/printcommand.h"
+#include "printing/printnote.h"
 #include "printing/printreport.h"
 #include "printing/printrequest.h"
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
 #include "support/printers.h"
 #include "support/recordingprintersurface.h"
+
+#include <QString>
 
 #include <gtest/gtest.h>
 
@@ -155,5 +158,60 @@ TEST(PrintMessageText, anUnknownSystemErrorKeepsItsNumberAndText) {
                                           "werden. Systemfehler 4095 (")))
         << message.toStdString();
 }
+
+using Outcome = PrinterSurface::Outcome;
+using Status = Outcome::Status;
+using NoteKind = PrintNote::Kind;
+
+PrintNote note(NoteKind kind, const QString& printer = {}, const QString& path = {}, int job = 0) {
+    PrintNote made(kind, printer);
+    made.path = path;
+    made.job = job;
+    return made;
+}
+
+struct ShownCase {
+    const char* name;
+    Result<Outcome, PrintProblem> result;
+    /// Empty: no box at all.
+    QString text;
+    bool warning;
+};
+
+class PrintMessagesShown : public testing::TestWithParam<ShownCase> {};
+
+TEST_P(PrintMessagesShown, tellsWhatBecameOfThePrint) {
+    const ShownCase& c = GetParam();
+    const PrintMessages::Shown shown = PrintMessages::shown(c.result, QStringLiteral("/b/%1.dov"));
+    EXPECT_EQ(shown.text, c.text);
+    EXPECT_EQ(shown.warning, c.warning);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, PrintMessagesShown,
+    testing::Values(
+        ShownCase{
+            "handedOver",
+            Outcome{Status::Printed, note(NoteKind::JobHanded, QStringLiteral("Büro %1"), {}, 7)},
+            QStringLiteral("Der Druckauftrag Nr. 7 wurde an den Drucker „Büro %1“ übergeben."),
+            false},
+        ShownCase{"printedSilently", Outcome{Status::Printed, {}}, {}, false},
+        ShownCase{"savedAsPdf",
+                  Outcome{Status::SavedAsPdf,
+                          note(NoteKind::SavedAsPdf, {}, QStringLiteral("/b/%1.pdf"))},
+                  QStringLiteral("Der Ausdruck wurde als PDF-Datei „/b/%1.pdf“ gespeichert."),
+                  false},
+        ShownCase{"cancelledInTheDialog", Outcome{Status::Discarded, note(NoteKind::Cancelled)},
+                  QStringLiteral("Der Druck wurde abgebrochen."), false},
+        ShownCase{"cancelledInTheProgress", Outcome{Status::Discarded, {}}, {}, false},
+        ShownCase{"failed",
+                  Outcome{Status::Failed, note(NoteKind::PrinterStopped, QStringLiteral("bb-pdf"))},
+                  QStringLiteral("Der Drucker „bb-pdf“ ist angehalten. Es wurde nichts gedruckt."),
+                  true},
+        ShownCase{"stoppedBeforeThePrinter", PrintProblem{},
+                  QStringLiteral("Es ist keine Bilddatei ausgewählt. Bitte zuerst eine Datei in "
+                                 "der Liste anklicken."),
+                  true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

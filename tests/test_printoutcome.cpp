@@ -86,10 +86,17 @@ TEST_P(WindowPrintOutcome, tellsWhatBecameOfThePrint) {
 const QString kHanded =
     QStringLiteral("Der Druckauftrag Nr. 12 wurde an den Drucker „Büro %1“ übergeben.");
 
+/// Job 12 handed to the queue "Büro %1".
+PrintNote handed() {
+    PrintNote note(PrintNote::Kind::JobHanded, QStringLiteral("Büro %1"));
+    note.job = 12;
+    return note;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Ends, WindowPrintOutcome,
     testing::Values(
-        OutcomeCase{"handedOver", false, true, {Outcome::Status::Printed, kHanded}, kHanded},
+        OutcomeCase{"handedOver", false, true, {Outcome::Status::Printed, handed()}, kHanded},
         OutcomeCase{"printedSilently", false, true, {Outcome::Status::Printed, {}}, std::nullopt},
         OutcomeCase{"cancelledInTheDialog",
                     true,
@@ -97,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {Outcome::Status::Printed, {}},
                     QStringLiteral("Der Druck wurde abgebrochen.")},
         OutcomeCase{
-            "handedOverAfterTheDialog", true, true, {Outcome::Status::Printed, kHanded}, kHanded},
+            "handedOverAfterTheDialog", true, true, {Outcome::Status::Printed, handed()}, kHanded},
         OutcomeCase{
             "discardedSilently", false, true, {Outcome::Status::Discarded, {}}, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });

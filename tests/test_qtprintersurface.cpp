@@ -1,3 +1,4 @@
+#include "messages/outputmessages.h"
 #include "output/cupsjob.h"
 #include "output/cupslibrary.h"
 #include "output/printerchoice.h"
@@ -9,6 +10,7 @@
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
 #include "support/processprobe.h"
+#include "support/resulttexts.h"
 #include "support/smallfilesystem.h"
 
 #include "support/printers.h"
@@ -55,6 +57,8 @@
 #include <vector>
 
 namespace {
+
+using ResultTexts::said;
 
 using testcases::PrintTo;
 
@@ -128,7 +132,7 @@ public:
     }
     std::vector<Letter> finish() {
         const auto outcome = surface_.EndDoc();
-        EXPECT_EQ(outcome.status, Status::SavedAsPdf) << outcome.message.toStdString();
+        EXPECT_EQ(outcome.status, Status::SavedAsPdf) << said(outcome).toStdString();
         return lettersOf(path_);
     }
 
@@ -564,7 +568,7 @@ TEST(QtPrinterSurface, endDocWithoutAnyOutputSaysThereIsNothingAndWritesNothing)
     PdfPrint print;
     const auto outcome = print.surface().EndDoc();
     EXPECT_EQ(outcome.status, Status::Failed);
-    EXPECT_FALSE(outcome.message.isEmpty());
+    EXPECT_FALSE(said(outcome).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(print.path()));
 }
 
@@ -661,8 +665,7 @@ TEST(QtPrinterSurface, aScaleWithoutAreaFailsTheDocumentAndEndDocSaysSo) {
     ASSERT_TRUE(surface.failure().has_value());
     const auto outcome = surface.EndDoc();
     EXPECT_EQ(outcome.status, Status::Failed);
-    EXPECT_TRUE(outcome.message.contains(QStringLiteral("Maßstab")))
-        << outcome.message.toStdString();
+    EXPECT_TRUE(said(outcome).contains(QStringLiteral("Maßstab"))) << said(outcome).toStdString();
     EXPECT_FALSE(QFileInfo::exists(print.path()));
     EXPECT_EQ(surface.failure(), std::nullopt);
 }
@@ -679,8 +682,8 @@ TEST(QtPrinterSurface, aScaleOrPageThatChangesAfterTheFirstLettersIsCheckedForTh
     surface.Scale(0, 0, 0, 22);
     print.printAt(3, 1, QStringLiteral("C"));
     ASSERT_TRUE(surface.failure().has_value());
-    EXPECT_TRUE(surface.failure()->contains(QStringLiteral("Maßstab")))
-        << surface.failure()->toStdString();
+    EXPECT_TRUE(said(*surface.failure()).contains(QStringLiteral("Maßstab")))
+        << said(*surface.failure()).toStdString();
     EXPECT_EQ(surface.EndDoc().status, Status::Failed);
 
     // A grid of 1000 × 1002 cells fits A4 at 1200 dpi; at 72 dpi a cell is smaller than a dot.
@@ -691,8 +694,8 @@ TEST(QtPrinterSurface, aScaleOrPageThatChangesAfterTheFirstLettersIsCheckedForTh
     surface.setPageLayout(testLayout());
     print.printAt(2, 1, QStringLiteral("B"));
     ASSERT_TRUE(surface.failure().has_value());
-    EXPECT_TRUE(surface.failure()->contains(QStringLiteral("Druckpunkt")))
-        << surface.failure()->toStdString();
+    EXPECT_TRUE(said(*surface.failure()).contains(QStringLiteral("Druckpunkt")))
+        << said(*surface.failure()).toStdString();
     EXPECT_EQ(surface.EndDoc().status, Status::Failed);
 }
 TEST(QtPrinterSurface, listsTheInstalledFamiliesSortedAndOnce) {
@@ -738,9 +741,9 @@ TEST(QtPrinterSurface, withoutPrinterSavesAPdfNamedAfterThePictureAndSaysWhere) 
     const auto outcome = surface.EndDoc();
     const QString saved = QDir(folder.path()).absoluteFilePath("Bild.dov (2).pdf");
     EXPECT_EQ(outcome.status, Status::SavedAsPdf);
-    EXPECT_EQ(outcome.message, QStringLiteral("Es ist kein Drucker eingerichtet. Der Ausdruck "
-                                              "wurde als PDF-Datei „%1“ gespeichert.")
-                                   .arg(saved));
+    EXPECT_EQ(said(outcome), QStringLiteral("Es ist kein Drucker eingerichtet. Der Ausdruck "
+                                            "wurde als PDF-Datei „%1“ gespeichert.")
+                                 .arg(saved));
     const auto letters = lettersOf(saved);
     ASSERT_EQ(letters.size(), 3u);
     EXPECT_EQ(letters[0].ch, u'N');
@@ -766,12 +769,12 @@ TEST(QtPrinterSurface, withoutPrinterWritesIntoThePicturesFolder) {
     printWord(surface, QStringLiteral("Hier"));
     const auto outcome = surface.EndDoc();
     QDir::setCurrent(before);
-    EXPECT_EQ(outcome.status, Status::SavedAsPdf) << outcome.message.toStdString();
+    EXPECT_EQ(outcome.status, Status::SavedAsPdf) << said(outcome).toStdString();
     EXPECT_EQ(entriesOf(pictures.path()), QStringList{"Karte.kif.pdf"});
     EXPECT_EQ(entriesOf(current.path()), QStringList());
-    EXPECT_TRUE(outcome.message.contains(
+    EXPECT_TRUE(said(outcome).contains(
         QStringLiteral("„%1“").arg(QDir(pictures.path()).absoluteFilePath("Karte.kif.pdf"))))
-        << outcome.message.toStdString();
+        << said(outcome).toStdString();
 }
 
 // Sets HOME (and with it the documents folder) for as long as it lives.
@@ -818,7 +821,7 @@ TEST(QtPrinterSurface, withoutPrinterAPictureFolderThatTakesNoFileSendsThePrintT
     surface.DocumentName(pictures.filePath(QStringLiteral("datei/Bild.dov")));
     printWord(surface, QStringLiteral("Dort"));
     const auto outcome = surface.EndDoc();
-    EXPECT_EQ(outcome.status, Status::SavedAsPdf) << outcome.message.toStdString();
+    EXPECT_EQ(outcome.status, Status::SavedAsPdf) << said(outcome).toStdString();
     const QString saved = QDir(documents).absoluteFilePath("Bild.dov.pdf");
     EXPECT_EQ(lettersOf(saved).size(), 4u);
     // Where it went and why there.
@@ -827,8 +830,8 @@ TEST(QtPrinterSurface, withoutPrinterAPictureFolderThatTakesNoFileSendsThePrintT
           QStringLiteral("„%1“").arg(pictures.filePath(QStringLiteral("datei"))),
           QStringLiteral("kein Ordner"), QStringLiteral("im Ordner für Dokumente"),
           QStringLiteral("„%1“").arg(saved)}) {
-        EXPECT_TRUE(outcome.message.contains(part))
-            << outcome.message.toStdString() << "\nlacks: " << part.toStdString();
+        EXPECT_TRUE(said(outcome).contains(part))
+            << said(outcome).toStdString() << "\nlacks: " << part.toStdString();
     }
     EXPECT_EQ(entriesOf(pictures.path()), QStringList{"datei"});
 }
@@ -852,10 +855,10 @@ TEST_P(QtPrinterSurfaceSavedName, savesEachPrintUnderTheNameItsMessageGives) {
         printWord(surface, QStringLiteral("Name"));
         const auto outcome = surface.EndDoc();
         const QString path = QDir(folder.path()).absoluteFilePath(name);
-        EXPECT_EQ(outcome.status, Status::SavedAsPdf) << outcome.message.toStdString();
-        EXPECT_EQ(outcome.message, QStringLiteral("Es ist kein Drucker eingerichtet. Der Ausdruck "
-                                                  "wurde als PDF-Datei „") +
-                                       path + QStringLiteral("“ gespeichert."));
+        EXPECT_EQ(outcome.status, Status::SavedAsPdf) << said(outcome).toStdString();
+        EXPECT_EQ(said(outcome), QStringLiteral("Es ist kein Drucker eingerichtet. Der Ausdruck "
+                                                "wurde als PDF-Datei „") +
+                                     path + QStringLiteral("“ gespeichert."));
         EXPECT_EQ(lettersOf(path).size(), 4u) << name.toStdString();
     }
     QStringList expected = c.saved;
@@ -909,14 +912,14 @@ TEST_P(QtPrinterSurfaceUnwritable, failsNamingThePlaceAndLeavesNothing) {
 
     const auto outcome = surface.EndDoc();
     EXPECT_EQ(outcome.status, Status::Failed);
-    EXPECT_TRUE(outcome.message.startsWith(QString::fromUtf8(c.opening)))
-        << outcome.message.toStdString();
-    EXPECT_TRUE(outcome.message.contains(QStringLiteral("„%1“").arg(place)))
-        << outcome.message.toStdString();
-    EXPECT_TRUE(outcome.message.contains(QStringLiteral("kein Ordner")))
-        << outcome.message.toStdString();
-    EXPECT_TRUE(outcome.message.endsWith(QStringLiteral("Es wurde nichts gedruckt.")))
-        << outcome.message.toStdString();
+    EXPECT_TRUE(said(outcome).startsWith(QString::fromUtf8(c.opening)))
+        << said(outcome).toStdString();
+    EXPECT_TRUE(said(outcome).contains(QStringLiteral("„%1“").arg(place)))
+        << said(outcome).toStdString();
+    EXPECT_TRUE(said(outcome).contains(QStringLiteral("kein Ordner")))
+        << said(outcome).toStdString();
+    EXPECT_TRUE(said(outcome).endsWith(QStringLiteral("Es wurde nichts gedruckt.")))
+        << said(outcome).toStdString();
     EXPECT_EQ(entriesOf(fixture.path()), QStringList{"datei"});
     EXPECT_EQ(surface.failure(), std::nullopt) << "the next document starts afresh";
 }
@@ -972,7 +975,7 @@ TEST(QtPrinterSurface, cancellingThePrinterDialogEndsThePrintCommandBeforeAnythi
                                           {PictureFile::fromPath(picture), 1}, true, surface);
     ASSERT_TRUE(result);
     EXPECT_EQ(result.value().status, Status::Discarded);
-    EXPECT_EQ(result.value().message, QStringLiteral("Der Druck wurde abgebrochen."));
+    EXPECT_EQ(said(result.value()), QStringLiteral("Der Druck wurde abgebrochen."));
     EXPECT_EQ(entriesOf(folder.path()), QStringList{"bild.dov"});
 }
 
@@ -1027,7 +1030,7 @@ TEST(QtPrinterSurface, aFileChosenInThePrinterDialogTakesThisPrintAndTheNextTake
         printWord(surface, QString::fromUtf8(p.word));
         const auto outcome = surface.EndDoc();
         EXPECT_EQ(outcome.status, Status::SavedAsPdf);
-        EXPECT_EQ(outcome.message, p.message);
+        EXPECT_EQ(said(outcome), p.message);
         const auto letters = lettersOf(p.file);
         ASSERT_EQ(letters.size(), 4u);
         EXPECT_EQ(letters[0].ch, QChar::fromLatin1(p.word[0]));
@@ -1051,7 +1054,7 @@ TEST(QtPrinterSurface, anExistingFileConfirmedInTheDialogIsReplacedOnceAndNeverA
 
     printWord(surface, QStringLiteral("Neu1"));
     const auto first = surface.EndDoc();
-    EXPECT_EQ(first.message,
+    EXPECT_EQ(said(first),
               QStringLiteral("Der Ausdruck wurde als PDF-Datei „%1“ gespeichert.").arg(chosen));
     ASSERT_EQ(lettersOf(chosen).size(), 4u);
 
@@ -1059,8 +1062,8 @@ TEST(QtPrinterSurface, anExistingFileConfirmedInTheDialogIsReplacedOnceAndNeverA
     printWord(surface, QStringLiteral("Neu2"));
     const auto second = surface.EndDoc();
     const QString next = folder.filePath("vorhanden (2).pdf");
-    EXPECT_TRUE(second.message.contains(QStringLiteral("„%1“").arg(next)))
-        << second.message.toStdString();
+    EXPECT_TRUE(said(second).contains(QStringLiteral("„%1“").arg(next)))
+        << said(second).toStdString();
     const auto kept = lettersOf(chosen);
     const auto added = lettersOf(next);
     ASSERT_EQ(kept.size(), 4u);
@@ -1202,12 +1205,12 @@ TEST_F(PrivateCups, printsToTheDefaultQueueEvenWhenOthersComeFirst) {
     const int before = jobCount();
     printWord(surface, QStringLiteral("Auftrag"));
     const auto outcome = surface.EndDoc();
-    EXPECT_EQ(outcome.status, Status::Printed) << outcome.message.toStdString();
+    EXPECT_EQ(outcome.status, Status::Printed) << said(outcome).toStdString();
     EXPECT_EQ(jobCount(), before + 1);
     // Handed over, not printed: the message names the printer and the job.
     const QStringList jobs = jobIds();
     ASSERT_FALSE(jobs.isEmpty());
-    EXPECT_EQ(outcome.message,
+    EXPECT_EQ(said(outcome),
               QStringLiteral("Der Druckauftrag Nr. %1 wurde an den Drucker „bb-pdf“ übergeben.")
                   .arg(jobs.last()));
 }
@@ -1226,6 +1229,8 @@ TEST_F(PrivateCups, takesTheFirstQueueWhenNoneIsTheDefault) {
 struct QueueProblemCase {
     const char* name;
     QStringList command;  // what is done to the queue "bb-pdf"
+    /// The message's opening, naming the queue, and what it says of it.
+    const char* opening;
     const char* problem;
     bool afterFirstOutput;
 };
@@ -1246,16 +1251,19 @@ TEST_P(PrivateCupsProblem, anUnusableQueueFailsNamingItAndGetsNoJob) {
         run(c.command.first(), c.command.mid(1));
     } else {
         ASSERT_TRUE(surface.failure().has_value());
-        EXPECT_TRUE(surface.failure()->contains(QStringLiteral("„bb-pdf“")));
+        EXPECT_TRUE(said(*surface.failure()).contains(QStringLiteral("„bb-pdf“")));
     }
 
     const auto outcome = surface.EndDoc();
     EXPECT_EQ(outcome.status, Status::Failed);
-    EXPECT_TRUE(outcome.message.startsWith(QStringLiteral("Der Drucker „bb-pdf“ ")))
-        << outcome.message.toStdString();
-    EXPECT_TRUE(outcome.message.contains(QString::fromUtf8(c.problem)))
-        << outcome.message.toStdString();
-    EXPECT_TRUE(outcome.message.endsWith(QStringLiteral("Es wurde nichts gedruckt.")));
+    EXPECT_TRUE(said(outcome).startsWith(QString::fromUtf8(c.opening)))
+        << said(outcome).toStdString();
+    // In the program's own words: CUPS's English is for statuses it does not know.
+    EXPECT_FALSE(said(outcome).contains(QStringLiteral("does not exist")))
+        << said(outcome).toStdString();
+    EXPECT_TRUE(said(outcome).contains(QString::fromUtf8(c.problem)))
+        << said(outcome).toStdString();
+    EXPECT_TRUE(said(outcome).endsWith(QStringLiteral("Es wurde nichts gedruckt.")));
     // A removed queue takes its old jobs with it.
     EXPECT_EQ(jobCount(), c.command.first() == QLatin1String("lpadmin") ? 0 : before);
 }
@@ -1263,12 +1271,23 @@ TEST_P(PrivateCupsProblem, anUnusableQueueFailsNamingItAndGetsNoJob) {
 INSTANTIATE_TEST_SUITE_P(
     Queues, PrivateCupsProblem,
     testing::Values(
-        QueueProblemCase{"stopped", {"cupsdisable", "bb-pdf"}, "ist angehalten", false},
         QueueProblemCase{
-            "rejecting", {"cupsreject", "bb-pdf"}, "nimmt keine Druckaufträge an", false},
-        QueueProblemCase{"stoppedWhilePrinting", {"cupsdisable", "bb-pdf"}, "ist angehalten", true},
-        QueueProblemCase{
-            "removedWhilePrinting", {"lpadmin", "-x", "bb-pdf"}, "ist nicht erreichbar", true}),
+            "stopped", {"cupsdisable", "bb-pdf"}, "Der Drucker „bb-pdf“ ", "ist angehalten", false},
+        QueueProblemCase{"rejecting",
+                         {"cupsreject", "bb-pdf"},
+                         "Der Drucker „bb-pdf“ ",
+                         "nimmt keine Druckaufträge an",
+                         false},
+        QueueProblemCase{"stoppedWhilePrinting",
+                         {"cupsdisable", "bb-pdf"},
+                         "Der Drucker „bb-pdf“ ",
+                         "ist angehalten",
+                         true},
+        QueueProblemCase{"removedWhilePrinting",
+                         {"lpadmin", "-x", "bb-pdf"},
+                         "Den Drucker „bb-pdf“ gibt es nicht mehr.",
+                         "gibt es nicht mehr",
+                         true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrivateCups, killDocSendsNoJob) {
@@ -1293,7 +1312,7 @@ TEST_F(PrivateCups, theJobCarriesCopiesSidesMediaOrientationAndColour) {
     surface.DocumentName(pictures.filePath(QStringLiteral("bbtest-optionen.dov")));
     printWord(surface, QStringLiteral("Optionen"));
     const auto outcome = surface.EndDoc();
-    ASSERT_EQ(outcome.status, Status::Printed) << outcome.message.toStdString();
+    ASSERT_EQ(outcome.status, Status::Printed) << said(outcome).toStdString();
     const QStringList jobs = jobIds();
     ASSERT_FALSE(jobs.isEmpty());
     const auto attributes = jobAttributes(jobs.last());
@@ -1426,8 +1445,8 @@ TEST_P(PrivateCupsSpool, aSpoolFolderThatTakesNoWholeDocumentFailsThePrintAndSen
     parts << QStringLiteral("„bb-pdf“") << QStringLiteral("„%1").arg(folder)
           << QStringLiteral("Es wurde nichts gedruckt.");
     for (const QString& part : parts) {
-        EXPECT_TRUE(outcome.message.contains(part))
-            << outcome.message.toStdString() << "\nlacks: " << part.toStdString();
+        EXPECT_TRUE(said(outcome).contains(part))
+            << said(outcome).toStdString() << "\nlacks: " << part.toStdString();
     }
     EXPECT_EQ(jobCount(), jobs);
     if (c.full) {
@@ -1452,10 +1471,10 @@ TEST_F(PrivateCups, aSchedulerThatIsDownIsToldAndAskedAgainAtTheNextPrint) {
     printWord(surface, QStringLiteral("Aus"));
     const auto down = surface.EndDoc();
     scheduler("start");
-    EXPECT_EQ(down.status, Status::SavedAsPdf) << down.message.toStdString();
+    EXPECT_EQ(down.status, Status::SavedAsPdf) << said(down).toStdString();
     const QString saved =
         QDir(pictures.path()).absoluteFilePath(QStringLiteral("bbtest-bild.dov.pdf"));
-    EXPECT_EQ(down.message,
+    EXPECT_EQ(said(down),
               QStringLiteral("Der Druckdienst CUPS ist nicht erreichbar („%1“). Der Ausdruck "
                              "wurde als PDF-Datei „%2“ gespeichert.")
                   .arg(qEnvironmentVariable("CUPS_SERVER"), saved));
@@ -1464,9 +1483,9 @@ TEST_F(PrivateCups, aSchedulerThatIsDownIsToldAndAskedAgainAtTheNextPrint) {
     const int before = jobCount();
     printWord(surface, QStringLiteral("Ein"));
     const auto up = surface.EndDoc();
-    EXPECT_EQ(up.status, Status::Printed) << up.message.toStdString();
-    EXPECT_TRUE(up.message.startsWith(QStringLiteral("Der Druckauftrag Nr. ")))
-        << up.message.toStdString();
+    EXPECT_EQ(up.status, Status::Printed) << said(up).toStdString();
+    EXPECT_TRUE(said(up).startsWith(QStringLiteral("Der Druckauftrag Nr. ")))
+        << said(up).toStdString();
     EXPECT_EQ(jobCount(), before + 1);
     EXPECT_EQ(surface.printer().printerName(), QStringLiteral("bb-pdf"));
 }
@@ -1531,23 +1550,23 @@ TEST_P(PrivateCupsSilent, aSchedulerThatDoesNotAnswerNeverBlocksWithoutTheProgre
                                 .arg(qEnvironmentVariable("CUPS_SERVER"));
     if (c.cancel) {
         EXPECT_FALSE(goOn);
-        EXPECT_EQ(outcome.status, Status::Discarded) << outcome.message.toStdString();
+        EXPECT_EQ(outcome.status, Status::Discarded) << said(outcome).toStdString();
         EXPECT_EQ(entriesOf(pictures.path()), QStringList());
         return;
     }
     EXPECT_TRUE(goOn);
     if (c.chosenInDialog) {
         // The printer the user chose is not swapped for a file behind the user's back.
-        EXPECT_EQ(outcome.status, Status::Failed) << outcome.message.toStdString();
-        EXPECT_EQ(outcome.message, silence + QStringLiteral(" Es wurde nichts gedruckt."));
+        EXPECT_EQ(outcome.status, Status::Failed) << said(outcome).toStdString();
+        EXPECT_EQ(said(outcome), silence + QStringLiteral(" Es wurde nichts gedruckt."));
         EXPECT_EQ(entriesOf(pictures.path()), QStringList());
         return;
     }
-    EXPECT_EQ(outcome.status, Status::SavedAsPdf) << outcome.message.toStdString();
+    EXPECT_EQ(outcome.status, Status::SavedAsPdf) << said(outcome).toStdString();
     const QString saved =
         QDir(pictures.path()).absoluteFilePath(QStringLiteral("bbtest-bild.dov.pdf"));
     EXPECT_EQ(
-        outcome.message,
+        said(outcome),
         silence + QStringLiteral(" Der Ausdruck wurde als PDF-Datei „%1“ gespeichert.").arg(saved));
     EXPECT_EQ(lettersOf(saved).size(), 5u);
 }
@@ -1577,7 +1596,7 @@ TEST_F(PrivateCups, aCancelWhileTheJobIsSentCancelsItInTheQueue) {
     ::close(pipeEnds[1]);
     EXPECT_TRUE(handed.cancelled);
     EXPECT_EQ(handed.job, 0);
-    EXPECT_EQ(handed.error, QString());
+    EXPECT_EQ(handed.error, std::nullopt);
 
     // The job that was begun ends cancelled (IPP job-state 7), never printed.
     QString begun;
@@ -1619,8 +1638,8 @@ TEST(QtPrinterSurface, withoutPrinterTheDialogOffersThePicturesNameAndKeepsTheRu
         printWord(surface, QStringLiteral("Neu"));
         const auto outcome = surface.EndDoc();
         EXPECT_EQ(outcome.status, Status::SavedAsPdf) << accept;
-        EXPECT_TRUE(outcome.message.contains(QStringLiteral("Bild.dov (3).pdf")))
-            << outcome.message.toStdString();
+        EXPECT_TRUE(said(outcome).contains(QStringLiteral("Bild.dov (3).pdf")))
+            << said(outcome).toStdString();
         EXPECT_EQ(lettersOf(folder.filePath("Bild.dov (3).pdf")).size(), 3u) << accept;
         QFile between(folder.filePath("Bild.dov (2).pdf"));
         ASSERT_TRUE(between.open(QIODevice::ReadOnly));
@@ -1631,7 +1650,9 @@ TEST(QtPrinterSurface, withoutPrinterTheDialogOffersThePicturesNameAndKeepsTheRu
 }
 
 TEST(PrinterStatus, aPrinterWithoutANameIsNeverTakenForTheDefaultQueue) {
-    EXPECT_EQ(PrinterStatus::problem(QString()), QStringLiteral("Es ist kein Drucker ausgewählt."));
+    const auto problem = PrinterStatus::problem(QString());
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_EQ(OutputMessages::text(*problem), QStringLiteral("Es ist kein Drucker ausgewählt."));
 }
 
 struct CommandCase {
@@ -1659,7 +1680,7 @@ TEST_P(QtPrinterSurfaceCommand, putsTheGridAndTheCaptionsWhereTheCommandSays) {
                                QStringLiteral("6"), QStringLiteral("normal")};
     const auto result = PrintCommand::run(c.kind, request, picture, false, print.surface());
     ASSERT_TRUE(result) << static_cast<int>(result.error().kind);
-    ASSERT_EQ(result.value().status, Status::SavedAsPdf) << result.value().message.toStdString();
+    ASSERT_EQ(result.value().status, Status::SavedAsPdf) << said(result.value()).toStdString();
     // The command named the document after the picture.
     EXPECT_EQ(pdfTitle(print.path()), QStringLiteral("bild.dov"));
 
@@ -1811,7 +1832,7 @@ TEST(QtPrinterSurface, linesAppearInThePdf) {
     PdfPrint print;
     drawCross(print.surface());
     const auto outcome = print.surface().EndDoc();
-    ASSERT_EQ(outcome.status, Status::SavedAsPdf) << outcome.message.toStdString();
+    ASSERT_EQ(outcome.status, Status::SavedAsPdf) << said(outcome).toStdString();
     expectCross(renderedPage(print.path(), 72));
 }
 
@@ -1858,7 +1879,7 @@ TEST(QtPrinterSurface, onAGivenPrinterPaintsTheDocumentThereAndNowhereElse) {
         drawCross(surface);
         const auto outcome = surface.EndDoc();
         EXPECT_EQ(outcome.status, Status::Printed);
-        EXPECT_EQ(outcome.message, QString());
+        EXPECT_EQ(said(outcome), QString());
     }
     QDir::setCurrent(before);
     EXPECT_EQ(dialogs, 0);
@@ -1884,7 +1905,7 @@ TEST(QtPrinterSurface, aPreviewWidgetShowsTheDocumentAsOnePage) {
     });
     preview.updatePreview();
     ASSERT_EQ(outcomes.size(), 1u);
-    EXPECT_EQ(outcomes[0].status, Status::Printed) << outcomes[0].message.toStdString();
+    EXPECT_EQ(outcomes[0].status, Status::Printed) << said(outcomes[0]).toStdString();
     EXPECT_EQ(preview.pageCount(), 1);
 }
 
@@ -2011,7 +2032,7 @@ TEST_P(QtPrinterSurfaceGridSize, refusesAGridWhoseCellsAreSmallerThanADot) {
         return;
     }
     ASSERT_TRUE(surface.failure().has_value());
-    const QString message = *surface.failure();
+    const QString message = said(*surface.failure());
     const QLocale german(QLocale::German, QLocale::Germany);
     for (const QString& part :
          {QStringLiteral("Das Bild „/daten/dicht%1.dov“ ist zu groß für eine Seite: "),
@@ -2025,7 +2046,7 @@ TEST_P(QtPrinterSurfaceGridSize, refusesAGridWhoseCellsAreSmallerThanADot) {
     }
     const auto outcome = surface.EndDoc();
     EXPECT_EQ(outcome.status, Status::Failed);
-    EXPECT_EQ(outcome.message, message);
+    EXPECT_EQ(said(outcome), message);
     EXPECT_FALSE(QFileInfo::exists(print.path()));
 }
 
@@ -2088,8 +2109,8 @@ TEST_P(QtPrinterSurfaceMemory, aPrintStaysWithinItsBoundWhateverTheFile) {
         const auto result = PrintCommand::run(
             c.kind, request, {PictureFile::fromPath(picture), extent}, false, surface);
         if (!result)
-            return ("problem:" + result.error().printerMessage).toUtf8();
-        return ("outcome:" + result.value().message).toUtf8();
+            return ("problem:" + said(result.error().printer)).toUtf8();
+        return ("outcome:" + said(result.value())).toUtf8();
     });
     ASSERT_TRUE(child.ran) << child.problem.toStdString();
     EXPECT_TRUE(QString::fromUtf8(child.output).contains(QString::fromUtf8(c.expected)))
@@ -2135,7 +2156,7 @@ TEST(QtPrinterSurface, aCancelWhileTheDocumentEndsDiscardsIt) {
     surface.setProgress({});
     EXPECT_GT(asked, 0);
     EXPECT_EQ(outcome.status, Status::Discarded);
-    EXPECT_EQ(outcome.message, QString());
+    EXPECT_EQ(said(outcome), QString());
     EXPECT_FALSE(QFileInfo::exists(print.path()));
 
     // The next document is not cancelled.
@@ -2156,7 +2177,7 @@ TEST(QtPrinterSurface, aFullDiskIsNamedInGerman) {
     printWord(surface, QStringLiteral("Voll"));
     const auto outcome = surface.EndDoc();
     EXPECT_EQ(outcome.status, Status::Failed);
-    EXPECT_EQ(outcome.message,
+    EXPECT_EQ(said(outcome),
               QStringLiteral("Die PDF-Datei „%1“ kann nicht geschrieben werden. Auf dem "
                              "Datenträger ist kein Platz mehr. Es wurde nichts gedruckt.")
                   .arg(path));
@@ -2166,10 +2187,12 @@ TEST(QtPrinterSurface, aFullDiskIsNamedInGerman) {
 TEST(CupsLibrary, aLibraryThatCannotBeLoadedIsNamedInGerman) {
     const auto loaded = CupsLibrary::load("libcups-gibt-es-nicht.so.2");
     ASSERT_FALSE(loaded);
-    EXPECT_TRUE(loaded.error().startsWith(
-        QStringLiteral("Die Druckbibliothek libcups lässt sich nicht laden (")))
-        << loaded.error().toStdString();
-    EXPECT_TRUE(loaded.error().contains(QStringLiteral("libcups-gibt-es-nicht.so.2")));
+    EXPECT_TRUE(
+        OutputMessages::text(loaded.error())
+            .startsWith(QStringLiteral("Die Druckbibliothek libcups lässt sich nicht laden (")))
+        << OutputMessages::text(loaded.error()).toStdString();
+    EXPECT_TRUE(OutputMessages::text(loaded.error())
+                    .contains(QStringLiteral("libcups-gibt-es-nicht.so.2")));
 }
 
 // libcups and the libraries it needs come with the first print, not with every start.

@@ -3,6 +3,7 @@
 #include "format/safefile.h"
 #include "messages/commandlinemessages.h"
 #include "messages/filemessages.h"
+#include "messages/toolmessages.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -37,6 +38,7 @@ QString namesAndValue(const QCommandLineOption& option) {
 namespace CommandLine {
 
 QCommandLineOption helpOption() {
+    // A help text: it stays with the option.
     return QCommandLineOption(
         {QStringLiteral("h"), QStringLiteral("hilfe"), QStringLiteral("help")},
         QStringLiteral("diese Hilfe zeigen"));
@@ -82,15 +84,11 @@ std::optional<QString> writeOutput(const QString& path, QByteArrayView data, boo
     if (error == EEXIST || error == EISDIR) {
         struct stat info {};
         if (::lstat(nativePath.constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
-            return QStringLiteral("Unter dem Namen „%1“ steht ein Ordner; er bleibt, wie er ist.")
-                .arg(path);
+            return ToolMessages::folderInTheWay(path);
         }
     }
     if (error == EEXIST) {
-        return QStringLiteral(
-                   "Die Datei „%1“ ist schon vorhanden und bleibt, wie sie ist. Mit --force wird "
-                   "sie ersetzt.")
-            .arg(path);
+        return ToolMessages::outputExists(path);
     }
     return FileMessages::message(written.error(), path);
 }

@@ -4,6 +4,7 @@
 #include "format/fileerror.h"
 #include "format/pagebuffer.h"
 #include "messages/filemessages.h"
+#include "messages/toolmessages.h"
 #include "pbmimage.h"
 #include "textgraphicwriter.h"
 
@@ -26,6 +27,7 @@ namespace {
 
 constexpr qint64 kMaxInputBytes = 64 * 1024 * 1024;
 
+// Part of the help text: what the tool does.
 const char* const kAbout =
     R"(Wandelt ein PBM-Bild (Netpbm-Bitmap, Form P1 oder P4) in eine Textgrafik um.
 Die letzten drei Zeichen der Ausgabe bestimmen die Art, genau wie im Betrachter:
@@ -35,6 +37,7 @@ Die letzten drei Zeichen der Ausgabe bestimmen die Art, genau wie im Betrachter:
                                                 fortlaufend, höchstens 2040 Punkte breit
 )";
 
+// Part of the help text: how the output is written.
 const char* const kAfterOptions =
     R"(Die Ausgabe wird erst in eine temporäre Datei daneben geschrieben und dann umbenannt;
 eine vorhandene Datei bleibt ohne --force unverändert.
@@ -50,9 +53,7 @@ void printError(const QString& text) {
 
 int usageError(const QString& text) {
     printError(text);
-    CommandLine::write(
-        stderr,
-        QStringLiteral("Mit „%1 --hilfe“ erscheint eine Übersicht der Optionen.\n").arg(program()));
+    CommandLine::write(stderr, ToolMessages::helpHint(program()) + QLatin1Char('\n'));
     return 2;
 }
 
@@ -72,10 +73,7 @@ std::optional<QByteArray> readInput(const QString& path, QString* error) {
         return std::nullopt;
     }
     if (info.st_size > kMaxInputBytes) {
-        *error = QStringLiteral(
-                     "Die Datei „%1“ ist größer als 64 MiB; so große Bilder fasst "
-                     "keine Textgrafik.")
-                     .arg(path);
+        *error = ToolMessages::inputTooLarge(path, true);
         ::close(fd);
         return std::nullopt;
     }
@@ -98,7 +96,7 @@ std::optional<QByteArray> readInput(const QString& path, QString* error) {
         }
         bytes.append(reinterpret_cast<const char*>(buffer.data()), n);
         if (bytes.size() > kMaxInputBytes) {
-            *error = QStringLiteral("Die Datei „%1“ ist größer als 64 MiB.").arg(path);
+            *error = ToolMessages::inputTooLarge(path, false);
             ::close(fd);
             return std::nullopt;
         }
@@ -112,6 +110,7 @@ std::optional<QByteArray> readInput(const QString& path, QString* error) {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
 
+    // help texts begin: the options and what they do
     const QCommandLineOption titleOption(
         {QStringLiteral("t"), QStringLiteral("titel")},
         QStringLiteral("Titel, höchstens 8 Zeichen aus Windows-1252 (Vorgabe: leer)"),
@@ -136,6 +135,7 @@ int main(int argc, char* argv[]) {
         QStringLiteral("N"));
     const QCommandLineOption forceOption({QStringLiteral("f"), QStringLiteral("force")},
                                          QStringLiteral("eine vorhandene Ausgabedatei ersetzen"));
+    // help texts end
     const QCommandLineOption helpOption = CommandLine::helpOption();
     const QList<QCommandLineOption> allOptions = {titleOption,   stampOption,    orientationOption,
                                                   uprightOption, rowBytesOption, forceOption,
@@ -165,9 +165,7 @@ int main(int argc, char* argv[]) {
         const QString value = parser.value(stampOption);
         stamp = TextGraphicWriter::parseStamp(value);
         if (!stamp) {
-            return usageError(QStringLiteral("Der Stempel „%1“ ist nicht von der Form "
-                                             "TT.MM.JJ (drei zweistellige Zahlen).")
-                                  .arg(value));
+            return usageError(ToolMessages::badStamp(value));
         }
     }
     if (parser.isSet(orientationOption)) {
@@ -175,9 +173,7 @@ int main(int argc, char* argv[]) {
         const auto byte =
             value.size() == 1 ? TextGraphicWriter::encodeCharacter(value[0]) : std::nullopt;
         if (!byte) {
-            return usageError(QStringLiteral("Die Lage „%1“ ist kein einzelnes Zeichen aus "
-                                             "Windows-1252; H steht für aufrecht.")
-                                  .arg(value));
+            return usageError(ToolMessages::badOrientation(value));
         }
         options.orientation = *byte;
     }
@@ -186,9 +182,7 @@ int main(int argc, char* argv[]) {
         bool ok = false;
         const int rowBytes = value.toInt(&ok);
         if (!ok || rowBytes < 1 || rowBytes > 255) {
-            return usageError(QStringLiteral("Die Zahl der Bytes je Zeile „%1“ ist keine "
-                                             "ganze Zahl von 1 bis 255.")
-                                  .arg(value));
+            return usageError(ToolMessages::badRowBytes(value));
         }
         options.rowBytes = rowBytes;
     }
@@ -196,18 +190,14 @@ int main(int argc, char* argv[]) {
     const QStringList files = parser.positionalArguments();
 
     if (files.size() != 2) {
-        return usageError(files.size() < 2
-                              ? QStringLiteral("Es fehlen Eingabe und Ausgabe.")
-                              : QStringLiteral("Es sind mehr als zwei Dateien angegeben."));
+        return usageError(ToolMessages::notTwoFiles(files.size() < 2));
     }
     const QString& input = files[0];
     const QString& output = files[1];
 
     options.kind = output.right(3);
     if (!TextGraphicWriter::isKnownKind(options.kind)) {
-        return usageError(QStringLiteral("Die Ausgabe „%1“ endet nicht auf dov, arb, sty, kle "
-                                         "oder kif; der Betrachter zeigt sie so nicht an.")
-                              .arg(output));
+        return usageError(ToolMessages::unknownOutputKind(output));
     }
     options.stamp = stamp.value_or(TextGraphicWriter::todayStamp());
 
@@ -219,14 +209,12 @@ int main(int argc, char* argv[]) {
     }
     const PbmReadResult picture = PbmImage::parse(*bytes);
     if (!picture.image) {
-        printError(QStringLiteral("Die Datei „%1“ ist kein lesbares PBM-Bild. %2")
-                       .arg(input, picture.error));
+        printError(ToolMessages::notAPbmPicture(input, picture.error));
         return 1;
     }
     const TextGraphicWriter::Result graphic = TextGraphicWriter::build(*picture.image, options);
     if (!graphic.ok()) {
-        printError(QStringLiteral("Aus „%1“ lässt sich „%2“ nicht machen. %3")
-                       .arg(input, output, graphic.error));
+        printError(ToolMessages::cannotConvert(input, output, graphic.error));
         return 1;
     }
     if (const auto writeError = CommandLine::writeOutput(output, graphic.bytes, force)) {

@@ -1,5 +1,7 @@
 #include "pbmimage.h"
 
+#include "messages/toolmessages.h"
+
 namespace {
 
 bool isPbmSpace(char c) {
@@ -61,22 +63,20 @@ PbmReadResult failure(const QString& text) {
     return {std::nullopt, text};
 }
 
-std::optional<int> readSide(Scanner& scanner, const QString& what, QString* error) {
+std::optional<int> readSide(Scanner& scanner, ToolMessages::Side what, QString* error) {
     bool tooLarge = false;
     const auto value = scanner.number(PbmImage::kMaxSide, &tooLarge);
     if (tooLarge) {
-        *error =
-            QStringLiteral("Die %1 ist größer als %2 Punkte.").arg(what).arg(PbmImage::kMaxSide);
+        *error = ToolMessages::sideTooLarge(what, PbmImage::kMaxSide);
         return std::nullopt;
     }
     if (!value) {
-        *error = scanner.atEnd()
-                     ? QStringLiteral("Die Datei endet, bevor die %1 angegeben ist.").arg(what)
-                     : QStringLiteral("Statt der %1 steht dort keine Zahl.").arg(what);
+        *error = scanner.atEnd() ? ToolMessages::endsBeforeSide(what)
+                                 : ToolMessages::sideNotANumber(what);
         return std::nullopt;
     }
     if (*value == 0) {
-        *error = QStringLiteral("Die %1 ist 0; ein Bild braucht mindestens einen Punkt.").arg(what);
+        *error = ToolMessages::sideIsZero(what);
         return std::nullopt;
     }
     return static_cast<int>(*value);
@@ -91,26 +91,22 @@ PbmImage::PbmImage(int width, int height)
 
 PbmReadResult PbmImage::parse(const QByteArray& bytes) {
     if (bytes.size() < 2 || bytes[0] != 'P' || (bytes[1] != '1' && bytes[1] != '4')) {
-        return failure(QStringLiteral(
-            "Sie beginnt nicht mit „P1“ oder „P4“ und ist daher kein PBM-Bild (Netpbm-Bitmap)."));
+        return failure(ToolMessages::notPbm());
     }
     const bool raw = bytes[1] == '4';
     Scanner scanner(bytes);
     scanner.advance();
     scanner.advance();
     if (!scanner.atEnd() && !isPbmSpace(scanner.peek()) && scanner.peek() != '#') {
-        return failure(
-            QStringLiteral(
-                "Auf die Kennung „P%1“ folgt kein Leerraum; sie ist daher kein PBM-Bild.")
-                .arg(raw ? 4 : 1));
+        return failure(ToolMessages::noBlankAfterMagic(raw ? 4 : 1));
     }
 
     QString error;
-    const auto width = readSide(scanner, QStringLiteral("Breite"), &error);
+    const auto width = readSide(scanner, ToolMessages::Side::Width, &error);
     if (!width) {
         return failure(error);
     }
-    const auto height = readSide(scanner, QStringLiteral("Höhe"), &error);
+    const auto height = readSide(scanner, ToolMessages::Side::Height, &error);
     if (!height) {
         return failure(error);
     }
@@ -121,16 +117,11 @@ PbmReadResult PbmImage::parse(const QByteArray& bytes) {
             for (int x = 0; x < image.width_; ++x) {
                 scanner.skipSpaceAndComments();
                 if (scanner.atEnd()) {
-                    return failure(QStringLiteral("Die Bilddaten brechen in Zeile %1 von %2 ab.")
-                                       .arg(y + 1)
-                                       .arg(image.height_));
+                    return failure(ToolMessages::dataEndsEarly(y + 1, image.height_));
                 }
                 const char c = scanner.peek();
                 if (c != '0' && c != '1') {
-                    return failure(QStringLiteral("In Zeile %1 der Bilddaten steht das Zeichen "
-                                                  "„%2“; erlaubt sind nur 0 und 1.")
-                                       .arg(y + 1)
-                                       .arg(QChar(QLatin1Char(c))));
+                    return failure(ToolMessages::badDataCharacter(y + 1, QChar(QLatin1Char(c))));
                 }
                 image.setDot(x, y, c == '1');
                 scanner.advance();
@@ -141,16 +132,14 @@ PbmReadResult PbmImage::parse(const QByteArray& bytes) {
 
     // Exactly one blank separates the height from the raw rows, which may begin with any byte.
     if (scanner.atEnd() || !isPbmSpace(scanner.peek())) {
-        return failure(QStringLiteral("Nach der Höhe fehlt der Leerraum vor den Bilddaten."));
+        return failure(ToolMessages::noBlankBeforeData());
     }
     scanner.advance();
     const qsizetype rowBytes = (image.width_ + 7) / 8;
     const qsizetype start = scanner.pos();
     const qsizetype available = bytes.size() - start;
     if (available < rowBytes * image.height_) {
-        return failure(QStringLiteral("Die Bilddaten brechen in Zeile %1 von %2 ab.")
-                           .arg(available / rowBytes + 1)
-                           .arg(image.height_));
+        return failure(ToolMessages::dataEndsEarly(available / rowBytes + 1, image.height_));
     }
     for (int y = 0; y < image.height_; ++y) {
         for (int x = 0; x < image.width_; ++x) {

@@ -3,6 +3,7 @@
 #include "format/graphicrecord.h"
 #include "format/kindtag.h"
 #include "format/windows1252.h"
+#include "messages/toolmessages.h"
 #include "pbmimage.h"
 
 #include <QDate>
@@ -41,9 +42,7 @@ std::optional<std::uint8_t> TextGraphicWriter::encodeCharacter(QChar character) 
 std::optional<std::array<std::uint8_t, 8>> TextGraphicWriter::encodeTitle(const QString& title,
                                                                           QString* error) {
     if (title.size() > 8) {
-        *error = QStringLiteral("Der Titel „%1“ hat %2 Zeichen; Platz ist für höchstens 8.")
-                     .arg(title)
-                     .arg(title.size());
+        *error = ToolMessages::titleTooLong(title);
         return std::nullopt;
     }
     std::array<std::uint8_t, 8> bytes;
@@ -51,11 +50,7 @@ std::optional<std::array<std::uint8_t, 8>> TextGraphicWriter::encodeTitle(const 
     for (qsizetype i = 0; i < title.size(); ++i) {
         const auto byte = encodeCharacter(title[i]);
         if (!byte) {
-            *error = QStringLiteral(
-                         "Das Zeichen „%1“ im Titel „%2“ gibt es im Zeichensatz "
-                         "Windows-1252 nicht.")
-                         .arg(title[i])
-                         .arg(title);
+            *error = ToolMessages::titleLetterNotInCodePage(title[i], title);
             return std::nullopt;
         }
         bytes[static_cast<std::size_t>(i)] = *byte;
@@ -92,14 +87,10 @@ std::array<std::uint8_t, 3> TextGraphicWriter::todayStamp() {
 
 TextGraphicWriter::Result TextGraphicWriter::build(const PbmImage& source, const Options& options) {
     if (!isKnownKind(options.kind)) {
-        return failure(QStringLiteral("Die Dateiart „%1“ ist unbekannt; möglich sind dov, arb, "
-                                      "sty, kle und kif.")
-                           .arg(options.kind));
+        return failure(ToolMessages::unknownKind(options.kind));
     }
     if (options.uprightOnScreen && options.orientation == 'H') {
-        return failure(QStringLiteral(
-            "Aufrecht zurückdrehen lässt sich nur ein gedrehtes Bild; mit der Lage „H“ steht es "
-            "ohnehin aufrecht."));
+        return failure(ToolMessages::uprightNeedsTurned());
     }
     QString titleError;
     const auto title = encodeTitle(options.title, &titleError);
@@ -108,47 +99,29 @@ TextGraphicWriter::Result TextGraphicWriter::build(const PbmImage& source, const
     }
 
     const PbmImage picture = options.uprightOnScreen ? source.rotatedClockwise() : source;
-    const QString turnedNote =
-        options.uprightOnScreen
-            ? QStringLiteral(
-                  " (zum Aufrechtzeigen wird es gedreht abgelegt, seine Höhe wird so "
-                  "zur Zeilenbreite)")
-            : QString();
+    const QString turnedNote = options.uprightOnScreen ? ToolMessages::turnedNote() : QString();
     const RowLayout layout = KindTag(options.kind).layout();
     const int widthBytes = (picture.width() + 7) / 8;
 
     int rowBytes = 0;
     if (layout == RowLayout::RecordRows) {
         if (picture.width() > kRecordRowDots) {
-            return failure(QStringLiteral("Das Bild ist %1 Punkte breit%2; eine Datei der Art "
-                                          "„%3“ fasst je Zeile nur %4 Punkte. Für breitere "
-                                          "Bilder eignen sich die Arten „sty“ und „kif“.")
-                               .arg(picture.width())
-                               .arg(turnedNote, options.kind)
-                               .arg(kRecordRowDots));
+            return failure(ToolMessages::tooWideForRecords(picture.width(), turnedNote,
+                                                           options.kind, kRecordRowDots));
         }
         rowBytes = options.rowBytes.value_or(GraphicRecord::kSize);
     } else {
         if (widthBytes > 255) {
-            return failure(QStringLiteral("Das Bild ist %1 Punkte breit%2; eine Zeile fasst "
-                                          "höchstens 255 Bytes, also 2040 Punkte.")
-                               .arg(picture.width())
-                               .arg(turnedNote));
+            return failure(ToolMessages::tooWideForRow(picture.width(), turnedNote));
         }
         rowBytes = options.rowBytes.value_or(widthBytes);
         if (rowBytes < widthBytes) {
-            return failure(QStringLiteral("Eine Zeile des Bildes braucht %1 Bytes%2, angegeben "
-                                          "sind nur %3 Bytes je Zeile.")
-                               .arg(widthBytes)
-                               .arg(turnedNote)
-                               .arg(rowBytes));
+            return failure(ToolMessages::rowBytesTooFew(widthBytes, turnedNote, rowBytes));
         }
     }
     // 0 would leave the viewer unable to estimate the rows (and, flowing, never end a row).
     if (rowBytes < 1 || rowBytes > 255) {
-        return failure(QStringLiteral("Die Zahl der Bytes je Zeile muss zwischen 1 und 255 "
-                                      "liegen, angegeben ist %1.")
-                           .arg(rowBytes));
+        return failure(ToolMessages::rowBytesOutOfRange(rowBytes));
     }
 
     QByteArray bytes(GraphicRecord::kSize, '\0');

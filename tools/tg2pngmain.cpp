@@ -5,6 +5,7 @@
 #include "desktop/designfont.h"
 #include "desktop/imagepicturesurface.h"
 #include "messages/previewmessages.h"
+#include "messages/toolmessages.h"
 #include "preview/preview.h"
 
 #include <QBuffer>
@@ -19,6 +20,7 @@
 
 namespace {
 
+// Part of the help text: what the tool does.
 const char* const kAbout =
     R"(Zeichnet die Vorschau einer Textgrafik, wie das Fenster sie zeigt, in ein PNG-Bild: oben die
 Kopfzeile (3495 × 255 Twips), darunter die Punkte (3495 × 3375 Twips).
@@ -42,6 +44,7 @@ int main(int argc, char* argv[]) {
     }
     QGuiApplication app(argc, argv);
 
+    // help texts begin: the options and what they do
     const QCommandLineOption twipsOption(
         QStringLiteral("twips-je-pixel"),
         QStringLiteral("N Twips ergeben ein Pixel, 1 bis 100 (Vorgabe 5, also dreimal so fein\n"
@@ -49,6 +52,7 @@ int main(int argc, char* argv[]) {
         QStringLiteral("N"), QStringLiteral("5"));
     const QCommandLineOption forceOption({QStringLiteral("f"), QStringLiteral("force")},
                                          QStringLiteral("eine vorhandene PNG-Datei ersetzen"));
+    // help texts end
     const QCommandLineOption helpOption = CommandLine::helpOption();
     const QList<QCommandLineOption> allOptions = {twipsOption, forceOption, helpOption};
 
@@ -70,7 +74,7 @@ int main(int argc, char* argv[]) {
     bool ok = false;
     const int twipsPerPixel = parser.value(twipsOption).toInt(&ok);
     if (!ok || twipsPerPixel < 1 || twipsPerPixel > 100) {
-        return fail(QStringLiteral("--twips-je-pixel braucht eine Zahl von 1 bis 100."), 2);
+        return fail(ToolMessages::twipsOutOfRange(), 2);
     }
     const bool force = parser.isSet(forceOption);
     const QStringList files = parser.positionalArguments();

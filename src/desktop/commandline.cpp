@@ -1,7 +1,7 @@
 #include "desktop/commandline.h"
 
-#include "desktop/openmessages.h"
 #include "messages/commandlinemessages.h"
+#include "messages/openmessages.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -121,12 +121,12 @@ struct Parser {
     }
 
     static QString hint(const QString& program) {
-        return QStringLiteral("Mit „%1 --help“ erscheint eine Übersicht der Aufrufe.\n")
-            .arg(program);
+        return CommandLineMessages::helpHint(program) + QLatin1Char('\n');
     }
 };
 
 QString viewerUsage() {
+    // The help text stays with the options it describes.
     return QStringLiteral(
                "Aufruf: bildbetrachter [OPTION] [DATEI|ORDNER …]\n"
                "\n"
@@ -151,6 +151,7 @@ QString viewerUsage() {
 }
 
 QString thumbnailerUsage() {
+    // The help text stays with the options it describes.
     return QStringLiteral(
                "Aufruf: bildbetrachter-thumbnailer [-s GRÖSSE] EINGABE AUSGABE.png\n"
                "\n"
@@ -228,18 +229,13 @@ Thumbnailer parseThumbnailer(const QStringList& arguments, const QString& versio
         bool isNumber = false;
         line.size = parser.parser.value(size).toInt(&isNumber);
         if (!isNumber || line.size < 1 || line.size > Thumbnailer::kLargestSize) {
-            // One arg() for both: a typed "%1" must not be taken for a place of its own.
-            return usageError(QStringLiteral("Die Größe „%1“ ist keine ganze Zahl von 1 bis %2.")
-                                  .arg(shown(parser.parser.value(size)),
-                                       QString::number(Thumbnailer::kLargestSize)));
+            return usageError(CommandLineMessages::sizeOutOfRange(shown(parser.parser.value(size)),
+                                                                  Thumbnailer::kLargestSize));
         }
     }
     const QStringList files = parser.parser.positionalArguments();
     if (files.size() != 2) {
-        return usageError(
-            QStringLiteral("Es braucht genau zwei Pfade, die Textgrafik und die PNG-Datei; "
-                           "gegeben sind %1.")
-                .arg(files.size()));
+        return usageError(CommandLineMessages::notTwoPaths(files.size()));
     }
     line.input = nativePath(files[0]);
     line.output = nativePath(files[1]);

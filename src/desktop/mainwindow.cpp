@@ -3,14 +3,15 @@
 #include "desktop/controltable.h"
 #include "desktop/designfont.h"
 #include "desktop/filelistbox.h"
-#include "desktop/openmessages.h"
 #include "desktop/picturebox.h"
 #include "desktop/printpanel.h"
 #include "desktop/printpreview.h"
 #include "desktop/progressgate.h"
 #include "messages/filemessages.h"
+#include "messages/openmessages.h"
 #include "messages/previewmessages.h"
 #include "messages/printmessages.h"
+#include "messages/windowtexts.h"
 #include "output/printerpage.h"
 #include "preview/preview.h"
 #include "preview/windowmeasures.h"
@@ -67,7 +68,7 @@ const ControlSpec kWindowControls[] = {
     // list, caption or text
     {"Label1",   Kind::Label,   {8400, 3720, 3495, 255},  false, Look::Border,  {},                {}, {}, {}},
     {"Command2", Kind::Button,  {6840, 240, 6735, 375},   true,  Look::Plain,   QColor(0, 255, 0), {}, {}, QStringLiteral("Druckdatei vorbereiten")},
-    {"Text2",    Kind::TextBox, {240, 4800, 9735, 375},   true,  Look::Centred, {},                {}, {}, QStringLiteral("Bildbetrachter zeigt Textgrafiken als Punktbild und druckt sie als Buchstabengitter")},
+    {"Text2",    Kind::TextBox, {240, 4800, 9735, 375},   true,  Look::Centred, {},                {}, {}, WindowTexts::welcome()},
     {"Command1", Kind::Button,  {10680, 4680, 2895, 375}, true,  Look::Plain,   QColor(255, 0, 0), {}, {}, QStringLiteral("&Beenden")},
 };
 // clang-format on
@@ -346,8 +347,7 @@ void MainWindow::runPreview(QListWidgetItem* item) {
     {
         // A huge file takes longer than reading a picture should: after a moment the preview
         // shows how far it has got and can be cancelled, which ends it as a failure does.
-        ProgressGate gate(this, QStringLiteral("Vorschau von „%1“ …").arg(item->text()),
-                          progressDelay_);
+        ProgressGate gate(this, WindowTexts::previewProgress(item->text()), progressDelay_);
         result = model_.preview(
             entry, *ausgabe_, *bild1_,
             [&gate](std::int64_t done, std::int64_t total) { return gate.step(done, total); });
@@ -370,32 +370,14 @@ void MainWindow::runPrint(PrintKind kind) {
     const auto result = [&] {
         // Gone before the outcome is shown: a message never sits on top of a progress dialog
         // of a print that is over.
-        ProgressGate gate(this, QStringLiteral("„%1“ wird gedruckt …").arg(picture),
-                          progressDelay_);
+        ProgressGate gate(this, WindowTexts::printProgress(picture), progressDelay_);
         return model_.print(
             kind, request, panel_->printerChoice() == 1,
             [&gate](std::int64_t done, std::int64_t total) { return gate.step(done, total); });
     }();
-    if (!result) {
-        showMessage(QMessageBox::Warning, PrintMessages::message(result.error(), picture));
-        return;
-    }
-    const PrinterSurface::Outcome& outcome = result.value();
-    switch (outcome.status) {
-        case PrinterSurface::Outcome::Status::Failed:
-            showMessage(QMessageBox::Warning, outcome.message);
-            break;
-        case PrinterSurface::Outcome::Status::SavedAsPdf:
-            showMessage(QMessageBox::Information, outcome.message);
-            break;
-        // The job handed to the printer with its number, a print cancelled in the printer
-        // dialog; a cancel in the progress dialog, which the user just saw end, says nothing.
-        case PrinterSurface::Outcome::Status::Printed:
-        case PrinterSurface::Outcome::Status::Discarded:
-            if (!outcome.message.isEmpty()) {
-                showMessage(QMessageBox::Information, outcome.message);
-            }
-            break;
+    const PrintMessages::Shown shown = PrintMessages::shown(result, picture);
+    if (!shown.text.isEmpty()) {
+        showMessage(shown.warning ? QMessageBox::Warning : QMessageBox::Information, shown.text);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "desktop/printpanel.h"
 
 #include "desktop/controltable.h"
+#include "messages/windowtexts.h"
 #include "printing/printersurface.h"
 
 #include <QAction>
@@ -113,19 +114,12 @@ void PrintPanel::makePreviewActions(QWidget* window) {
     for (QPushButton* button : {controls_.command3, controls_.command4}) {
         button->setContextMenuPolicy(Qt::ActionsContextMenu);
     }
-    controls_.command3->setToolTip(
-        QStringLiteral("Druckt das Bild auf ein Blatt. Vorschau: Strg+Umschalt+P oder über die "
-                       "rechte Maustaste."));
-    controls_.command4->setToolTip(
-        QStringLiteral("Druckt das Bild viermal, als vier Postkarten auf einem Blatt. Vorschau: "
-                       "Strg+Umschalt+K oder über die rechte Maustaste, dort auch die "
-                       "Schnittmarken."));
+    controls_.command3->setToolTip(WindowTexts::printSheetTip());
+    controls_.command4->setToolTip(WindowTexts::printPostcardsTip());
 }
 
 QString PrintPanel::label3ToolTip() {
-    return QStringLiteral(
-        "Ein Klick wechselt zwischen dem Standarddrucker und dem Druckerdialog, der vor jedem "
-        "Druck Drucker und Eigenschaften wählen lässt.");
+    return WindowTexts::printerChoiceTip();
 }
 
 bool PrintPanel::eventFilter(QObject* watched, QEvent* event) {
@@ -163,9 +157,7 @@ bool PrintPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QString PrintPanel::printerChoiceCaption(std::int16_t printerChoice) {
-    return printerChoice == 1
-               ? QStringLiteral("Der Drucker und seine Eigenschaften sind einstellbar")
-               : QStringLiteral("Es wird der Standarddrucker genutzt");
+    return WindowTexts::printerChoice(printerChoice == 1);
 }
 
 void PrintPanel::addFont(const QString& name) {

@@ -3,6 +3,7 @@
 #include "desktop/pageimageprinter.h"
 #include "desktop/printpanel.h"
 #include "messages/printmessages.h"
+#include "messages/windowtexts.h"
 #include "output/qtprintersurface.h"
 #include "printing/letterfit.h"
 #include "printing/printfont.h"
@@ -35,11 +36,10 @@ PrintPreview::PrintPreview(PrintKind kind, const PrintRequest& request, const Pr
 
     dialog_ = new QPrintPreviewDialog(printer_.get(), parent);
     dialog_->setObjectName(QStringLiteral("Druckvorschau"));
-    dialog_->setWindowTitle(QStringLiteral("Vorschau: %1 – „%2“")
-                                .arg(kind == PrintKind::SingleSheet
-                                         ? QStringLiteral("Drucken")
-                                         : QStringLiteral("Drucken 4 Postkarten"),
-                                     picture.file.selectedPath));
+    dialog_->setWindowTitle(WindowTexts::previewTitle(kind == PrintKind::SingleSheet
+                                                          ? QStringLiteral("Drucken")
+                                                          : QStringLiteral("Drucken 4 Postkarten"),
+                                                      picture.file.selectedPath));
     widget_ = dialog_->findChild<QPrintPreviewWidget*>();
 
     facts_ = new QLabel(dialog_);
@@ -125,8 +125,8 @@ void PrintPreview::paint(QPrinter* printer) {
         return;
     }
     if (result.value().status == PrinterSurface::Outcome::Status::Failed) {
-        problem_ = PrintProblem{PrintProblem::Kind::Printer, {}, {}, 0, result.value().message};
-        facts_->setText(result.value().message);
+        problem_ = PrintProblem{PrintProblem::Kind::Printer, {}, {}, 0, result.value().note};
+        facts_->setText(PrintMessages::outcome(result.value()));
         return;
     }
     problem_.reset();

@@ -50,4 +50,20 @@ QString parseError(const QCommandLineParser& parser, const QStringList& argument
         .arg(show(parser.errorText()));
 }
 
+QString helpHint(const QString& program) {
+    return QStringLiteral("Mit „%1 --help“ erscheint eine Übersicht der Aufrufe.").arg(program);
+}
+
+QString sizeOutOfRange(const QString& typed, int largest) {
+    // One arg() for both: a typed "%1" must not be taken for a place of its own.
+    return QStringLiteral("Die Größe „%1“ ist keine ganze Zahl von 1 bis %2.")
+        .arg(typed, QString::number(largest));
+}
+
+QString notTwoPaths(qsizetype count) {
+    return QStringLiteral(
+               "Es braucht genau zwei Pfade, die Textgrafik und die PNG-Datei; gegeben sind %1.")
+        .arg(count);
+}
+
 }  // namespace CommandLineMessages

@@ -18,4 +18,13 @@ QString parseError(const QCommandLineParser& parser, const QStringList& argument
                    const QStringList& valueOptions,
                    const std::function<QString(const QString&)>& shown = {});
 
+/// Where the program's help is found: "Mit „bildbetrachter --help“ erscheint …".
+QString helpHint(const QString& program);
+
+/// The thumbnailer's size `typed` is no whole number from 1 to `largest`.
+QString sizeOutOfRange(const QString& typed, int largest);
+
+/// The thumbnailer was given `count` paths instead of its input and its output.
+QString notTwoPaths(qsizetype count);
+
 }  // namespace CommandLineMessages

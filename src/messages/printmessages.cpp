@@ -1,6 +1,8 @@
 #include "messages/printmessages.h"
 
 #include "messages/filemessages.h"
+#include "messages/outputmessages.h"
+#include "printing/cutmarks.h"
 #include "printing/letterfit.h"
 #include "printing/patterntext.h"
 #include "printing/printfont.h"
@@ -37,9 +39,22 @@ QString message(const PrintProblem& problem, const QString& selectedPath) {
         case PrintProblem::Kind::Printer:
             break;
     }
-    return problem.printerMessage.isEmpty()
-               ? QStringLiteral("Der Drucker hat einen Fehler gemeldet.")
-               : problem.printerMessage;
+    const QString reported = OutputMessages::failure(problem.printer);
+    return reported.isEmpty() ? QStringLiteral("Der Drucker hat einen Fehler gemeldet.") : reported;
+}
+
+QString outcome(const PrinterSurface::Outcome& outcome) {
+    return outcome.status == PrinterSurface::Outcome::Status::Failed
+               ? OutputMessages::failure(outcome.note)
+               : OutputMessages::text(outcome.note);
+}
+
+Shown shown(const Result<PrinterSurface::Outcome, PrintProblem>& result,
+            const QString& selectedPath) {
+    if (!result)
+        return {message(result.error(), selectedPath), true};
+    return {outcome(result.value()),
+            result.value().status == PrinterSurface::Outcome::Status::Failed};
 }
 
 QString points(double value) {

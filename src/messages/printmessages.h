@@ -1,9 +1,12 @@
 #pragma once
 
+#include "format/result.h"
+#include "printing/printersurface.h"
+#include "printing/printproblem.h"
+
 #include <QString>
 
 class LetterFit;
-struct PrintProblem;
 struct PrintReport;
 
 /// The German message for a print that stopped before its document reached the printer, and
@@ -12,6 +15,19 @@ namespace PrintMessages {
 
 /// `selectedPath` names the picture where the problem is the file's.
 QString message(const PrintProblem& problem, const QString& selectedPath);
+
+/// What the window tells about a print once it is over: the text of its box and whether it
+/// warns. The text is empty where nothing is to be told: a job handed over without a note, a
+/// cancel in the progress dialog, which the user just saw end.
+struct Shown {
+    QString text;
+    bool warning = false;
+};
+Shown shown(const Result<PrinterSurface::Outcome, PrintProblem>& result,
+            const QString& selectedPath);
+
+/// The outcome's note as the user reads it; empty where it has none.
+QString outcome(const PrinterSurface::Outcome& outcome);
 
 /// The line under a print preview's page: the family that really prints, the letters' and the
 /// cells' size in points, where the letters are larger a note that they run into each other

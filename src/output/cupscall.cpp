@@ -63,7 +63,7 @@ http_t* connect(const CupsLibrary& cups, int* stop) {
 End run(const Work& work, const Progress& progress, QString* detail) {
     const auto cups = CupsLibrary::get();
     if (!cups) {
-        *detail = cups.error();
+        detail->clear();
         return End::NoLibrary;
     }
     auto shared = std::make_shared<Shared>();

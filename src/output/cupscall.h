@@ -41,7 +41,7 @@ using Work = std::function<void(const CupsLibrary& cups, http_t* http, Activity&
 enum class End {
     /// The work ran to its end.
     Done,
-    /// libcups cannot be loaded; `detail` is the German reason.
+    /// libcups cannot be loaded (CupsLibrary::get() says why).
     NoLibrary,
     /// No connection to the scheduler; `detail` names the server.
     Unreachable,

@@ -19,7 +19,7 @@ namespace {
 /// What the work hands back; shared, since a work given up on still writes into it.
 struct JobOutcome {
     int job = 0;
-    QString error;
+    std::optional<PrintNote> error;
 };
 
 QByteArray mediaOf(const QPageSize& size) {
@@ -30,18 +30,21 @@ QByteArray mediaOf(const QPageSize& size) {
            QByteArray::number(points.height(), 'f', 2) + QByteArrayLiteral("pt");
 }
 
-QString notTransferred(const CupsLibrary& cups, const QString& printerName) {
-    return QStringLiteral("Der Druckauftrag lässt sich nicht an den Drucker „%1“ übertragen (%2).")
-        .arg(printerName, cups.lastErrorText());
+/// What CUPS said last, as a note of `kind` on the printer.
+PrintNote cupsNote(PrintNote::Kind kind, const CupsLibrary& cups, const QString& printerName) {
+    PrintNote note{kind, printerName};
+    note.status = cups.lastError();
+    note.detail = cups.lastErrorText();
+    return note;
 }
 
-/// Sends the document and closes it; the error is empty on success.
-QString sendDocument(const CupsLibrary& cups, http_t* http, const QByteArray& name,
-                     const QByteArray& title, int job, int fd, CupsCall::Activity& activity,
-                     const QString& printerName) {
+/// Sends the document and closes it; nothing on success.
+std::optional<PrintNote> sendDocument(const CupsLibrary& cups, http_t* http, const QByteArray& name,
+                                      const QByteArray& title, int job, int fd,
+                                      CupsCall::Activity& activity, const QString& printerName) {
     if (cups.startDocument(http, name.constData(), job, title.constData(), CUPS_FORMAT_PDF, 1) !=
         HTTP_STATUS_CONTINUE) {
-        return notTransferred(cups, printerName);
+        return cupsNote(PrintNote::Kind::JobNotTransferred, cups, printerName);
     }
     // Page-aligned: the system copies into such a buffer at full speed.
     PageBuffer block(64 * 1024);
@@ -52,14 +55,13 @@ QString sendDocument(const CupsLibrary& cups, http_t* http, const QByteArray& na
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            return QStringLiteral("Die Druckdatei für den Drucker „%1“ lässt sich nicht lesen.")
-                .arg(printerName);
+            return PrintNote{PrintNote::Kind::SpoolUnreadable, printerName};
         }
         if (got == 0)
             break;
         if (cups.writeRequestData(http, reinterpret_cast<const char*>(block.data()),
                                   static_cast<size_t>(got)) != HTTP_STATUS_CONTINUE) {
-            return notTransferred(cups, printerName);
+            return cupsNote(PrintNote::Kind::JobNotTransferred, cups, printerName);
         }
         activity.done += got;
     }
@@ -67,8 +69,7 @@ QString sendDocument(const CupsLibrary& cups, http_t* http, const QByteArray& na
     if (activity.stop)
         return {};
     if (cups.finishDocument(http, name.constData()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        return QStringLiteral("Der Drucker „%1“ hat den Druckauftrag abgelehnt (%2).")
-            .arg(printerName, cups.lastErrorText());
+        return cupsNote(PrintNote::Kind::JobRejected, cups, printerName);
     }
     return {};
 }
@@ -146,14 +147,12 @@ Handed submit(const QString& printerName, const QString& title, int fd, qint64 s
         const int job = cups.createJob(http, name.constData(), jobTitle.constData(), count, list);
         cups.freeOptions(count, list);
         if (job == 0) {
-            outcome->error =
-                QStringLiteral("Der Drucker „%1“ nimmt den Druckauftrag nicht an (%2).")
-                    .arg(printerName, cups.lastErrorText());
+            outcome->error = cupsNote(PrintNote::Kind::JobNotAccepted, cups, printerName);
             return;
         }
         outcome->error =
             sendDocument(cups, http, name, jobTitle, job, *descriptor, activity, printerName);
-        if (!outcome->error.isEmpty() || activity.stop) {
+        if (outcome->error || activity.stop) {
             cancelJob(cups, name, job);
             return;
         }
@@ -173,9 +172,8 @@ Handed submit(const QString& printerName, const QString& title, int fd, qint64 s
         case CupsCall::End::NoLibrary:
         case CupsCall::End::Unreachable:
         case CupsCall::End::NoAnswer:
-            handed.error =
-                QStringLiteral("Der Druckauftrag für den Drucker „%1“ wurde nicht übergeben: %2")
-                    .arg(printerName, PrinterStatus::unanswered(end, detail));
+            handed.error = PrintNote{PrintNote::Kind::JobNotHandedOver, printerName};
+            handed.error->causes.push_back(PrinterStatus::unanswered(end, detail));
             break;
     }
     return handed;

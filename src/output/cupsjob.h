@@ -1,6 +1,7 @@
 #pragma once
 
 #include "format/progress.h"
+#include "printing/printnote.h"
 
 #include <QByteArray>
 #include <QList>
@@ -9,6 +10,7 @@
 #include <QPrinter>
 #include <QString>
 
+#include <optional>
 #include <utility>
 
 /// Hands a finished PDF to a CUPS queue as one job, through libcups: the job is made, the
@@ -39,9 +41,8 @@ Options optionsFor(const Choices& choices);
 struct Handed {
     /// The print system's job number; 0 when no job was handed over.
     int job = 0;
-    /// Why no job was handed over, in German, naming the printer; empty on success and when
-    /// cancelled.
-    QString error;
+    /// Why no job was handed over; nothing on success and when cancelled.
+    std::optional<PrintNote> error;
     bool cancelled = false;
 };
 

@@ -14,21 +14,25 @@ bool resolve(void* handle, const char* name, Function& function) {
     return function != nullptr;
 }
 
-QString cannotLoad(const QString& why) {
-    return QStringLiteral("Die Druckbibliothek libcups lässt sich nicht laden (%1).").arg(why);
+/// `missingFunction`: the library loaded, but lacks a function.
+PrintNote cannotLoad(const QString& why, bool missingFunction = false) {
+    PrintNote note(missingFunction ? PrintNote::Kind::LibraryIncomplete
+                                   : PrintNote::Kind::NoLibrary);
+    note.detail = why;
+    return note;
 }
 
 }  // namespace
 
-Result<const CupsLibrary*, QString> CupsLibrary::get() {
+Result<const CupsLibrary*, PrintNote> CupsLibrary::get() {
     // Loaded once; a library that failed to load is not tried again in this run.
     static std::once_flag once;
-    static const Result<const CupsLibrary*, QString>* loaded = nullptr;
-    std::call_once(once, [] { loaded = new Result<const CupsLibrary*, QString>(load(kName)); });
+    static const Result<const CupsLibrary*, PrintNote>* loaded = nullptr;
+    std::call_once(once, [] { loaded = new Result<const CupsLibrary*, PrintNote>(load(kName)); });
     return *loaded;
 }
 
-Result<const CupsLibrary*, QString> CupsLibrary::load(const char* name) {
+Result<const CupsLibrary*, PrintNote> CupsLibrary::load(const char* name) {
     // Local: its symbols never stand in for another library's.
     void* handle = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
@@ -60,8 +64,7 @@ Result<const CupsLibrary*, QString> CupsLibrary::load(const char* name) {
     if (!complete) {
         const char* error = ::dlerror();
         delete cups;
-        return cannotLoad(QStringLiteral("ihr fehlt eine Funktion: %1")
-                              .arg(error ? QString::fromLocal8Bit(error) : QString()));
+        return cannotLoad(error ? QString::fromLocal8Bit(error) : QString(), true);
     }
     return static_cast<const CupsLibrary*>(cups);
 }

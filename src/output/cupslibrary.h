@@ -1,6 +1,7 @@
 #pragma once
 
 #include "format/result.h"
+#include "printing/printnote.h"
 
 // For the types only: the functions are reached through the pointers below.
 #include <cups/cups.h>
@@ -16,11 +17,11 @@ public:
     /// The library's name as the system's loader finds it.
     static constexpr const char* kName = "libcups.so.2";
 
-    /// The print system's library, loaded on the first call; or, where it cannot be loaded, a
-    /// German text saying so and why, which the printer layer treats as "no print system".
-    static Result<const CupsLibrary*, QString> get();
+    /// The print system's library, loaded on the first call; or, where it cannot be loaded, why
+    /// (a NoLibrary note), which the printer layer treats as "no print system".
+    static Result<const CupsLibrary*, PrintNote> get();
     /// The library of that name, loaded afresh (for the tests: a name that does not exist).
-    static Result<const CupsLibrary*, QString> load(const char* name);
+    static Result<const CupsLibrary*, PrintNote> load(const char* name);
 
     decltype(&::cupsServer) server = nullptr;
     decltype(&::cupsSetServer) setServer = nullptr;

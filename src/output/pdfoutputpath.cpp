@@ -1,7 +1,6 @@
 #include "output/pdfoutputpath.h"
 
 #include "format/safefile.h"
-#include "messages/filemessages.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -30,9 +29,11 @@ bool taken(const QString& path) {
     return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
 }
 
-QString folderProblem(const QString& folder, int error) {
-    return QStringLiteral("In den Ordner „%1“ kann keine PDF-Datei geschrieben werden. %2")
-        .arg(folder, FileMessages::systemReason(error, FileMessages::Access::Write));
+PrintNote folderProblem(const QString& folder, int error) {
+    PrintNote note{PrintNote::Kind::PdfFolderNotWritable};
+    note.folder = folder;
+    note.error = error;
+    return note;
 }
 
 }  // namespace
@@ -85,10 +86,11 @@ Result<QString, Failure> save(const QString& first, QByteArrayView data) {
         if (written.error().systemError != EEXIST)
             return Failure{folderProblem(folder, written.error().systemError)};
     }
-    return Failure{
-        QStringLiteral("Im Ordner „%1“ sind alle Namen von „%2“ bis „%3“ schon vergeben.")
-            .arg(folder, QFileInfo(candidate(first, 1)).fileName(),
-                 QFileInfo(candidate(first, kMaxCandidates)).fileName())};
+    PrintNote taken{PrintNote::Kind::PdfNamesTaken};
+    taken.folder = folder;
+    taken.path = QFileInfo(candidate(first, 1)).fileName();
+    taken.otherPath = QFileInfo(candidate(first, kMaxCandidates)).fileName();
+    return Failure{taken};
 }
 
 Result<QString, Failure> replace(const QString& path, QByteArrayView data) {
@@ -97,9 +99,10 @@ Result<QString, Failure> replace(const QString& path, QByteArrayView data) {
         SafeFile::write(QFile::encodeName(absolute), data, SafeFile::Existing::Replace);
     if (written)
         return absolute;
-    return Failure{QStringLiteral("Die PDF-Datei „%1“ kann nicht geschrieben werden. %2")
-                       .arg(absolute, FileMessages::systemReason(written.error().systemError,
-                                                                 FileMessages::Access::Write))};
+    PrintNote note{PrintNote::Kind::PdfNotWritable};
+    note.path = absolute;
+    note.error = written.error().systemError;
+    return Failure{note};
 }
 
 }  // namespace PdfOutputPath

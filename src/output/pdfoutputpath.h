@@ -1,6 +1,7 @@
 #pragma once
 
 #include "format/result.h"
+#include "printing/printnote.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -24,9 +25,9 @@ QString candidate(const QString& first, int n);
 /// The first name for `first` that is free now, to show the user; only save() takes it.
 QString firstFree(const QString& first);
 
-/// Why no file was written: a German text naming the folder or file and the cause.
+/// Why no file was written: the folder or file and the cause.
 struct Failure {
-    QString message;
+    PrintNote note;
 };
 
 /// Writes `data` under the first name for `first` that is free; the full path written.

@@ -1,7 +1,6 @@
 #include "output/pdfspoolfile.h"
 
 #include "format/safefile.h"
-#include "messages/filemessages.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -17,17 +16,12 @@
 
 namespace {
 
-QString spoolFolderProblem(const QString& folder, int error) {
-    if (error == ENOENT) {
-        return QStringLiteral(
-                   "Den Ordner für Zwischendateien „%1“ gibt es nicht (die Umgebung "
-                   "nennt ihn in TMPDIR).")
-            .arg(folder);
-    }
-    return QStringLiteral(
-               "Im Ordner für Zwischendateien „%1“ lässt sich die Druckdatei nicht "
-               "anlegen. %2")
-        .arg(folder, FileMessages::systemReason(error, FileMessages::Access::Write));
+PrintNote spoolFolderProblem(const QString& folder, int error) {
+    PrintNote note{error == ENOENT ? PrintNote::Kind::SpoolFolderMissing
+                                   : PrintNote::Kind::SpoolNotCreated};
+    note.folder = folder;
+    note.error = error;
+    return note;
 }
 
 }  // namespace
@@ -38,7 +32,7 @@ QString PdfSpoolFile::folder() {
     return named.isEmpty() ? QStringLiteral("/tmp") : named;
 }
 
-Result<std::unique_ptr<PdfSpoolFile>, QString> PdfSpoolFile::create(const QString& folder) {
+Result<std::unique_ptr<PdfSpoolFile>, PrintNote> PdfSpoolFile::create(const QString& folder) {
     struct stat info {};
     const QByteArray nativeFolder = QFile::encodeName(folder);
     if (::stat(nativeFolder.constData(), &info) != 0)
@@ -79,12 +73,14 @@ qint64 PdfSpoolFile::writeData(const char* data, qint64 size) {
     return size;
 }
 
-std::optional<QString> PdfSpoolFile::check() {
+std::optional<PrintNote> PdfSpoolFile::check() {
     if (failure_ == 0 && fd_ >= 0 && ::fsync(fd_) != 0 && errno != EINVAL)
         failure_ = errno;
     if (failure_ != 0) {
-        return QStringLiteral("Die Druckdatei „%1“ ließ sich nicht vollständig schreiben. %2")
-            .arg(path_, FileMessages::systemReason(failure_, FileMessages::Access::Write));
+        PrintNote note{PrintNote::Kind::SpoolIncomplete};
+        note.path = path_;
+        note.error = failure_;
+        return note;
     }
     // A whole PDF ends with its end-of-file marker, and no more than a line after it.
     constexpr int kTail = 32;
@@ -92,8 +88,9 @@ std::optional<QString> PdfSpoolFile::check() {
     const qint64 from = written_ > kTail ? written_ - kTail : 0;
     const ssize_t got = ::pread(fd_, tail, static_cast<size_t>(written_ - from), from);
     if (got <= 0 || !QByteArray(tail, static_cast<qsizetype>(got)).contains("%%EOF")) {
-        return QStringLiteral("Die Druckdatei „%1“ ist unvollständig: ihr fehlt das Ende.")
-            .arg(path_);
+        PrintNote note{PrintNote::Kind::SpoolWithoutEnd};
+        note.path = path_;
+        return note;
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "format/result.h"
+#include "printing/printnote.h"
 
 #include <QIODevice>
 #include <QString>
@@ -16,16 +17,15 @@ public:
     /// The folder for temporary files: TMPDIR as the environment gives it (also one that is
     /// not there, which create() then names), else /tmp.
     static QString folder();
-    /// A new, empty spool file open for writing in `folder`, or a German text saying why none
-    /// can be made there (naming the folder and the cause).
-    static Result<std::unique_ptr<PdfSpoolFile>, QString> create(const QString& folder);
+    /// A new, empty spool file open for writing in `folder`, or why none can be made there.
+    static Result<std::unique_ptr<PdfSpoolFile>, PrintNote> create(const QString& folder);
     ~PdfSpoolFile() override;
 
     bool isSequential() const override { return true; }
 
     /// After the document has ended: why the file is not a whole PDF (a write that failed, an
-    /// end that is missing), in German; nothing when it is.
-    std::optional<QString> check();
+    /// end that is missing); nothing when it is.
+    std::optional<PrintNote> check();
     /// The file's size once it is complete.
     qint64 written() const { return written_; }
     /// A descriptor that reads the file from its start; the file's name is removed, so the

@@ -20,36 +20,38 @@ namespace {
 
 using Outcome = PrinterSurface::Outcome;
 
-Outcome failed(const QString& message) {
-    return {Outcome::Status::Failed, message + PrintDestination::nothingPrinted()};
+using Kind = PrintNote::Kind;
+
+Outcome failed(PrintNote note) {
+    return {Outcome::Status::Failed, std::move(note)};
 }
 
-QString notPrepared(const QString& printerName, const QString& why) {
-    return QStringLiteral("Der Druckauftrag für den Drucker „%1“ lässt sich nicht vorbereiten: %2")
-        .arg(printerName, why);
+PrintNote withCauses(Kind kind, std::vector<PrintNote> causes, const QString& printer = {}) {
+    PrintNote note{kind, printer};
+    note.causes = std::move(causes);
+    return note;
 }
 
-const QString& noPrinterReason() {
-    static const QString text = QStringLiteral("Es ist kein Drucker eingerichtet.");
-    return text;
+PrintNote notPrepared(const QString& printerName, const PrintNote& why) {
+    return withCauses(Kind::JobNotPrepared, {why}, printerName);
+}
+
+PrintNote savedAs(Kind kind, const QString& path, std::vector<PrintNote> causes = {}) {
+    PrintNote note = withCauses(kind, std::move(causes));
+    note.path = path;
+    return note;
 }
 
 /// What a print without a printer was saved as, or why it could not be.
-Outcome savedWithReason(const QString& reason,
+Outcome savedWithReason(const PrintNote& reason,
                         const Result<QString, PdfOutputPath::Failure>& saved) {
     if (saved) {
         return {Outcome::Status::SavedAsPdf,
-                QStringLiteral("%1 Der Ausdruck wurde als PDF-Datei „%2“ gespeichert.")
-                    .arg(reason, saved.value())};
+                savedAs(Kind::SavedForWantOfPrinter, saved.value(), {reason})};
     }
-    if (reason == noPrinterReason()) {
-        return failed(QStringLiteral("Es ist kein Drucker eingerichtet, und der Ausdruck kann "
-                                     "nicht als PDF-Datei gespeichert werden. %1")
-                          .arg(saved.error().message));
-    }
-    return failed(QStringLiteral("%1 Der Ausdruck kann auch nicht als PDF-Datei gespeichert "
-                                 "werden. %2")
-                      .arg(reason, saved.error().message));
+    if (reason.kind == Kind::NoPrinterSetUp)
+        return failed(withCauses(Kind::NoPrinterNoPdf, {saved.error().note}));
+    return failed(withCauses(Kind::NoPdfEither, {reason, saved.error().note}));
 }
 
 }  // namespace
@@ -59,11 +61,6 @@ PrintDestination::PrintDestination(Target target, QWidget* dialogParent)
 
 PrintDestination::~PrintDestination() {
     discard();
-}
-
-const QString& PrintDestination::nothingPrinted() {
-    static const QString text = QStringLiteral(" Es wurde nichts gedruckt.");
-    return text;
 }
 
 void PrintDestination::makePrinter(const QString& name) const {
@@ -118,19 +115,24 @@ QRectF PrintDestination::printableAreaPoints() const {
     return device().pageLayout().paintRect(QPageLayout::Point);
 }
 
-QString PrintDestination::label() const {
+PrintNote PrintDestination::about(Kind kind) const {
+    PrintNote note(kind);
     switch (way_) {
         case Way::Device:
-            return QStringLiteral("Druckvorschau");
+            note.target = PrintNote::Target::Preview;
+            break;
         case Way::Printer:
-            return printerName_;
+            note.printer = printerName_;
+            break;
         case Way::ChosenFile:
         case Way::PdfFile:
-            return device().outputFileName();
+            note.printer = device().outputFileName();
+            break;
         case Way::PdfInFolder:
+            note.target = PrintNote::Target::PdfForPicture;
             break;
     }
-    return QStringLiteral("PDF-Datei");
+    return note;
 }
 
 void PrintDestination::lookUpSystemPrinter() {
@@ -142,7 +144,7 @@ void PrintDestination::lookUpSystemPrinter() {
     serviceSilent_ = queues.silent;
     if (!queues.answered || queues.chosen.isEmpty()) {
         way_ = Way::PdfInFolder;
-        pdfReason_ = queues.answered ? noPrinterReason() : queues.unanswered;
+        pdfReason_ = queues.answered ? PrintNote{Kind::NoPrinterSetUp} : queues.unanswered;
         if (!printer_)
             makePrinter({});
         return;
@@ -150,7 +152,7 @@ void PrintDestination::lookUpSystemPrinter() {
     way_ = Way::Printer;
     printerName_ = queues.chosen;
     if (queues.chosenProblem)
-        problem_ = *queues.chosenProblem + nothingPrinted();
+        problem_ = *queues.chosenProblem;
     // The printer follows the system's choice: a default set meanwhile, a printer set up
     // since the last print found none.
     if (!printer_ || printer_->outputFormat() != QPrinter::NativeFormat ||
@@ -168,19 +170,19 @@ void PrintDestination::followDevice() {
         bool silent = false;
         if (const auto problem =
                 PrinterStatus::problem(printerName_, progress_, &cancelled, &silent))
-            problem_ = *problem + nothingPrinted();
+            problem_ = *problem;
         cancelled_ = cancelled;
         serviceSilent_ = silent;
     } else if (printer.outputFileName().isEmpty()) {
         way_ = Way::PdfInFolder;
-        if (pdfReason_.isEmpty())
-            pdfReason_ = noPrinterReason();
+        if (!pdfReason_)
+            pdfReason_ = PrintNote{Kind::NoPrinterSetUp};
     } else {
         way_ = chosenFile_ ? Way::ChosenFile : Way::PdfFile;
     }
 }
 
-std::optional<QString> PrintDestination::prepare() {
+std::optional<PrintNote> PrintDestination::prepare() {
     if (prepared_)
         return problem_;
     prepared_ = true;
@@ -198,7 +200,7 @@ std::optional<QString> PrintDestination::prepare() {
                 lookUpSystemPrinter();
             break;
         case Target::Kind::NoPrinter:
-            pdfReason_ = noPrinterReason();
+            pdfReason_ = PrintNote{Kind::NoPrinterSetUp};
             if (chosenInDialog_)
                 followDevice();
             else
@@ -282,19 +284,18 @@ bool PrintDestination::choose() {
     return !cancelled_;
 }
 
-Result<QPainter*, QString> PrintDestination::openPage() {
+Result<QPainter*, PrintNote> PrintDestination::openPage() {
     prepare();
     painter_ = std::make_unique<QPainter>();
     if (way_ == Way::Device) {
         if (!painter_->begin(target_.printer()))
-            return QStringLiteral("Die Druckvorschau lässt sich nicht zeichnen.") +
-                   nothingPrinted();
+            return PrintNote{Kind::PreviewNotPainted};
         return painter_.get();
     }
     if (way_ == Way::Printer) {
         auto spool = PdfSpoolFile::create(PdfSpoolFile::folder());
         if (!spool) {
-            return notPrepared(printerName_, spool.error()) + nothingPrinted();
+            return notPrepared(printerName_, spool.error());
         }
         spool_ = std::move(spool).value();
         writer_ = std::make_unique<QPdfWriter>(spool_.get());
@@ -308,7 +309,7 @@ Result<QPainter*, QString> PrintDestination::openPage() {
     writer_->setCreator(QStringLiteral("Bildbetrachter"));
     writer_->setTitle(QFileInfo(pictureFile_).fileName());
     if (!painter_->begin(writer_.get()))
-        return QStringLiteral("Die PDF-Ausgabe lässt sich nicht beginnen.") + nothingPrinted();
+        return PrintNote{Kind::PdfNotBegun};
     return painter_.get();
 }
 
@@ -328,9 +329,9 @@ Outcome PrintDestination::deliver(bool longPage) {
     // A document that placed nothing still ends as a page, an empty one.
     if (!painter_) {
         if (auto page = openPage(); !page) {
-            const QString why = page.error();
+            PrintNote why = page.error();
             discard();
-            return {Outcome::Status::Failed, why};
+            return failed(std::move(why));
         }
     }
     if (painter_->isActive())
@@ -349,10 +350,8 @@ Outcome PrintDestination::deliver(bool longPage) {
             case Way::PdfFile: {
                 const auto saved = PdfOutputPath::replace(target_.path(), buffer_->data());
                 outcome = saved ? Outcome{Outcome::Status::SavedAsPdf,
-                                          QStringLiteral("Der Ausdruck wurde als PDF-Datei „%1“ "
-                                                         "gespeichert.")
-                                              .arg(saved.value())}
-                                : failed(saved.error().message);
+                                          savedAs(Kind::SavedAsPdf, saved.value())}
+                                : failed(saved.error().note);
                 break;
             }
             case Way::ChosenFile: {
@@ -360,18 +359,15 @@ Outcome PrintDestination::deliver(bool longPage) {
                                        ? PdfOutputPath::replace(chosenFile_->path, buffer_->data())
                                        : PdfOutputPath::save(chosenFile_->path, buffer_->data());
                 if (!saved) {
-                    outcome = failed(saved.error().message);
+                    outcome = failed(saved.error().note);
                 } else {
                     // Replaced once, as confirmed; the next print takes a free name.
                     chosenFile_->mayReplace = false;
-                    outcome = {Outcome::Status::SavedAsPdf,
-                               saved.value() == chosenFile_->path
-                                   ? QStringLiteral("Der Ausdruck wurde als PDF-Datei „%1“ "
-                                                    "gespeichert.")
-                                         .arg(saved.value())
-                                   : QStringLiteral("Der Ausdruck wurde als PDF-Datei „%1“ "
-                                                    "gespeichert, da es „%2“ schon gibt.")
-                                         .arg(saved.value(), chosenFile_->path)};
+                    PrintNote note = savedAs(
+                        saved.value() == chosenFile_->path ? Kind::SavedAsPdf : Kind::SavedBeside,
+                        saved.value());
+                    note.otherPath = chosenFile_->path;
+                    outcome = {Outcome::Status::SavedAsPdf, note};
                 }
                 break;
             }
@@ -399,19 +395,17 @@ Outcome PrintDestination::deliverToPrinter() {
     const qint64 size = spool_->written();
     const int fd = spool_->takeForReading();
     if (fd < 0) {
-        return failed(QStringLiteral("Die Druckdatei für den Drucker „%1“ lässt sich nicht "
-                                     "lesen.")
-                          .arg(printerName_));
+        return failed(PrintNote{Kind::SpoolUnreadable, printerName_});
     }
     const CupsJob::Handed handed = CupsJob::submit(printerName_, QFileInfo(pictureFile_).fileName(),
                                                    fd, size, options, progress_);
     if (handed.cancelled)
         return {Outcome::Status::Discarded, {}};
-    if (!handed.error.isEmpty())
-        return failed(handed.error);
-    return {Outcome::Status::Printed,
-            QStringLiteral("Der Druckauftrag Nr. %1 wurde an den Drucker „%2“ übergeben.")
-                .arg(QString::number(handed.job), printerName_)};
+    if (handed.error)
+        return failed(*handed.error);
+    PrintNote note{Kind::JobHanded, printerName_};
+    note.job = handed.job;
+    return {Outcome::Status::Printed, note};
 }
 
 Outcome PrintDestination::saveInFolder(const QByteArray& pdf) {
@@ -427,13 +421,11 @@ Outcome PrintDestination::saveInFolder(const QByteArray& pdf) {
         PdfOutputPath::save(PdfOutputPath::forPicture(documents, pictureFile_), pdf);
     if (!inDocuments) {
         return savedWithReason(pdfReason_,
-                               PdfOutputPath::Failure{QStringLiteral("%1 %2").arg(
-                                   saved.error().message, inDocuments.error().message)});
+                               PdfOutputPath::Failure{withCauses(
+                                   Kind::Both, {saved.error().note, inDocuments.error().note})});
     }
     return {Outcome::Status::SavedAsPdf,
-            QStringLiteral("%1 %2 Der Ausdruck wurde deshalb im Ordner für Dokumente als "
-                           "PDF-Datei „%3“ gespeichert.")
-                .arg(pdfReason_, saved.error().message, inDocuments.value())};
+            savedAs(Kind::SavedInDocuments, inDocuments.value(), {pdfReason_, saved.error().note})};
 }
 
 void PrintDestination::discard() {

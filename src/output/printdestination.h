@@ -3,6 +3,7 @@
 #include "format/progress.h"
 #include "format/result.h"
 #include "printing/printersurface.h"
+#include "printing/printnote.h"
 
 #include <QRectF>
 #include <QSizeF>
@@ -68,9 +69,6 @@ public:
     explicit PrintDestination(Target target, QWidget* dialogParent = nullptr);
     ~PrintDestination();
 
-    /// The text every message of a print that reached nothing ends with.
-    static const QString& nothingPrinted();
-
     /// The window the printer dialog belongs to, so it opens over it and blocks it.
     void setDialogParent(QWidget* parent) { dialogParent_ = parent; }
     /// The picture the next documents print, as its full path: the job's title, and the name
@@ -86,12 +84,12 @@ public:
     QSizeF printableSize() const;
     /// The page's printable area in points, from the page's top-left corner.
     QRectF printableAreaPoints() const;
-    /// The name a problem with the destination is reported under.
-    QString label() const;
+    /// A note of `kind` on the destination: named where it is a queue or a file.
+    PrintNote about(PrintNote::Kind kind) const;
 
     /// Begins a print once (later calls until it ends answer the same): decides where it goes,
     /// asking the print system afresh, and says why the printer cannot take it now, or nothing.
-    std::optional<QString> prepare();
+    std::optional<PrintNote> prepare();
     /// True once the user cancelled a wait of this print on the print system.
     bool cancelled() const { return cancelled_; }
 
@@ -100,8 +98,8 @@ public:
     bool choose();
 
     /// Begins the page of the print: the painter to paint the document on, or why there is
-    /// none (in German, ending with nothingPrinted()).
-    Result<QPainter*, QString> openPage();
+    /// none.
+    Result<QPainter*, PrintNote> openPage();
     /// Ends the page and hands it to the printer or writes it as a PDF file; the print is over.
     /// A `long` page (one that takes a noticeable time to end) asks the progress before and
     /// after it is ended, and is discarded once it answers false; waits on the print system
@@ -157,8 +155,8 @@ private:
     bool cancelled_ = false;
     Way way_ = Way::PdfInFolder;
     QString printerName_;
-    QString pdfReason_;
-    std::optional<QString> problem_;
+    PrintNote pdfReason_;
+    std::optional<PrintNote> problem_;
 
     std::unique_ptr<QBuffer> buffer_;
     std::unique_ptr<PdfSpoolFile> spool_;

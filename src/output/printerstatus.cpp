@@ -15,18 +15,21 @@ QString option(const CupsLibrary& cups, const cups_dest_t* dest, const char* nam
 }
 
 /// Why the queue `dest` (as libcups described it) cannot print now; nothing when it can.
-std::optional<QString> problemOf(const QString& printerName, const CupsLibrary& cups,
-                                 const cups_dest_t* dest) {
+std::optional<PrintNote> problemOf(const QString& printerName, const CupsLibrary& cups,
+                                   const cups_dest_t* dest) {
     const QString state = option(cups, dest, "printer-state");
     const QString accepting = option(cups, dest, "printer-is-accepting-jobs");
-    const QString message = option(cups, dest, "printer-state-message");
-    const QString detail = message.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(message);
+    PrintNote note;
+    note.printer = printerName;
+    note.detail = option(cups, dest, "printer-state-message");
     // IPP printer-state 5 is "stopped".
-    if (state == QLatin1String("5"))
-        return QStringLiteral("Der Drucker „%1“ ist angehalten%2.").arg(printerName, detail);
+    if (state == QLatin1String("5")) {
+        note.kind = PrintNote::Kind::PrinterStopped;
+        return note;
+    }
     if (accepting.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
-        return QStringLiteral("Der Drucker „%1“ nimmt keine Druckaufträge an%2.")
-            .arg(printerName, detail);
+        note.kind = PrintNote::Kind::PrinterNotAccepting;
+        return note;
     }
     return std::nullopt;
 }
@@ -35,23 +38,28 @@ std::optional<QString> problemOf(const QString& printerName, const CupsLibrary& 
 
 namespace PrinterStatus {
 
-QString unanswered(CupsCall::End end, const QString& detail) {
+PrintNote unanswered(CupsCall::End end, const QString& detail) {
+    PrintNote note;
+    note.detail = detail;
     switch (end) {
-        case CupsCall::End::NoLibrary:
-            return detail;
+        case CupsCall::End::NoLibrary: {
+            const auto cups = CupsLibrary::get();
+            return cups ? note : cups.error();
+        }
         case CupsCall::End::Unreachable:
-            return QStringLiteral("Der Druckdienst CUPS ist nicht erreichbar („%1“).").arg(detail);
+            note.kind = PrintNote::Kind::PrintSystemUnreachable;
+            break;
         case CupsCall::End::NoAnswer:
-            return QStringLiteral(
-                       "Der Druckdienst CUPS antwortet nicht („%1“, %2 Sekunden ohne Antwort).")
-                .arg(detail,
-                     QString::number(std::chrono::seconds(CupsCall::kAnswerWithin).count()));
+            note.kind = PrintNote::Kind::PrintSystemSilent;
+            note.count = std::chrono::seconds(CupsCall::kAnswerWithin).count();
+            break;
         case CupsCall::End::Cancelled:
-            return QStringLiteral("Der Druck wurde abgebrochen.");
+            note.kind = PrintNote::Kind::Cancelled;
+            break;
         case CupsCall::End::Done:
             break;
     }
-    return {};
+    return note;
 }
 
 Queues queues(const Progress& progress) {
@@ -63,9 +71,9 @@ Queues queues(const Progress& progress) {
         const int count = cups.getDests(http, &dests);
         if (count == 0 && cups.lastError() > IPP_STATUS_OK_EVENTS_COMPLETE &&
             cups.lastError() != IPP_STATUS_ERROR_NOT_FOUND) {
-            found->unanswered =
-                QStringLiteral("Der Druckdienst CUPS gibt seine Drucker nicht an (%1).")
-                    .arg(cups.lastErrorText());
+            found->unanswered.kind = PrintNote::Kind::QueuesNotListed;
+            found->unanswered.status = cups.lastError();
+            found->unanswered.detail = cups.lastErrorText();
         } else {
             found->answered = true;
         }
@@ -97,19 +105,21 @@ Queues queues(const Progress& progress) {
     return *found;
 }
 
-std::optional<QString> problem(const QString& printerName, const Progress& progress,
-                               bool* cancelled, bool* silent) {
+std::optional<PrintNote> problem(const QString& printerName, const Progress& progress,
+                                 bool* cancelled, bool* silent) {
     // CUPS would take an empty name for its default queue, and the job would go elsewhere.
     if (printerName.isEmpty())
-        return QStringLiteral("Es ist kein Drucker ausgewählt.");
-    auto found = std::make_shared<std::optional<QString>>();
+        return PrintNote{PrintNote::Kind::NoPrinterChosen};
+    auto found = std::make_shared<std::optional<PrintNote>>();
     const QByteArray name = printerName.toUtf8();
     const CupsCall::Work work = [found, name, printerName](const CupsLibrary& cups, http_t* http,
                                                            CupsCall::Activity&) {
         cups_dest_t* dest = cups.getNamedDest(http, name.constData(), nullptr);
         if (dest == nullptr) {
-            *found = QStringLiteral("Der Drucker „%1“ ist nicht erreichbar (%2).")
-                         .arg(printerName, cups.lastErrorText());
+            PrintNote note{PrintNote::Kind::PrinterNotFound, printerName};
+            note.status = cups.lastError();
+            note.detail = cups.lastErrorText();
+            *found = note;
             return;
         }
         *found = problemOf(printerName, cups, dest);

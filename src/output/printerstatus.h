@@ -2,6 +2,7 @@
 
 #include "format/progress.h"
 #include "output/cupscall.h"
+#include "printing/printnote.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,9 +16,9 @@ namespace PrinterStatus {
 
 /// What the print system said about its queues.
 struct Queues {
-    /// False where it could not be asked; `unanswered` then says why, in German.
+    /// False where it could not be asked; `unanswered` then says why.
     bool answered = false;
-    QString unanswered;
+    PrintNote unanswered;
     /// True where the user cancelled the question.
     bool cancelled = false;
     /// True where the scheduler took the question but gave no answer in time.
@@ -27,21 +28,20 @@ struct Queues {
     QString defaultName;
     /// The queue a print goes to (PrinterChoice::pick) and why it cannot take a job now.
     QString chosen;
-    std::optional<QString> chosenProblem;
+    std::optional<PrintNote> chosenProblem;
 };
 
 /// Asks for the queues, the default one and the state of the one a print would go to.
 Queues queues(const Progress& progress = {});
 
-/// A German text naming the printer and why it cannot print now (stopped, not accepting
+/// Why the printer cannot print now (stopped, not accepting
 /// jobs, unknown, no name at all, no print system answering), or nothing when it can.
 /// `cancelled` is set when the user cancelled the question, `silent` when the scheduler gave
 /// no answer in time.
-std::optional<QString> problem(const QString& printerName, const Progress& progress = {},
-                               bool* cancelled = nullptr, bool* silent = nullptr);
+std::optional<PrintNote> problem(const QString& printerName, const Progress& progress = {},
+                                 bool* cancelled = nullptr, bool* silent = nullptr);
 
-/// The sentence that says the print system cannot be asked, for a CupsCall that ended
-/// without an answer.
-QString unanswered(CupsCall::End end, const QString& detail);
+/// Why the print system cannot be asked, for a CupsCall that ended without an answer.
+PrintNote unanswered(CupsCall::End end, const QString& detail);
 
 }  // namespace PrinterStatus

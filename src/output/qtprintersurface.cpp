@@ -1,6 +1,5 @@
 #include "output/qtprintersurface.h"
 
-#include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -38,14 +37,12 @@ void QtPrinterSurface::Line(double x1, double y1, double x2, double y2, double w
                    widthPoints * destination_.device().resolution() / kPointsPerInch);
 }
 
-std::optional<QString> QtPrinterSurface::scaleProblem() const {
+std::optional<PrintNote> QtPrinterSurface::scaleProblem() const {
     const PrintDocument::Scale& scale = document_.scale();
     if (!document_.scaleHasArea()) {
-        return QStringLiteral("Der Maßstab (%1, %2)-(%3, %4) des Druckers „%5“ hat keine Fläche.")
-                   .arg(QString::number(scale.x1), QString::number(scale.y1),
-                        QString::number(scale.x2), QString::number(scale.y2),
-                        destination_.label()) +
-               PrintDestination::nothingPrinted();
+        PrintNote note = destination_.about(PrintNote::Kind::ScaleWithoutArea);
+        note.scale = {scale.x1, scale.y1, scale.x2, scale.y2};
+        return note;
     }
     // A cell smaller than one dot of the printer prints nothing that can be read, and a page
     // of them only fills memory.
@@ -54,20 +51,14 @@ std::optional<QString> QtPrinterSurface::scaleProblem() const {
     const QSizeF unit = document_.unit();
     if (unit.width() >= kOneDot && unit.height() >= kOneDot)
         return std::nullopt;
-    const QLocale german(QLocale::German, QLocale::Germany);
-    const QRectF area = destination_.printableAreaPoints();
-    constexpr double kMillimetresPerPoint = 25.4 / 72.0;
     const QPrinter& printer = destination_.device();
-    return QStringLiteral(
-               "Das Bild „%1“ ist zu groß für eine Seite: Sein Raster von %2 × %3 "
-               "Feldern gäbe auf dem druckbaren Bereich von %4 × %5 mm (%6, %7 dpi) "
-               "Felder, die kleiner als ein Druckpunkt sind.")
-               .arg(pictureFile_, german.toString(std::abs(scale.x2 - scale.x1), 'g', 12),
-                    german.toString(std::abs(scale.y2 - scale.y1), 'g', 12),
-                    german.toString(area.width() * kMillimetresPerPoint, 'f', 0),
-                    german.toString(area.height() * kMillimetresPerPoint, 'f', 0),
-                    printer.pageLayout().pageSize().name(), QString::number(printer.resolution())) +
-           PrintDestination::nothingPrinted();
+    PrintNote note(PrintNote::Kind::CellsBelowDot);
+    note.scale = {scale.x1, scale.y1, scale.x2, scale.y2};
+    note.path = pictureFile_;
+    note.area = destination_.printableAreaPoints().size();
+    note.detail = printer.pageLayout().pageSize().name();
+    note.count = printer.resolution();
+    return note;
 }
 
 bool QtPrinterSurface::checkReadyToPlace() {
@@ -81,12 +72,10 @@ bool QtPrinterSurface::checkReadyToPlace() {
         return false;
     }
     if (document_.placed() >= kMaxPlaced) {
-        const QLocale german(QLocale::German, QLocale::Germany);
-        failure_ = QStringLiteral(
-                       "Das Bild „%1“ ist zu groß für eine Seite: Auf ihr stünden mehr "
-                       "als %2 Zeichen, mehr als ein Druckauftrag fassen kann.")
-                       .arg(pictureFile_, german.toString(kMaxPlaced)) +
-                   PrintDestination::nothingPrinted();
+        PrintNote note{PrintNote::Kind::TooManyTexts};
+        note.path = pictureFile_;
+        note.count = kMaxPlaced;
+        failure_ = note;
         return false;
     }
     if (!document_.isPainting()) {
@@ -105,9 +94,7 @@ PrinterSurface::Outcome QtPrinterSurface::EndDoc() {
     Outcome outcome;
     if (!document_.isOpen()) {
         destination_.discard();
-        outcome = {Outcome::Status::Failed,
-                   QStringLiteral("Es gibt nichts zu drucken: seit dem letzten Ausdruck wurde "
-                                  "nichts ausgegeben.")};
+        outcome = {Outcome::Status::Failed, PrintNote{PrintNote::Kind::NothingToPrint}};
     } else if (destination_.cancelled()) {
         destination_.discard();
         outcome = {Outcome::Status::Discarded, {}};

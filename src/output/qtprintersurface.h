@@ -86,7 +86,7 @@ public:
     void Line(double x1, double y1, double x2, double y2, double widthPoints) override;
     Outcome EndDoc() override;
     void KillDoc() override;
-    std::optional<QString> failure() const override { return failure_; }
+    std::optional<PrintNote> failure() const override { return failure_; }
     bool ShowPrinter() override;
     void setProgress(const Progress& progress) override { destination_.setProgress(progress); }
 
@@ -102,14 +102,14 @@ private:
     void beginDocument();
     void resetDocument();
     /// Why the scale cannot be placed on the page; nothing when it can.
-    std::optional<QString> scaleProblem() const;
+    std::optional<PrintNote> scaleProblem() const;
 
     PrintDestination destination_;
     PrintStyles styles_;
     PrintDocument document_;
     QString pictureFile_;
     /// The first failure since the document began.
-    std::optional<QString> failure_;
+    std::optional<PrintNote> failure_;
     /// Whether checkReadyToPlace() found the document ready and nothing it checks has changed
     /// since, but the count of texts placed.
     bool placing_ = false;

@@ -29,7 +29,7 @@ public:
     enum class End {
         /// The end of the file (or a read error, which the file reports) or of the page.
         Finished,
-        /// The printer reported a failure; its message is in printer.failure().
+        /// The printer reported a failure; what it was is in printer.failure().
         PrinterFailed,
         /// The progress callback asked to stop.
         Cancelled,

@@ -158,7 +158,7 @@ Result<Outcome, PrintProblem> runWithProgress(PrintKind kind, const PrintRequest
     // Cancelled in the printer dialog: nothing has been drawn, and nothing is.
     if (askForPrinter && !printer.ShowPrinter()) {
         printer.KillDoc();
-        return Outcome{Outcome::Status::Discarded, QStringLiteral("Der Druck wurde abgebrochen.")};
+        return Outcome{Outcome::Status::Discarded, PrintNote{PrintNote::Kind::Cancelled}};
     }
 
     // On the printer chosen: the captions need their room below the ink before the grid is laid.
@@ -177,7 +177,7 @@ Result<Outcome, PrintProblem> runWithProgress(PrintKind kind, const PrintRequest
         case GridWalk::End::PrinterFailed: {
             PrintProblem problem;
             problem.kind = PrintProblem::Kind::Printer;
-            problem.printerMessage = printer.failure().value_or(QString());
+            problem.printer = printer.failure().value_or(PrintNote{});
             return discard(printer, problem);
         }
         case GridWalk::End::Cancelled:

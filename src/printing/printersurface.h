@@ -1,6 +1,7 @@
 #pragma once
 
 #include "format/progress.h"
+#include "printing/printnote.h"
 
 #include <QString>
 
@@ -18,20 +19,21 @@ public:
     /// How a document ended.
     struct Outcome {
         enum class Status {
-            /// Handed to the printer; `message` names the printer and the print system's job
+            /// Handed to the printer; `note` names the printer and the print system's job
             /// number, or is empty where the surface has nothing to add (a preview, a test).
             Printed,
-            /// No printer exists: written as a PDF file; `message` tells where.
+            /// No printer exists: written as a PDF file; `note` tells where.
             SavedAsPdf,
-            /// Nothing was printed; `message` tells why.
+            /// Nothing was printed; `note` tells why.
             Failed,
-            /// Discarded on request (KillDoc, "Abbrechen"); nothing was printed. `message` is
+            /// Discarded on request (KillDoc, "Abbrechen"); nothing was printed. `note` is
             /// empty, or says what ended the print where the user may not have seen it end.
             Discarded,
         };
         Status status = Status::Printed;
-        /// A German text for the user; empty for a plain Printed or Discarded.
-        QString message;
+        /// What the user is told (worded in src/messages); empty for a plain Printed or
+        /// Discarded.
+        PrintNote note;
     };
 
     virtual ~PrinterSurface() = default;
@@ -83,7 +85,7 @@ public:
     virtual void KillDoc() = 0;
     /// The first failure since the document began (the surface draws nothing after it), so a
     /// long print can stop early; EndDoc reports it too.
-    virtual std::optional<QString> failure() const = 0;
+    virtual std::optional<PrintNote> failure() const = 0;
 
     /// Shows the system's printer dialog and returns when the user closes it: true when the
     /// print is to go on, false when the user cancelled it, and then nothing is to be drawn or

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "format/fileerror.h"
+#include "printing/printnote.h"
 
 #include <QString>
 
@@ -18,12 +19,12 @@ struct PrintProblem {
         SizeTooLarge,
         /// The picture file could not be opened or read; `file` says why.
         File,
-        /// The printer failed while the page was drawn; `printerMessage` is its own report.
+        /// The printer failed while the page was drawn; `printer` is its own report.
         Printer,
     };
     Kind kind = Kind::NoPicture;
     FileError file;
     QString sizeText;
     qsizetype count = 0;
-    QString printerMessage;
+    PrintNote printer;
 };

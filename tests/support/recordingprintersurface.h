@@ -34,7 +34,7 @@ public:
     void Line(double x1, double y1, double x2, double y2, double widthPoints) override;
     Outcome EndDoc() override;
     void KillDoc() override;
-    std::optional<QString> failure() const override { return failure_; }
+    std::optional<PrintNote> failure() const override { return failure_; }
     /// Answers true: the print goes on.
     bool ShowPrinter() override;
 
@@ -42,7 +42,10 @@ public:
     static constexpr double kUnitsPerPoint = 0.1;
 
     /// Makes the surface fail from the next Print on, as a printer that stops accepting output.
-    void failFromNextPrint(const QString& message) { pendingFailure_ = message; }
+    void failFromNextPrint(const QString& message) {
+        pendingFailure_ = PrintNote(PrintNote::Kind::Reported);
+        pendingFailure_->detail = message;
+    }
 
     const std::vector<QString>& calls() const { return calls_; }
     /// The name the last print gave its document.
@@ -55,8 +58,8 @@ private:
 
     QStringList fonts_;
     std::vector<QString> calls_;
-    std::optional<QString> failure_;
+    std::optional<PrintNote> failure_;
     QString documentName_;
-    std::optional<QString> pendingFailure_;
+    std::optional<PrintNote> pendingFailure_;
     double fontSize_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "support/resulttexts.h"
 
 #include "messages/filemessages.h"
+#include "messages/outputmessages.h"
 #include "messages/previewmessages.h"
 #include "messages/printmessages.h"
 
@@ -12,7 +13,16 @@ QString message(const PreviewResult& result) {
 }
 
 QString message(const PrintResult& result, const QString& selectedPath) {
-    return result ? result.value().message : PrintMessages::message(result.error(), selectedPath);
+    return result ? PrintMessages::outcome(result.value())
+                  : PrintMessages::message(result.error(), selectedPath);
+}
+
+QString said(const PrinterSurface::Outcome& outcome) {
+    return PrintMessages::outcome(outcome);
+}
+
+QString said(const PrintNote& failure) {
+    return OutputMessages::failure(failure);
 }
 
 testing::AssertionResult completed(const PreviewResult& result) {
@@ -30,7 +40,7 @@ testing::AssertionResult printed(const PrintResult& result, const QString& selec
     if (result.value().status != PrinterSurface::Outcome::Status::Printed) {
         return testing::AssertionFailure()
                << "the printer's status " << static_cast<int>(result.value().status) << ": "
-               << result.value().message.toStdString();
+               << PrintMessages::outcome(result.value()).toStdString();
     }
     return testing::AssertionSuccess();
 }

@@ -26,6 +26,11 @@ QString message(const PreviewResult& result);
 /// the problem, naming `selectedPath`.
 QString message(const PrintResult& result, const QString& selectedPath);
 
+/// What the window tells of an outcome (PrintMessages::outcome); empty where it tells nothing.
+QString said(const PrinterSurface::Outcome& outcome);
+/// A printer's failure as the user reads it (OutputMessages::failure).
+QString said(const PrintNote& failure);
+
 /// Success where the preview met no problem; otherwise a failure showing its message.
 testing::AssertionResult completed(const PreviewResult& result);
 /// Success where the print reached the printer and was printed; otherwise a failure showing

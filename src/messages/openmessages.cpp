@@ -1,4 +1,4 @@
-#include "desktop/openmessages.h"
+#include "messages/openmessages.h"
 
 #include "format/fileerror.h"
 #include "format/kindtag.h"

@@ -1,0 +1,45 @@
+#include "messages/windowtexts.h"
+
+namespace WindowTexts {
+
+QString welcome() {
+    return QStringLiteral(
+        "Bildbetrachter zeigt Textgrafiken als Punktbild und druckt sie als Buchstabengitter");
+}
+
+QString printSheetTip() {
+    return QStringLiteral(
+        "Druckt das Bild auf ein Blatt. Vorschau: Strg+Umschalt+P oder über die rechte "
+        "Maustaste.");
+}
+
+QString printPostcardsTip() {
+    return QStringLiteral(
+        "Druckt das Bild viermal, als vier Postkarten auf einem Blatt. Vorschau: "
+        "Strg+Umschalt+K oder über die rechte Maustaste, dort auch die Schnittmarken.");
+}
+
+QString printerChoiceTip() {
+    return QStringLiteral(
+        "Ein Klick wechselt zwischen dem Standarddrucker und dem Druckerdialog, der vor jedem "
+        "Druck Drucker und Eigenschaften wählen lässt.");
+}
+
+QString printerChoice(bool dialog) {
+    return dialog ? QStringLiteral("Der Drucker und seine Eigenschaften sind einstellbar")
+                  : QStringLiteral("Es wird der Standarddrucker genutzt");
+}
+
+QString previewProgress(const QString& name) {
+    return QStringLiteral("Vorschau von „%1“ …").arg(name);
+}
+
+QString printProgress(const QString& path) {
+    return QStringLiteral("„%1“ wird gedruckt …").arg(path);
+}
+
+QString previewTitle(const QString& button, const QString& path) {
+    return QStringLiteral("Vorschau: %1 – „%2“").arg(button, path);
+}
+
+}  // namespace WindowTexts

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+/// The window's own sentences: the welcome line, the tooltips, the printer choice's caption,
+/// the progress dialogs' texts and the print preview's title. Captions of a word or two stay
+/// with the controls they name.
+namespace WindowTexts {
+
+/// The line the window opens with, in the picture's text box.
+QString welcome();
+
+/// The tooltips of the two print buttons and of the printer choice.
+QString printSheetTip();
+QString printPostcardsTip();
+QString printerChoiceTip();
+
+/// The printer choice's caption: with the printer dialog before each print (`dialog`) or the
+/// default printer.
+QString printerChoice(bool dialog);
+
+/// The progress dialog of a preview of the file `name`, and of a print of `path`.
+QString previewProgress(const QString& name);
+QString printProgress(const QString& path);
+
+/// The print preview's title: the button it previews (`button`) and the picture's path.
+QString previewTitle(const QString& button, const QString& path);
+
+}  // namespace WindowTexts
