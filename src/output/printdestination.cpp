@@ -4,6 +4,7 @@
 #include "output/cupslibrary.h"
 #include "output/pdfoutputpath.h"
 #include "output/pdfspoolfile.h"
+#include "output/printerchoice.h"
 #include "output/printerstatus.h"
 
 #include <QBuffer>
@@ -236,6 +237,7 @@ bool PrintDestination::choose() {
     // Without a printer the dialog offers the file the print would be saved as; taken
     // unchanged, the name is still taken only when the document ends, so it never replaces
     // a file that appeared meanwhile.
+    const PrinterChoice::Settings before = PrinterChoice::Settings::of(device());
     const bool namedAfterPicture =
         device().outputFormat() == QPrinter::PdfFormat && device().outputFileName().isEmpty();
     const QString proposed =
@@ -247,7 +249,10 @@ bool PrintDestination::choose() {
 
     QPrintDialog dialog(&device(), dialogParent_);
     dialog.setWindowTitle(QStringLiteral("Drucken"));
-    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (dialog.exec() != QDialog::Accepted) {
+        before.restore(device());
+        return false;
+    }
 
     const bool proposalKept = namedAfterPicture && device().outputFormat() == QPrinter::PdfFormat &&
                               device().outputFileName() == proposed;
@@ -259,8 +264,6 @@ bool PrintDestination::choose() {
         device().setOutputFormat(QPrinter::PdfFormat);
         device().setPageLayout(layout);
     }
-    if (!accepted)
-        return false;
 
     chosenInDialog_ = true;
     const QString file =
