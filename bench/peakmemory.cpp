@@ -112,7 +112,10 @@ int PeakMemory::printOnce(const QString& value) {
     const auto kind =
         mode.endsWith(QLatin1String("FourUp")) ? PrintKind::FourPostcards : PrintKind::SingleSheet;
     if (mode.startsWith(QLatin1String("bound"))) {
-        return PrintBenchmarks::printToItsEnd(path, rows, kind, pdfPath) ? 0 : 1;
+        return PrintBenchmarks::printToItsEnd(path, rows, kind, pdfPath,
+                                              mode == QLatin1String("boundMadeUpBold"))
+                   ? 0
+                   : 1;
     }
     const bool letters = mode == QLatin1String("drawText");
     const bool glyphRows = mode == QLatin1String("glyphRows");

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QFontMetricsF;
+class QRawFont;
 class QPaintDevice;
 
 /// The fonts of a print: the installed families a font name is resolved against, the font set
@@ -28,6 +29,9 @@ public:
     struct Measured {
         double advance;
         bool drawsNothing;
+        /// The glyphs the page is given for it: a glyph of a bold that the system makes up
+        /// from an upright face is drawn twice (see drawsTwice).
+        std::uint32_t drawn;
         /// The document's index of the text, kNotKept until the document keeps it.
         std::uint32_t kept;
     };
@@ -72,6 +76,10 @@ public:
 
     /// Forgets the styles and what was measured in them; the font set now stays.
     void clear();
+
+    /// Whether glyphs of `font` are drawn twice, a little apart: a bold asked of a family
+    /// without a bold face is made up that way, on the page and in a PDF alike.
+    static bool drawsTwice(const QRawFont& font);
 
 private:
     /// A one-letter text's place in Style::measured, found by the letter's low byte.
