@@ -2,6 +2,7 @@
 // and a dialog left with "Abbrechen" changes nothing that an earlier one chose.
 #include "output/qtprintersurface.h"
 #include "support/fixturefolder.h"
+#include "support/hangguard.h"
 #include "support/printers.h"
 
 #include <poppler-qt6.h>
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -183,5 +185,64 @@ TEST_P(PrivateCupsCancelled, aCancelledDialogKeepsTheFileAnEarlierOneChose) {
 
 INSTANTIATE_TEST_SUITE_P(Changes, PrivateCupsCancelled, kCancelledCases,
                          [](const auto& info) { return std::string(info.param.name); });
+
+/// Pauses (SIGSTOP: it takes connections and answers nothing) or resumes the private scheduler.
+void scheduler(const char* what) {
+    const QString control = qEnvironmentVariable("PRIVATE_CUPS_SCHEDULER");
+    ASSERT_FALSE(control.isEmpty()) << "with-private-cups gives no scheduler control";
+    ASSERT_EQ(QProcess::execute(control, {QString::fromUtf8(what)}), 0) << what;
+}
+
+class PrivateCupsDialog : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!privateScheduler())
+            GTEST_SKIP() << "needs the private CUPS scheduler (tests/e2e/with-private-cups)";
+    }
+    void TearDown() override {
+        if (privateScheduler())
+            scheduler("resume");
+    }
+};
+
+// The dialog showed the queue while the scheduler answered; it stops answering before
+// "Drucken" is pressed. Taking the dialog waits only with the progress running, gives up after
+// a few seconds, and the print says why nothing was printed.
+TEST_F(PrivateCupsDialog, aSchedulerThatStopsWhileTheDialogIsOpenIsNotWaitedFor) {
+    // Qt's own question would wait three minutes: the program ends as a failure long before.
+    const HangGuard guard(60);
+    FixtureFolder pictures;
+    QtPrinterSurface surface;
+    surface.DocumentName(pictures.filePath(QStringLiteral("bbtest-bild.dov")));
+    int asked = 0;
+    surface.setProgress([&](std::int64_t, std::int64_t) {
+        ++asked;
+        return true;
+    });
+    QString shownPrinter;
+    DialogAnswers answers([&](QWidget* dialog, int) {
+        if (auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers")))
+            shownPrinter = printers->currentText();
+        scheduler("pause");
+        asked = 0;
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    const bool goOn = surface.ShowPrinter();
+    const int askedWhileTaken = asked;
+    printWord(surface, QStringLiteral("Still"));
+    const auto outcome = surface.EndDoc();
+    surface.setProgress({});
+    scheduler("resume");
+
+    EXPECT_EQ(answers.count(), 1);
+    EXPECT_EQ(shownPrinter, QStringLiteral("bb-pdf"));
+    EXPECT_TRUE(goOn);
+    EXPECT_GT(askedWhileTaken, 5) << "the wait did not keep the progress running";
+    EXPECT_EQ(outcome.status, Status::Failed) << outcome.message.toStdString();
+    EXPECT_EQ(outcome.message, QStringLiteral("Der Druckdienst CUPS antwortet nicht („%1“, 5 "
+                                              "Sekunden ohne Antwort). Es wurde nichts gedruckt.")
+                                   .arg(qEnvironmentVariable("CUPS_SERVER")));
+    EXPECT_EQ(entriesOf(pictures.path()), QStringList());
+}
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "output/pdfoutputpath.h"
 #include "output/pdfspoolfile.h"
 #include "output/printerchoice.h"
+#include "output/printerdialog.h"
 #include "output/printerstatus.h"
 
 #include <QBuffer>
@@ -13,7 +14,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QStandardPaths>
 
@@ -247,7 +247,7 @@ bool PrintDestination::choose() {
     if (namedAfterPicture)
         device().setOutputFileName(proposed);
 
-    QPrintDialog dialog(&device(), dialogParent_);
+    PrinterDialog dialog(&device(), dialogParent_, progress_);
     dialog.setWindowTitle(QStringLiteral("Drucken"));
     if (dialog.exec() != QDialog::Accepted) {
         before.restore(device());
@@ -281,6 +281,14 @@ bool PrintDestination::choose() {
             chosenFile_ = ChosenFile{path, QFileInfo::exists(path)};
     }
     problem_.reset();
+    if (dialog.silence()) {
+        // The printer chosen stays the destination, and the print says why it cannot go there.
+        way_ = Way::Printer;
+        printerName_ = device().printerName();
+        serviceSilent_ = true;
+        problem_ = *dialog.silence() + nothingPrinted();
+        return true;
+    }
     followDevice();
     return !cancelled_;
 }
