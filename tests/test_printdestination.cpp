@@ -1,7 +1,11 @@
 // Where a print goes after the printer dialog: what the dialog chose holds for later prints,
 // and a dialog left with "Abbrechen" changes nothing that an earlier one chose.
+#include "format/picturefile.h"
 #include "output/qtprintersurface.h"
+#include "printing/printcommand.h"
+#include "printing/printrequest.h"
 #include "support/fixturefolder.h"
+#include "support/graphicbytes.h"
 #include "support/hangguard.h"
 #include "support/printers.h"
 
@@ -22,6 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -161,6 +168,56 @@ TEST_P(PrintDestinationCancelled, aCancelledDialogKeepsTheFileAnEarlierOneChose)
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, PrintDestinationCancelled, kCancelledCases,
+                         [](const auto& info) { return std::string(info.param.name); });
+
+/// The names in `folder` as the system spells them.
+QByteArrayList nativeEntriesOf(const QByteArray& folder) {
+    QByteArrayList names;
+    if (DIR* dir = ::opendir(folder.constData())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (name != "." && name != "..")
+                names << name;
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct NativeNameCase {
+    const char* name;
+    QByteArray picture;
+};
+
+class PrintDestinationNativeName : public testing::TestWithParam<NativeNameCase> {};
+
+// Without a printer the print is saved beside the picture under the picture's own bytes, also
+// where they are no UTF-8: not under a name with replacement characters.
+TEST_P(PrintDestinationNativeName, thePdfKeepsThePicturesBytes) {
+    const NativeNameCase& c = GetParam();
+    FixtureFolder folder;
+    const QByteArray picture = folder.writeNative(
+        c.picture, GraphicBytes::header(16) + GraphicBytes::data(16, {{0, 0x81}}));
+    QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter());
+    const PrintRequest request{QStringLiteral("AB"), QStringLiteral("DejaVu Sans"),
+                               QStringLiteral("10"), QStringLiteral("normal")};
+    const PictureFile file = PictureFile::join(folder.path(), QFile::decodeName(c.picture),
+                                               folder.nativePath(), c.picture);
+    const auto result =
+        PrintCommand::run(PrintKind::SingleSheet, request, {file, 1}, false, surface);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result.value().status, Status::SavedAsPdf) << result.value().message.toStdString();
+    EXPECT_EQ(nativeEntriesOf(folder.nativePath()),
+              (QByteArrayList{c.picture, c.picture + ".pdf"}));
+    EXPECT_TRUE(result.value().message.contains(
+        QStringLiteral("„%1“").arg(QFile::decodeName(picture + ".pdf"))))
+        << result.value().message.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, PrintDestinationNativeName,
+                         testing::Values(NativeNameCase{"notUtf8", "bad\xff\xfe.dov"},
+                                         NativeNameCase{"latin1", "K\xe4se.dov"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Tests against a real queue run only under tests/e2e/with-private-cups, whose scheduler has

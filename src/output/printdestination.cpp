@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
@@ -216,6 +217,17 @@ QString PrintDestination::pdfFolder() const {
     if (target_.kind() == Target::Kind::NoPrinter && !target_.path().isEmpty())
         return target_.path();
     return pictureFile_.isEmpty() ? QDir::currentPath() : QFileInfo(pictureFile_).absolutePath();
+}
+
+QByteArray PrintDestination::pictureNative() const {
+    return pictureNative_.isEmpty() ? QFile::encodeName(pictureFile_) : pictureNative_;
+}
+
+QByteArray PrintDestination::pdfFolderNative() const {
+    if (target_.kind() == Target::Kind::NoPrinter && !target_.path().isEmpty())
+        return QFile::encodeName(target_.path());
+    return pictureFile_.isEmpty() ? QFile::encodeName(QDir::currentPath())
+                                  : PdfOutputPath::folderOf(pictureNative());
 }
 
 bool PrintDestination::choose() {
@@ -426,16 +438,16 @@ Outcome PrintDestination::deliverToPrinter() {
 }
 
 Outcome PrintDestination::saveInFolder(const QByteArray& pdf) {
-    const QString folder = pdfFolder();
-    const auto saved = PdfOutputPath::save(PdfOutputPath::forPicture(folder, pictureFile_), pdf);
+    const auto saved =
+        PdfOutputPath::save(PdfOutputPath::forPicture(pdfFolderNative(), pictureNative()), pdf);
     // An explicit folder is the only place asked for.
     if (saved || (target_.kind() == Target::Kind::NoPrinter && !target_.path().isEmpty()))
         return savedWithReason(pdfReason_, saved);
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (documents.isEmpty() || !QDir().mkpath(documents))
         return savedWithReason(pdfReason_, saved);
-    const auto inDocuments =
-        PdfOutputPath::save(PdfOutputPath::forPicture(documents, pictureFile_), pdf);
+    const auto inDocuments = PdfOutputPath::save(
+        PdfOutputPath::forPicture(QFile::encodeName(documents), pictureNative()), pdf);
     if (!inDocuments) {
         return savedWithReason(pdfReason_,
                                PdfOutputPath::Failure{QStringLiteral("%1 %2").arg(

@@ -67,6 +67,9 @@ public:
         pictureFile_ = pictureFile;
         destination_.setDocumentName(pictureFile);
     }
+    void DocumentNativeName(const QByteArray& nativePictureFile) override {
+        destination_.setDocumentNativeName(nativePictureFile);
+    }
     int FontCount() override { return static_cast<int>(styles_.refreshFamilies().size()); }
     QString Fonts(int i) override { return styles_.families().value(i); }
     void FontName(const QString& name) override { styles_.setName(name); }
