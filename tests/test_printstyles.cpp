@@ -174,8 +174,12 @@ TEST_P(PrintStylesBound, theDensestPageStaysWithinTheBoundInEveryStyle) {
     EXPECT_LT(after - before, 400 * 1024) << "KiB; " << message.toStdString();
     EXPECT_EQ(saved, c.printed) << message.toStdString();
     if (!c.printed) {
-        EXPECT_TRUE(message.contains(QStringLiteral("mehr als 16.777.216 Zeichen")))
-            << message.toStdString();
+        // Why a page of fewer letters than that is refused.
+        for (const QString& part :
+             {QStringLiteral("mehr als 16.777.216 Zeichen"),
+              QStringLiteral("Die Schrift „%1“ hat keinen fetten Schnitt").arg(c.family),
+              QStringLiteral("zählt deshalb doppelt. Es wurde nichts gedruckt.")})
+            EXPECT_TRUE(message.contains(part)) << message.toStdString();
     }
 }
 

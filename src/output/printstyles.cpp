@@ -21,8 +21,8 @@ constexpr double kSmallestPoints = 1.0;
 constexpr double kLargestPoints = 1638.0;
 
 /// The glyphs `text` is drawn with in `font`, its fallback fonts included, each as often as
-/// it is drawn.
-std::uint32_t glyphsDrawn(const QFont& font, const QString& text) {
+/// it is drawn; `twice` gets the family of a font whose glyphs are drawn twice.
+std::uint32_t glyphsDrawn(const QFont& font, const QString& text, std::optional<QString>& twice) {
     QTextLayout layout(text, font);
     layout.beginLayout();
     QTextLine line = layout.createLine();
@@ -30,8 +30,12 @@ std::uint32_t glyphsDrawn(const QFont& font, const QString& text) {
         line.setNumColumns(text.size());
     layout.endLayout();
     qsizetype drawn = 0;
-    for (const QGlyphRun& run : layout.glyphRuns())
-        drawn += run.glyphIndexes().size() * (PrintStyles::drawsTwice(run.rawFont()) ? 2 : 1);
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const bool doubled = PrintStyles::drawsTwice(run.rawFont());
+        if (doubled && !twice)
+            twice = run.rawFont().familyName();
+        drawn += run.glyphIndexes().size() * (doubled ? 2 : 1);
+    }
     // A text always counts, so that no document grows without bound.
     return static_cast<std::uint32_t>(std::clamp<qsizetype>(drawn, 1, 0xFFFF'FFFF));
 }
@@ -125,8 +129,8 @@ PrintStyles::Measured& PrintStyles::measureAnew(Style& style, const QString& tex
     if (found == style.measuredIndex.constEnd()) {
         found = style.measuredIndex.insert(text, static_cast<std::uint32_t>(style.measured.size()));
         style.measured.push_back({style.metrics->horizontalAdvance(text),
-                                  PrinterSurface::drawsNothing(text), glyphsDrawn(style.font, text),
-                                  kNotKept});
+                                  PrinterSurface::drawsNothing(text),
+                                  glyphsDrawn(style.font, text, drawnTwice_), kNotKept});
     }
     // The first letter to come with a low byte keeps its slot; later ones go through the hash.
     if (text.size() == 1) {
@@ -139,5 +143,6 @@ PrintStyles::Measured& PrintStyles::measureAnew(Style& style, const QString& tex
 
 void PrintStyles::clear() {
     styles_.clear();
+    drawnTwice_.reset();
     current_ = -1;
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QFontMetricsF;
@@ -80,6 +81,8 @@ public:
     /// Whether glyphs of `font` are drawn twice, a little apart: a bold asked of a family
     /// without a bold face is made up that way, on the page and in a PDF alike.
     static bool drawsTwice(const QRawFont& font);
+    /// The family of the first font measured since clear() whose glyphs are drawn twice.
+    const std::optional<QString>& drawnTwice() const { return drawnTwice_; }
 
 private:
     /// A one-letter text's place in Style::measured, found by the letter's low byte.
@@ -110,6 +113,7 @@ private:
     /// Whether font_ has its family yet: the default one is looked up when first needed.
     bool familyChosen_ = false;
     std::vector<Style> styles_;
+    std::optional<QString> drawnTwice_;
     /// The style of font_, or -1 when font_ changed since it was looked up.
     int current_ = -1;
 };

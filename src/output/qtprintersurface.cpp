@@ -1,5 +1,7 @@
 #include "output/qtprintersurface.h"
 
+#include "messages/fontmessages.h"
+
 #include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
@@ -82,11 +84,14 @@ bool QtPrinterSurface::checkReadyToPlace() {
     }
     if (document_.placed() >= kMaxPlaced) {
         const QLocale german(QLocale::German, QLocale::Germany);
+        const std::optional<QString>& twice = styles_.drawnTwice();
+        const QString madeUpBold =
+            twice ? QLatin1Char(' ') + FontMessages::madeUpBold(*twice) : QString();
         failure_ = QStringLiteral(
                        "Das Bild „%1“ ist zu groß für eine Seite: Auf ihr stünden mehr "
                        "als %2 Zeichen, mehr als ein Druckauftrag fassen kann.")
                        .arg(pictureFile_, german.toString(kMaxPlaced)) +
-                   PrintDestination::nothingPrinted();
+                   madeUpBold + PrintDestination::nothingPrinted();
         return false;
     }
     if (!document_.isPainting()) {
