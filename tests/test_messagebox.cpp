@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPoint>
 #include <QScreen>
 #include <QTest>
 
@@ -18,6 +19,8 @@ using testcases::PrintTo;
 struct LongTextCase {
     const char* name;
     QString text;
+    /// Where the window stands: the box opens over its middle.
+    QPoint windowAt = {0, 0};
 };
 
 // A picture name of 251 bytes and the PDF name made of it, cut to the file system's 255.
@@ -30,6 +33,7 @@ TEST_P(MessageBoxOnTheScreen, staysOnTheScreenAndShowsTheTextWhole) {
     const LongTextCase& c = GetParam();
     QWidget window;
     window.resize(400, 300);
+    window.move(c.windowAt);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     MessageBox box(QMessageBox::Information, QStringLiteral("Bildbetrachter"), c.text,
@@ -63,7 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Shown as it is, not read as markup.
         LongTextCase{"markupInAName",
                      QStringLiteral("Die Datei „<b>%1</b>.dov“ ist leer.").arg(kLongName)},
-        LongTextCase{"aShortText", QStringLiteral("Der Druck wurde abgebrochen.")}),
+        LongTextCase{"aShortText", QStringLiteral("Der Druck wurde abgebrochen.")},
+        // Over a window that reaches past the screen's right and bottom edges.
+        LongTextCase{
+            "overAWindowPastTheEdge",
+            QStringLiteral("Der Ausdruck wurde als PDF-Datei „/tmp/%1“ gespeichert.").arg(kCutPdf),
+            {650, 700}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
