@@ -229,10 +229,15 @@ void PrintBenchmarks::addMemoryRows(const BenchFiles& files, FigureTable& table)
 }
 
 bool PrintBenchmarks::printToItsEnd(const QString& path, std::int64_t rows, Kind kind,
-                                    const QString& pdfPath) {
+                                    const QString& pdfPath, bool madeUpBold) {
     QtPrinterSurface printer(QtPrinterSurface::Destination::pdfFile(pdfPath));
     const PrintPicture picture = pictureFor(path, rows);
-    const auto result = PrintCommand::run(kind, request(), picture, false, printer);
+    // DejaVu Math TeX Gyre has an upright face only.
+    const PrintRequest asked = madeUpBold
+                                   ? PrintRequest{kPattern, QStringLiteral("DejaVu Math TeX Gyre"),
+                                                  QString::number(kPoints), QStringLiteral("fett")}
+                                   : request();
+    const auto result = PrintCommand::run(kind, asked, picture, false, printer);
     const QString end = !result ? PrintMessages::message(result.error(), path)
                                 : PrintMessages::outcome(result.value());
     std::fprintf(stderr, "%s\n", end.toLocal8Bit().constData());
@@ -282,6 +287,12 @@ void PrintBenchmarks::addBoundRows(const BenchFiles& files, FigureTable& table) 
         "Print peak memory, the most letters a page takes (.sty rowBytes 255, 9000 rows, all "
         "inked), against a one-record print",
         measure(densest, densestRows, "bound"), baseline, kPeakBoundKiB);
+    // 8000 rows: fewer letters than a page takes upright, more than it takes drawn twice.
+    const std::int64_t fewerRows = (16 + 255 * 8000) / 256 + 2;
+    table.addMemoryBound(
+        "Print peak memory, .sty rowBytes 255, 8000 rows, all inked, in the bold made up for "
+        "a family without one (DejaVu Math TeX Gyre), against a one-record print",
+        measure(densest, fewerRows, "boundMadeUpBold"), baseline, kPeakBoundKiB);
 }
 
 bool PrintBenchmarks::printOnce(const QString& path, std::int64_t rows, Kind kind,
@@ -355,7 +366,9 @@ int PrintBenchmarks::printOnceFromFlag(const QString& value) {
     const auto kind =
         mode.endsWith(QLatin1String("FourUp")) ? PrintKind::FourPostcards : PrintKind::SingleSheet;
     if (mode.startsWith(QLatin1String("bound"))) {
-        return printToItsEnd(path, rows, kind, pdfPath) ? 0 : 1;
+        return printToItsEnd(path, rows, kind, pdfPath, mode == QLatin1String("boundMadeUpBold"))
+                   ? 0
+                   : 1;
     }
     const bool letters = mode == QLatin1String("drawText");
     const bool glyphRows = mode == QLatin1String("glyphRows");

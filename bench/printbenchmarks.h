@@ -39,9 +39,10 @@ public:
 
     /// Prints `path` with the row estimate `rows` into the PDF file `pdfPath`; true when the
     /// print ended as a saved PDF or with a reason (a grid too large for the page, say), which
-    /// goes to stderr. False only where it could not be run.
+    /// goes to stderr. False only where it could not be run. With `madeUpBold` in bold of a
+    /// family that has no bold face, which the system makes up by drawing each letter twice.
     static bool printToItsEnd(const QString& path, std::int64_t rows, PrintKind kind,
-                              const QString& pdfPath);
+                              const QString& pdfPath, bool madeUpBold = false);
 
     /// Flag for a process that prints one grid file into a PDF and exits:
     /// `--bb-print-once=<mode>:<rows>:<pdf path>:<grid path>`, the rows being the preview's row
@@ -64,7 +65,7 @@ public:
 
     /// Adds the rows of the peak memory of prints that stress the bound, each in a process of
     /// its own, against that of a one-record print: dense 1 MiB and 16 MiB files of rowBytes 1,
-    /// single and four-up, and the most letters a page takes.
+    /// single and four-up, and the most letters a page takes, upright and in a made-up bold.
     static void addBoundRows(const BenchFiles& files, FigureTable& table);
 
     /// Adds the peak-memory rows of prints of 500 and 4000 rows, each in a process of its own:

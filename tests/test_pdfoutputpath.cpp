@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 using testcases::PrintTo;
@@ -133,6 +136,52 @@ INSTANTIATE_TEST_SUITE_P(
                     // Two bytes a letter: cut by letters, never inside one.
                     CandidateCase{"tooLongUmlauts", QString(130, u'ü') + ".pdf", 10,
                                   QString(123, u'ü') + " (10).pdf"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+/// The bytes of the file `path`, opened by the system's spelling of its name.
+QByteArray nativeContentOf(const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "<missing>";
+    QByteArray content(64, '\0');
+    const ssize_t got = ::read(fd, content.data(), content.size());
+    ::close(fd);
+    return content.left(got < 0 ? 0 : got);
+}
+
+struct NativeCase {
+    const char* name;
+    QByteArray picture;  // the picture's file name, as the system spells it
+    QByteArray saved;    // the name its PDF is saved under
+};
+
+class PdfOutputPathNative : public testing::TestWithParam<NativeCase> {};
+
+// A name that is no UTF-8 is saved with the picture's bytes, not with replacement characters.
+TEST_P(PdfOutputPathNative, thePdfKeepsThePicturesBytes) {
+    const NativeCase& c = GetParam();
+    FixtureFolder folder;
+    const QByteArray expected = folder.nativePath() + '/' + c.saved;
+    const auto saved = PdfOutputPath::save(
+        PdfOutputPath::forPicture(folder.nativePath(), "/daten/" + c.picture), "neu");
+    ASSERT_TRUE(saved) << OutputMessages::text(saved.error().note).toStdString();
+    EXPECT_EQ(saved.value(), QFile::decodeName(expected));
+    // Read back by the system's bytes: a path made of text would lose them again.
+    EXPECT_EQ(nativeContentOf(expected), "neu");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PdfOutputPathNative,
+    testing::Values(NativeCase{"notUtf8", "bad\xff\xfe.dov", "bad\xff\xfe.dov.pdf"},
+                    NativeCase{"latin1Umlaut", "K\xe4se.dov", "K\xe4se.dov.pdf"},
+                    // 252 bytes of which the last letters are no UTF-8: cut a byte at a time.
+                    NativeCase{"tooLongNotUtf8", QByteArray(246, 'a') + "\xff\xfe.dov",
+                               QByteArray(246, 'a') + "\xff\xfe.do.pdf"},
+                    // A letter of UTF-8 at the cut goes whole: no half of it is left.
+                    NativeCase{"tooLongCutInsideALetter",
+                               QByteArray(250, 'a') + "\xc3\xbc"
+                                                      "b",
+                               QByteArray(250, 'a') + ".pdf"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PdfOutputPath, aPictureNameTooLongForAPdfNameIsSavedShortened) {

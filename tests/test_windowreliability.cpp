@@ -34,6 +34,9 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -401,15 +404,46 @@ QStringList threadNames() {
     return names;
 }
 
+/// The files under `folder` by the bytes of their names, relative to it: QDir passes over names
+/// that are no UTF-8, and the prints keep a picture's bytes in their names.
+QByteArrayList nativeFilesUnder(const QByteArray& folder, const QByteArray& below = {}) {
+    QByteArrayList names;
+    DIR* dir = ::opendir((below.isEmpty() ? folder : folder + '/' + below).constData());
+    if (dir == nullptr)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        const QByteArray relative = below.isEmpty() ? name : below + '/' + name;
+        struct stat status {};
+        if (::lstat((folder + '/' + relative).constData(), &status) == 0 && S_ISDIR(status.st_mode))
+            names << nativeFilesUnder(folder, relative);
+        names << relative;
+    }
+    ::closedir(dir);
+    return names;
+}
+
 QStringList filesUnder(const QString& folder) {
     QStringList names;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        names << QDir(folder).relativeFilePath(it.next());
-    }
+    for (const QByteArray& name : nativeFilesUnder(QFile::encodeName(folder)))
+        names << QFile::decodeName(name);
     names.sort();
     return names;
+}
+
+/// The bytes of the file `path`, opened by its name's bytes.
+QByteArray nativeContentOf(const QByteArray& path) {
+    QByteArray content;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return content;
+    char block[65536];
+    for (ssize_t got; (got = ::read(fd, block, sizeof block)) > 0;)
+        content.append(block, got);
+    ::close(fd);
+    return content;
 }
 
 /// The file a "saved as PDF" message names, or an empty text.
@@ -495,8 +529,9 @@ TEST_P(WindowRound, writesNothingIntoTheDataFolderAndLeavesNoDescriptorOpen) {
     if (c.output == Output::PdfFile) {
         EXPECT_EQ(expected, QStringList{QStringLiteral("druck.pdf")});
     }
-    for (const QString& name : filesUnder(output.path())) {
-        const auto document = Poppler::Document::load(output.filePath(name));
+    for (const QByteArray& name : nativeFilesUnder(output.nativePath())) {
+        const auto document =
+            Poppler::Document::loadFromData(nativeContentOf(output.nativePath() + '/' + name));
         ASSERT_TRUE(document) << name.toStdString();
         EXPECT_EQ(document->numPages(), 1) << name.toStdString();
     }

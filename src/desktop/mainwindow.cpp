@@ -3,6 +3,7 @@
 #include "desktop/controltable.h"
 #include "desktop/designfont.h"
 #include "desktop/filelistbox.h"
+#include "desktop/messagebox.h"
 #include "desktop/picturebox.h"
 #include "desktop/printpanel.h"
 #include "desktop/printpreview.h"
@@ -405,8 +406,8 @@ void MainWindow::showPrintPreview(PrintKind kind) {
 }
 
 void MainWindow::showMessage(int icon, const QString& text) {
-    QMessageBox box(static_cast<QMessageBox::Icon>(icon), windowTitle(), text, QMessageBox::Ok,
-                    this);
+    MessageBox box(static_cast<QMessageBox::Icon>(icon), windowTitle(), text, QMessageBox::Ok,
+                   this);
     box.setWindowModality(Qt::WindowModal);
     emit messageShown(&box);
     box.exec();

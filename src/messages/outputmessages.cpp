@@ -1,6 +1,7 @@
 #include "messages/outputmessages.h"
 
 #include "messages/filemessages.h"
+#include "messages/fontmessages.h"
 #include "printing/printnote.h"
 
 #include <QLocale>
@@ -271,7 +272,11 @@ QString text(const PrintNote& note) {
             return QStringLiteral(
                        "Das Bild „%1“ ist zu groß für eine Seite: Auf ihr stünden mehr "
                        "als %2 Zeichen, mehr als ein Druckauftrag fassen kann.")
-                .arg(note.path, QLocale(QLocale::German, QLocale::Germany).toString(note.count));
+                       .arg(note.path,
+                            QLocale(QLocale::German, QLocale::Germany).toString(note.count)) +
+                   (note.family.isEmpty()
+                        ? QString()
+                        : QLatin1Char(' ') + FontMessages::madeUpBold(note.family));
         case Kind::NothingToPrint:
             return QStringLiteral(
                 "Es gibt nichts zu drucken: seit dem letzten Ausdruck wurde nichts ausgegeben.");

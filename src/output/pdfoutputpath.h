@@ -3,6 +3,7 @@
 #include "format/result.h"
 #include "printing/printnote.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -17,21 +18,32 @@ namespace PdfOutputPath {
 /// name plus ".pdf", or "Ausdruck.pdf" without a picture.
 QString forPicture(const QString& folder, const QString& pictureFile);
 
+/// The same in the system's bytes: the picture's name keeps its bytes, also where they are no
+/// UTF-8. An empty folder is the working folder.
+QByteArray forPicture(const QByteArray& folder, const QByteArray& pictureFile);
+/// The absolute folder of `path`, in the system's bytes.
+QByteArray folderOf(const QByteArray& path);
+
 /// The n-th name tried for `first` (n ≥ 1): `first` itself, then with " (n)" before its ".pdf"
 /// (or at its end). A name longer than the folder's file system allows is cut short in the
 /// part before the number, keeping the number and the ".pdf".
 QString candidate(const QString& first, int n);
+QByteArray candidate(const QByteArray& first, int n);
 
 /// The first name for `first` that is free now, to show the user; only save() takes it.
 QString firstFree(const QString& first);
+QByteArray firstFree(const QByteArray& first);
 
 /// Why no file was written: the folder or file and the cause.
 struct Failure {
     PrintNote note;
 };
 
-/// Writes `data` under the first name for `first` that is free; the full path written.
+/// Writes `data` under the first name for `first` that is free; the full path written, as
+/// shown to the user.
 Result<QString, Failure> save(const QString& first, QByteArrayView data);
+/// The same for `first` in the system's bytes, which the file written keeps.
+Result<QString, Failure> save(const QByteArray& first, QByteArrayView data);
 
 /// Writes `data` as the file `path`, replacing what has that name; the full path written.
 Result<QString, Failure> replace(const QString& path, QByteArrayView data);

@@ -4,15 +4,17 @@
 #include "output/cupslibrary.h"
 #include "output/pdfoutputpath.h"
 #include "output/pdfspoolfile.h"
+#include "output/printerchoice.h"
+#include "output/printerdialog.h"
 #include "output/printerstatus.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QStandardPaths>
 
@@ -219,6 +221,17 @@ QString PrintDestination::pdfFolder() const {
     return pictureFile_.isEmpty() ? QDir::currentPath() : QFileInfo(pictureFile_).absolutePath();
 }
 
+QByteArray PrintDestination::pictureNative() const {
+    return pictureNative_.isEmpty() ? QFile::encodeName(pictureFile_) : pictureNative_;
+}
+
+QByteArray PrintDestination::pdfFolderNative() const {
+    if (target_.kind() == Target::Kind::NoPrinter && !target_.path().isEmpty())
+        return QFile::encodeName(target_.path());
+    return pictureFile_.isEmpty() ? QFile::encodeName(QDir::currentPath())
+                                  : PdfOutputPath::folderOf(pictureNative());
+}
+
 bool PrintDestination::choose() {
     if (target_.kind() == Target::Kind::Device)
         return true;
@@ -238,6 +251,7 @@ bool PrintDestination::choose() {
     // Without a printer the dialog offers the file the print would be saved as; taken
     // unchanged, the name is still taken only when the document ends, so it never replaces
     // a file that appeared meanwhile.
+    const PrinterChoice::Settings before = PrinterChoice::Settings::of(device());
     const bool namedAfterPicture =
         device().outputFormat() == QPrinter::PdfFormat && device().outputFileName().isEmpty();
     const QString proposed =
@@ -247,9 +261,12 @@ bool PrintDestination::choose() {
     if (namedAfterPicture)
         device().setOutputFileName(proposed);
 
-    QPrintDialog dialog(&device(), dialogParent_);
+    PrinterDialog dialog(&device(), dialogParent_, progress_);
     dialog.setWindowTitle(QStringLiteral("Drucken"));
-    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (dialog.exec() != QDialog::Accepted) {
+        before.restore(device());
+        return false;
+    }
 
     const bool proposalKept = namedAfterPicture && device().outputFormat() == QPrinter::PdfFormat &&
                               device().outputFileName() == proposed;
@@ -261,8 +278,6 @@ bool PrintDestination::choose() {
         device().setOutputFormat(QPrinter::PdfFormat);
         device().setPageLayout(layout);
     }
-    if (!accepted)
-        return false;
 
     chosenInDialog_ = true;
     const QString file =
@@ -280,6 +295,14 @@ bool PrintDestination::choose() {
             chosenFile_ = ChosenFile{path, QFileInfo::exists(path)};
     }
     problem_.reset();
+    if (dialog.silence()) {
+        // The printer chosen stays the destination, and the print says why it cannot go there.
+        way_ = Way::Printer;
+        printerName_ = device().printerName();
+        serviceSilent_ = true;
+        problem_ = *dialog.silence();
+        return true;
+    }
     followDevice();
     return !cancelled_;
 }
@@ -409,16 +432,16 @@ Outcome PrintDestination::deliverToPrinter() {
 }
 
 Outcome PrintDestination::saveInFolder(const QByteArray& pdf) {
-    const QString folder = pdfFolder();
-    const auto saved = PdfOutputPath::save(PdfOutputPath::forPicture(folder, pictureFile_), pdf);
+    const auto saved =
+        PdfOutputPath::save(PdfOutputPath::forPicture(pdfFolderNative(), pictureNative()), pdf);
     // An explicit folder is the only place asked for.
     if (saved || (target_.kind() == Target::Kind::NoPrinter && !target_.path().isEmpty()))
         return savedWithReason(pdfReason_, saved);
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (documents.isEmpty() || !QDir().mkpath(documents))
         return savedWithReason(pdfReason_, saved);
-    const auto inDocuments =
-        PdfOutputPath::save(PdfOutputPath::forPicture(documents, pictureFile_), pdf);
+    const auto inDocuments = PdfOutputPath::save(
+        PdfOutputPath::forPicture(QFile::encodeName(documents), pictureNative()), pdf);
     if (!inDocuments) {
         return savedWithReason(pdfReason_,
                                PdfOutputPath::Failure{withCauses(

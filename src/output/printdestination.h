@@ -5,6 +5,7 @@
 #include "printing/printersurface.h"
 #include "printing/printnote.h"
 
+#include <QByteArray>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -73,7 +74,12 @@ public:
     void setDialogParent(QWidget* parent) { dialogParent_ = parent; }
     /// The picture the next documents print, as its full path: the job's title, and the name
     /// and folder of a PDF file saved for want of a printer.
-    void setDocumentName(const QString& pictureFile) { pictureFile_ = pictureFile; }
+    void setDocumentName(const QString& pictureFile) {
+        pictureFile_ = pictureFile;
+        pictureNative_.clear();
+    }
+    /// The same path as the system spells it, which a PDF file saved for it keeps.
+    void setDocumentNativeName(const QByteArray& pictureFile) { pictureNative_ = pictureFile; }
     /// The progress that waits on the print system report to; see PrinterSurface::setProgress.
     void setProgress(const Progress& progress) { progress_ = progress; }
 
@@ -136,6 +142,9 @@ private:
     void makePrinter(const QString& name) const;
     /// The folder a print without a printer is saved in first.
     QString pdfFolder() const;
+    /// The picture's path and pdfFolder() in the system's bytes.
+    QByteArray pictureNative() const;
+    QByteArray pdfFolderNative() const;
     PrinterSurface::Outcome deliverToPrinter();
     PrinterSurface::Outcome saveInFolder(const QByteArray& pdf);
     /// Tells the progress the print is still on; false once it was cancelled.
@@ -145,6 +154,7 @@ private:
     Target target_;
     QWidget* dialogParent_;
     QString pictureFile_;
+    QByteArray pictureNative_;
     Progress progress_;
     mutable std::unique_ptr<QPrinter> printer_;
     mutable bool serviceSilent_ = false;

@@ -154,7 +154,7 @@ void PrintDocument::print(const QString& text, int style, PrintStyles& styles) {
     line.xs.push_back(topLeft.x());
     line.texts.push_back(found.kept);
     line.lastUse = ++uses_;
-    ++placed_;
+    placed_ += found.drawn;
 }
 
 QPointF PrintDocument::toDevice(QPointF user) const {

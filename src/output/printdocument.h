@@ -59,7 +59,8 @@ public:
     bool isOpen() const { return open_; }
     /// True while nothing has been placed on the page.
     bool isEmpty() const { return placed_ == 0; }
-    /// The texts and lines placed on the page so far.
+    /// What is placed on the page so far: each line once, each text by the glyphs it is drawn
+    /// with (PrintStyles::Measured::drawn).
     std::int64_t placed() const { return placed_; }
     /// Drops what is kept and closes the document; the scale and the pen stay.
     void clear();

@@ -3,8 +3,12 @@
 #include "output/printerfonts.h"
 #include "printing/printersurface.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +20,34 @@ namespace {
 constexpr double kSmallestPoints = 1.0;
 constexpr double kLargestPoints = 1638.0;
 
+/// The glyphs `text` is drawn with in `font`, its fallback fonts included, each as often as
+/// it is drawn; `twice` gets the family of a font whose glyphs are drawn twice.
+std::uint32_t glyphsDrawn(const QFont& font, const QString& text, std::optional<QString>& twice) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setNumColumns(text.size());
+    layout.endLayout();
+    qsizetype drawn = 0;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const bool doubled = PrintStyles::drawsTwice(run.rawFont());
+        if (doubled && !twice)
+            twice = run.rawFont().familyName();
+        drawn += run.glyphIndexes().size() * (doubled ? 2 : 1);
+    }
+    // A text always counts, so that no document grows without bound.
+    return static_cast<std::uint32_t>(std::clamp<qsizetype>(drawn, 1, 0xFFFF'FFFF));
+}
+
 }  // namespace
+
+bool PrintStyles::drawsTwice(const QRawFont& font) {
+    // The system makes up a bold (drawing each glyph twice) for a weight above medium that the
+    // face does not have: the face's own weight stays below semi-bold.
+    return font.isValid() && font.weight() > QFont::Medium &&
+           QFontDatabase::weight(font.familyName(), font.styleName()) < QFont::DemiBold;
+}
 
 PrintStyles::PrintStyles() {
     font_.setPointSizeF(12);
@@ -97,8 +128,9 @@ PrintStyles::Measured& PrintStyles::measureAnew(Style& style, const QString& tex
     auto found = style.measuredIndex.constFind(text);
     if (found == style.measuredIndex.constEnd()) {
         found = style.measuredIndex.insert(text, static_cast<std::uint32_t>(style.measured.size()));
-        style.measured.push_back(
-            {style.metrics->horizontalAdvance(text), PrinterSurface::drawsNothing(text), kNotKept});
+        style.measured.push_back({style.metrics->horizontalAdvance(text),
+                                  PrinterSurface::drawsNothing(text),
+                                  glyphsDrawn(style.font, text, drawnTwice_), kNotKept});
     }
     // The first letter to come with a low byte keeps its slot; later ones go through the hash.
     if (text.size() == 1) {
@@ -111,5 +143,6 @@ PrintStyles::Measured& PrintStyles::measureAnew(Style& style, const QString& tex
 
 void PrintStyles::clear() {
     styles_.clear();
+    drawnTwice_.reset();
     current_ = -1;
 }

@@ -8,9 +8,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QFontMetricsF;
+class QRawFont;
 class QPaintDevice;
 
 /// The fonts of a print: the installed families a font name is resolved against, the font set
@@ -28,6 +30,9 @@ public:
     struct Measured {
         double advance;
         bool drawsNothing;
+        /// The glyphs the page is given for it: a glyph of a bold that the system makes up
+        /// from an upright face is drawn twice (see drawsTwice).
+        std::uint32_t drawn;
         /// The document's index of the text, kNotKept until the document keeps it.
         std::uint32_t kept;
     };
@@ -73,6 +78,12 @@ public:
     /// Forgets the styles and what was measured in them; the font set now stays.
     void clear();
 
+    /// Whether glyphs of `font` are drawn twice, a little apart: a bold asked of a family
+    /// without a bold face is made up that way, on the page and in a PDF alike.
+    static bool drawsTwice(const QRawFont& font);
+    /// The family of the first font measured since clear() whose glyphs are drawn twice.
+    const std::optional<QString>& drawnTwice() const { return drawnTwice_; }
+
 private:
     /// A one-letter text's place in Style::measured, found by the letter's low byte.
     struct LetterSlot {
@@ -102,6 +113,7 @@ private:
     /// Whether font_ has its family yet: the default one is looked up when first needed.
     bool familyChosen_ = false;
     std::vector<Style> styles_;
+    std::optional<QString> drawnTwice_;
     /// The style of font_, or -1 when font_ changed since it was looked up.
     int current_ = -1;
 };

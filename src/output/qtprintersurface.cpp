@@ -75,6 +75,8 @@ bool QtPrinterSurface::checkReadyToPlace() {
         PrintNote note{PrintNote::Kind::TooManyTexts};
         note.path = pictureFile_;
         note.count = kMaxPlaced;
+        // A family without a bold face has its bold drawn twice, which counted so.
+        note.family = styles_.drawnTwice().value_or(QString());
         failure_ = note;
         return false;
     }

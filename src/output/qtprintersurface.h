@@ -19,9 +19,10 @@ class QWidget;
 /// The printer surface on a QPrinter. The page is painted as the document is built, into a
 /// PDF that only EndDoc hands over (see PrintDestination), so a discarded or failed document
 /// never reaches the printer, no file appears before the document is complete, and what a
-/// print keeps in memory does not grow with the picture: at most kMaxPlaced texts go on a page,
-/// and Qt's PDF engine holds about 18 bytes for each until the page ends, so a print's peak
-/// stays below 400 MiB whatever the file.
+/// print keeps in memory does not grow with the picture: at most kMaxPlaced glyphs go on a page
+/// (a glyph of a made-up bold, which is drawn twice, counts twice), and Qt's PDF engine holds
+/// about 18 bytes for each until the page ends, so a print's peak stays below 400 MiB whatever
+/// the file and the font.
 ///
 /// User coordinates (Scale) map onto the page's printable area; letters keep their size in
 /// points whatever the scale, and letters the chosen font lacks come from a fallback font. A
@@ -33,7 +34,7 @@ public:
     /// Where documents go.
     using Destination = PrintDestination::Target;
 
-    /// The most texts and lines one page takes: 16 Mi, about twice the letters of the densest
+    /// The most glyphs and lines one page takes: 16 Mi, about twice the letters of the densest
     /// grid an A4 page takes at 1200 dpi with one letter per dot in 128 columns, and about 300 MiB
     /// of the PDF engine's memory.
     static constexpr std::int64_t kMaxPlaced = std::int64_t{16} * 1024 * 1024;
@@ -67,6 +68,9 @@ public:
     void DocumentName(const QString& pictureFile) override {
         pictureFile_ = pictureFile;
         destination_.setDocumentName(pictureFile);
+    }
+    void DocumentNativeName(const QByteArray& nativePictureFile) override {
+        destination_.setDocumentNativeName(nativePictureFile);
     }
     int FontCount() override { return static_cast<int>(styles_.refreshFamilies().size()); }
     QString Fonts(int i) override { return styles_.families().value(i); }

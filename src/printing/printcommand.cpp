@@ -150,6 +150,7 @@ Result<Outcome, PrintProblem> runWithProgress(PrintKind kind, const PrintRequest
     }
 
     printer.DocumentName(picture.file.selectedPath);
+    printer.DocumentNativeName(picture.file.nativePath);
     font.apply(printer);
     const PrintLayout planned =
         PrintLayout::forKind(kind, picture.imageExtent, header.rowPeriod(), needs->needed());

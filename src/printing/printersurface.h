@@ -3,6 +3,7 @@
 #include "format/progress.h"
 #include "printing/printnote.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <algorithm>
@@ -41,6 +42,11 @@ public:
     /// Names the document begun next after the picture it prints, `pictureFile` being its
     /// full path: the job's title, and where the document is saved as a file, its name.
     virtual void DocumentName(const QString& pictureFile) = 0;
+    /// The same path as the system spells it, given after DocumentName: a file saved for the
+    /// document keeps the picture's name byte for byte, also where it is no UTF-8.
+    virtual void DocumentNativeName(const QByteArray& nativePictureFile) {
+        (void)nativePictureFile;
+    }
 
     /// The number of font families the current printer offers.
     virtual int FontCount() = 0;

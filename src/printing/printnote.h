@@ -129,6 +129,8 @@ struct PrintNote {
     QString folder;
     /// What the system said in its own words: CUPS's text, libcups's loader, a server's name.
     QString detail;
+    /// A font family: for TooManyTexts, the one without a bold face whose bold is drawn twice.
+    QString family;
     /// The print system's job number.
     int job = 0;
     /// The system's errno.
