@@ -174,4 +174,51 @@ INSTANTIATE_TEST_SUITE_P(Options, EveryProgram, testing::ValuesIn(everyProgramAn
                              return name;
                          });
 
+struct ManPageCase {
+    const char* program;
+    const char* page;
+};
+
+class ManPage : public testing::TestWithParam<ManPageCase> {};
+
+// Every long option the help names is in the program's man page too (as groff writes a dash).
+TEST_P(ManPage, namesEveryOptionOfTheHelp) {
+    const ManPageCase& c = GetParam();
+    QProcess process;
+    process.start(QStringLiteral(BB_BINARY_DIR "/") + QLatin1String(c.program),
+                  {QStringLiteral("--hilfe")});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QString help = QString::fromUtf8(process.readAllStandardOutput());
+    QFile page(QStringLiteral(BB_SOURCE_DIR "/data/man/") + QLatin1String(c.page));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString manual = QString::fromLatin1(page.readAll());
+    QStringList options;
+    auto matches = QRegularExpression(QStringLiteral("--([a-z][a-z-]+)")).globalMatch(help);
+    while (matches.hasNext()) {
+        options << matches.next().captured(1);
+    }
+    ASSERT_GE(options.size(), 3) << help.toStdString();
+    for (const QString& option : options) {
+        QString escaped = option;
+        escaped.replace(QLatin1Char('-'), QStringLiteral("\\-"));
+        EXPECT_TRUE(manual.contains(QStringLiteral("\\-\\-") + escaped))
+            << c.page << " does not name --" << option.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ManPage,
+                         testing::Values(ManPageCase{"bildbetrachter", "bildbetrachter.1"},
+                                         ManPageCase{"bildbetrachter-thumbnailer",
+                                                     "bildbetrachter-thumbnailer.1"},
+                                         ManPageCase{"bb-pbm2tg", "pbmtotextgrafik.1"}),
+                         [](const auto& info) {
+                             std::string name = info.param.page;
+                             for (char& character : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(character))) {
+                                     character = '_';
+                                 }
+                             }
+                             return name;
+                         });
+
 }  // namespace
