@@ -1,9 +1,9 @@
 // bb-mimetypeof: prints the MIME type that the shared MIME database gives each file name, by its
 // name alone (the files need not exist), one "NAME<TAB>TYPE" line each; an empty TYPE when no
 // type matches. With --content first, the files are read too, as a file manager does where
-// names alone leave the type open (*.sty: a text graphic or a LaTeX style). check-install asks it, with XDG_DATA_DIRS pointing at the scratch prefix, which
-// types an installed Bildbetrachter gives the text graphics' names. It reads the database as
-// file managers built on Qt do.
+// names alone leave the type open (*.sty: a text graphic or a LaTeX style). check-install asks it,
+// with XDG_DATA_DIRS pointing at the scratch prefix, which types an installed Bildbetrachter gives
+// the text graphics' names. It reads the database as file managers built on Qt do.
 
 #include <QCoreApplication>
 #include <QMimeDatabase>
