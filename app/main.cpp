@@ -1,5 +1,7 @@
 #include "desktop/commandline.h"
+#include "desktop/displayguard.h"
 #include "desktop/mainwindow.h"
+#include "desktop/singleinstance.h"
 #include "output/qtprintersurface.h"
 
 #include <QApplication>
@@ -13,6 +15,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -53,6 +56,7 @@ void stampAndQuit() {
 
 int main(int argc, char* argv[]) {
     QList<QByteArray> paths;
+    bool newWindow = false;
     {
         // The command line is read before the window's application is made, which needs a
         // display: the help and the version then work without one. The arguments are read as
@@ -65,9 +69,16 @@ int main(int argc, char* argv[]) {
             return *line.exitCode;
         }
         paths = line.paths;
+        newWindow = line.newWindow;
     }
 
-    QApplication app(argc, argv);
+    std::optional<QApplication> made;
+    {
+        // Without a display: a German sentence and exit code 1, not Qt's abort.
+        const DisplayGuard guard(QStringLiteral("bildbetrachter"));
+        made.emplace(argc, argv);
+    }
+    QApplication& app = *made;
     QCoreApplication::setApplicationName(QStringLiteral("bildbetrachter"));
     QCoreApplication::setApplicationVersion(QStringLiteral(BB_VERSION));
     // Docks and task bars put the window under its launcher's entry and icon.
@@ -80,6 +91,11 @@ int main(int argc, char* argv[]) {
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QApplication::installTranslator(&qtTexts);
     }
+    // A window already on this display takes the paths and comes to the front.
+    SingleInstance instance;
+    if (!newWindow && instance.handOver(paths)) {
+        return 0;
+    }
     QtPrinterSurface printer;
     MainWindow window(printer, MainWindow::startFolder(paths), &printer);
     printer.setDialogParent(&window);
@@ -89,6 +105,9 @@ int main(int argc, char* argv[]) {
         }
     });
     window.installEventFilter(&afterFirstFrame);
+    if (!newWindow) {
+        instance.serve(window, [&window](const QList<QByteArray>& more) { window.open(more); });
+    }
     window.show();
     // Once shown: a message or the progress of a long preview has the window to sit on.
     window.open(paths);

@@ -15,11 +15,13 @@ std::uint8_t FileModel::byteOf(std::int64_t recordNo, int index) const {
 }
 
 QString FileModel::infoLine() const {
+    // Control characters (bytes 0 to 31) of the orientation and the title show as blanks.
+    auto shown = [](std::uint8_t byte) { return byte < 32 ? QChar(u' ') : character(byte); };
     QString line;
-    line += character(byteOf(1, 2));
+    line += shown(byteOf(1, 2));
     line += QLatin1Char(' ');
     for (int i = 4; i < 12; ++i) {
-        line += character(byteOf(1, i));
+        line += shown(byteOf(1, i));
     }
     line += QStringLiteral("   ");
     for (int i = 13; i < 16; ++i) {

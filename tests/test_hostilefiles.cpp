@@ -399,10 +399,11 @@ INSTANTIATE_TEST_SUITE_P(
         noRowBytes("rowBytesZeroKif", "null.kif", ZeroRowBytes::Flowing),
         oriented("orientationH", 'H', QStringLiteral("H"), Dot{300 + 135, 150 + 40}),
         oriented("orientationLowerH", 'h', QStringLiteral("h"), Dot{407 + 40, 2200 - 135}),
-        oriented("orientationZero", 0, QString(QChar(0)), Dot{407 + 40, 2200 - 135}),
+        // A control character shows as a blank.
+        oriented("orientationZero", 0, QStringLiteral(" "), Dot{407 + 40, 2200 - 135}),
         oriented("orientationFF", 0xFF, QString(QChar(0x00FF)), Dot{407 + 40, 2200 - 135}),
         titled("titleControls", bytes({0x01, 0x09, 0x0A, 0x0D, 0x1B, 0x7F, 0x00, 0x80}),
-               text({0x0001, 0x0009, 0x000A, 0x000D, 0x001B, 0x007F, 0x0000, 0x20AC})),
+               text({0x0020, 0x0020, 0x0020, 0x0020, 0x0020, 0x007F, 0x0020, 0x20AC})),
         // Every byte from 0x80 to 0x9F, where the code page differs from Latin-1. The five it
         // leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) show as the C1 controls of their
         // value, as Windows converts them.

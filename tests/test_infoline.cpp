@@ -59,4 +59,44 @@ TEST(InfoLine, showsTheTitleInWindows1252AndTheOrientationByteAsItIs) {
     EXPECT_EQ(items[2], QString::fromUtf8("Grän €…!"));
 }
 
+struct ControlCase {
+    const char* name;
+    std::uint8_t orientation;
+    std::array<std::uint8_t, 8> title;
+    const char* orientationShown;
+    const char* titleShown;
+};
+
+class InfoLineControls : public testing::TestWithParam<ControlCase> {};
+
+// Fonts have no glyph for bytes 0 to 31, which would draw as boxes: they show as blanks, and
+// the characters from 32 on stay as they are.
+TEST_P(InfoLineControls, drawAsBlanks) {
+    const ControlCase& c = GetParam();
+    HeaderRecord h;
+    h.orientation = c.orientation;
+    h.title = c.title;
+    RecordingPictureSurface surface;
+    InfoLine::draw(surface, h);
+    const auto items = InfoLine::items(h);
+    EXPECT_EQ(items[0], QString::fromUtf8(c.orientationShown));
+    EXPECT_EQ(items[2], QString::fromUtf8(c.titleShown));
+    ASSERT_EQ(surface.lines().size(), 1u);
+    EXPECT_EQ(surface.lines()[0], QString::fromUtf8(c.orientationShown) + QStringLiteral(" ") +
+                                      QString::fromUtf8(c.titleShown) +
+                                      QStringLiteral("   00.00.00."));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, InfoLineControls,
+    testing::Values(
+        // The header of an empty or very short file: all zeros.
+        ControlCase{"allZero", 0, {0, 0, 0, 0, 0, 0, 0, 0}, " ", "        "},
+        ControlCase{"tabNewlineEscape", 'H', {'A', 9, 'B', 10, 13, 27, 31, 'C'}, "H", "A B    C"},
+        ControlCase{
+            "controlOrientation", 1, {'H', 'a', 'u', 's', ' ', ' ', ' ', ' '}, " ", "Haus    "},
+        // 32 is the first character that stays; 127 and 0x81 are no bytes 0 to 31.
+        ControlCase{"edges", 32, {32, 127, 0x80, 'x', 'y', 'z', '!', '~'}, " ", " \x7f€xyz!~"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "desktop/imagepicturesurface.h"
 #include "desktop/mainwindow.h"
 #include "desktop/picturebox.h"
+#include "desktop/thumbnail.h"
 #include "preview/preview.h"
 #include "preview/windowmeasures.h"
 #include "support/fixturefolder.h"
@@ -30,6 +31,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
+#include <QRect>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -1359,17 +1361,37 @@ void expectInkCorresponds(const std::set<Pixel>& source, QSize sourceSize, const
     }
 }
 
+/// The rectangle of the window's preview that a thumbnail shows: the inked pixels, and a margin
+/// of a few dots around them.
+QRect shownPart(const std::set<Pixel>& preview) {
+    QRect inked;
+    for (const auto& [x, y] : preview) {
+        inked |= QRect(x, y, 1, 1);
+    }
+    const int m = Thumbnail::kMarginDots;
+    return inked.adjusted(-m, -m, m, m);
+}
+
+/// The preview's inked pixels as they lie in the shown part.
+std::set<Pixel> inShownPart(const std::set<Pixel>& preview) {
+    const QRect part = shownPart(preview);
+    std::set<Pixel> moved;
+    for (const auto& [x, y] : preview) {
+        moved.insert({x - part.left(), y - part.top()});
+    }
+    return moved;
+}
+
 struct ThumbnailCase {
     const char* name;
     QByteArray bytes;
     /// Empty for the default.
     QString size;
-    QSize expected;
 };
 
 class Thumbnailer : public testing::TestWithParam<ThumbnailCase> {};
 
-TEST_P(Thumbnailer, drawsThePreviewScaledToFit) {
+TEST_P(Thumbnailer, drawsThePreviewsInkedPartScaledToFit) {
     const ThumbnailCase& c = GetParam();
     FixtureFolder folder;
     const QString input = folder.write("bild.dov", c.bytes);
@@ -1388,32 +1410,41 @@ TEST_P(Thumbnailer, drawsThePreviewScaledToFit) {
 
     QImage thumbnail;
     ASSERT_TRUE(thumbnail.load(output, "PNG"));
-    EXPECT_EQ(thumbnail.size(), c.expected);
-    expectInkCorresponds(previewPixels(input), QSize(233, 225), thumbnail);
+    const int size = c.size.isEmpty() ? CommandLine::Thumbnailer::kDefaultSize : c.size.toInt();
+    const std::set<Pixel> preview = previewPixels(input);
+    const QSize part = shownPart(preview).size();
+    // The longer side fills the size; the other keeps the part's ratio, to a pixel.
+    EXPECT_EQ(std::max(thumbnail.width(), thumbnail.height()), size);
+    EXPECT_NEAR(double(thumbnail.width()) / thumbnail.height(),
+                double(part.width()) / part.height(),
+                2.0 / std::min(thumbnail.width(), thumbnail.height()) *
+                    (double(part.width()) / part.height()));
+    expectInkCorresponds(inShownPart(preview), part, thumbnail);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, Thumbnailer,
-    testing::Values(ThumbnailCase{"asTheEntryAsks", spreadFile(), "64", QSize(64, 62)},
-                    ThumbnailCase{"normal", spreadFile(), "128", QSize(128, 124)},
-                    ThumbnailCase{"byDefault", spreadFile(), {}, QSize(128, 124)},
-                    ThumbnailCase{"tiny", spreadFile(), "16", QSize(16, 15)},
-                    ThumbnailCase{"large", spreadFile(), "256", QSize(256, 247)},
-                    ThumbnailCase{"upright", uprightFile(), "64", QSize(64, 62)},
-                    ThumbnailCase{"turned", turnedFile(), "128", QSize(128, 124)}));
+INSTANTIATE_TEST_SUITE_P(Sizes, Thumbnailer,
+                         testing::Values(ThumbnailCase{"asTheEntryAsks", spreadFile(), "64"},
+                                         ThumbnailCase{"normal", spreadFile(), "128"},
+                                         ThumbnailCase{"byDefault", spreadFile(), {}},
+                                         ThumbnailCase{"tiny", spreadFile(), "16"},
+                                         ThumbnailCase{"large", spreadFile(), "256"},
+                                         ThumbnailCase{"upright", uprightFile(), "64"},
+                                         ThumbnailCase{"turned", turnedFile(), "128"}));
 
-// At Ausgabe's own width the thumbnail is the drawing itself, pixel for pixel.
-TEST(Thumbnailer, atTheSurfacesSizeDrawsTheDotsUnscaled) {
+// At the shown part's own width the thumbnail is the drawing itself, pixel for pixel: the dots
+// of x 29 to 36 and y 12 to 13, three dots of margin on each side.
+TEST(Thumbnailer, atTheInkedPartsSizeDrawsTheDotsUnscaled) {
     FixtureFolder folder;
     const QString input = folder.write("a.dov", uprightFile());
     const QString output = folder.filePath("a.png");
-    const ProgramRun run = runThumbnailer(thumbnailerCommand("233", input, output));
+    const ProgramRun run = runThumbnailer(thumbnailerCommand("14", input, output));
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     QImage thumbnail;
     ASSERT_TRUE(thumbnail.load(output, "PNG"));
-    EXPECT_EQ(thumbnail.size(), QSize(233, 225));
-    EXPECT_EQ(nonWhite(thumbnail), kUprightPixels);
-    for (const auto& [x, y] : kUprightPixels) {
+    EXPECT_EQ(thumbnail.size(), QSize(14, 8));
+    const std::set<Pixel> expected = {{3, 3}, {3, 4}, {10, 3}, {10, 4}};
+    EXPECT_EQ(nonWhite(thumbnail), expected);
+    for (const auto& [x, y] : expected) {
         EXPECT_EQ(thumbnail.pixel(x, y), qRgb(0, 0, 0));
     }
     EXPECT_EQ(previewPixels(input), kUprightPixels);
@@ -1426,11 +1457,11 @@ TEST(Thumbnailer, takesAFileUri) {
     const QString uri = QString::fromLatin1(QUrl::fromLocalFile(input).toEncoded());
     ASSERT_TRUE(uri.startsWith("file:///")) << uri.toStdString();
     ASSERT_TRUE(uri.contains("%20")) << uri.toStdString();
-    const ProgramRun run = runThumbnailer(thumbnailerCommand("233", uri, output));
+    const ProgramRun run = runThumbnailer(thumbnailerCommand("14", uri, output));
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     QImage thumbnail;
     ASSERT_TRUE(thumbnail.load(output, "PNG"));
-    EXPECT_EQ(nonWhite(thumbnail), kUprightPixels);
+    EXPECT_EQ(nonWhite(thumbnail), inShownPart(kUprightPixels));
 }
 
 // Only a file that cannot be read fails: the dots do not need the row estimate.
@@ -1439,13 +1470,14 @@ TEST(Thumbnailer, drawsAPictureWhoseRowsCannotBeCounted) {
     const QString input = folder.write(
         "null.sty", GraphicBytes::header(0, 'H') + GraphicBytes::data(16, {{0, 0x81}}));
     const QString output = folder.filePath("null.png");
-    const ProgramRun run = runThumbnailer(thumbnailerCommand("233", input, output));
+    const std::set<Pixel> preview = previewPixels(input);
+    ASSERT_FALSE(preview.empty());
+    const QString width = QString::number(shownPart(preview).width());
+    const ProgramRun run = runThumbnailer(thumbnailerCommand(width, input, output));
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     QImage thumbnail;
     ASSERT_TRUE(thumbnail.load(output, "PNG"));
-    const std::set<Pixel> preview = previewPixels(input);
-    EXPECT_FALSE(preview.empty());
-    EXPECT_EQ(nonWhite(thumbnail), preview);
+    EXPECT_EQ(nonWhite(thumbnail), inShownPart(preview));
 }
 
 struct ThumbnailFailure {

@@ -44,6 +44,16 @@ QCommandLineOption helpOption() {
         QStringLiteral("diese Hilfe zeigen"));
 }
 
+QCommandLineOption versionOption() {
+    // A help text: it stays with the option.
+    return QCommandLineOption({QStringLiteral("v"), QStringLiteral("version")},
+                              QStringLiteral("die Versionsnummer zeigen"));
+}
+
+QString versionLine(const QString& program, const QString& version) {
+    return program + QLatin1Char(' ') + version + QLatin1Char('\n');
+}
+
 QString optionLines(const QList<QCommandLineOption>& options) {
     qsizetype width = 0;
     for (const QCommandLineOption& option : options) {

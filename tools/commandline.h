@@ -19,6 +19,12 @@ namespace CommandLine {
 /// "-h", "--hilfe" and "--help".
 QCommandLineOption helpOption();
 
+/// "-v" and "--version".
+QCommandLineOption versionOption();
+
+/// What --version prints: the program's name and `version`, on one line.
+QString versionLine(const QString& program, const QString& version);
+
 /// The help's option lines: each option's names and value, then its description, whose lines
 /// (separated by "\n") stand under each other.
 QString optionLines(const QList<QCommandLineOption>& options);

@@ -137,9 +137,10 @@ int main(int argc, char* argv[]) {
                                          QStringLiteral("eine vorhandene Ausgabedatei ersetzen"));
     // help texts end
     const QCommandLineOption helpOption = CommandLine::helpOption();
+    const QCommandLineOption versionOption = CommandLine::versionOption();
     const QList<QCommandLineOption> allOptions = {titleOption,   stampOption,    orientationOption,
                                                   uprightOption, rowBytesOption, forceOption,
-                                                  helpOption};
+                                                  helpOption,    versionOption};
 
     QCommandLineParser parser;
     parser.addOptions(allOptions);
@@ -151,6 +152,10 @@ int main(int argc, char* argv[]) {
                         QString::fromUtf8(kAbout) + QStringLiteral("\nOptionen:\n") +
                         CommandLine::optionLines(allOptions) + QLatin1Char('\n') +
                         QString::fromUtf8(kAfterOptions));
+        return 0;
+    }
+    if (parser.isSet(versionOption)) {
+        CommandLine::write(stdout, CommandLine::versionLine(program(), QStringLiteral(BB_VERSION)));
         return 0;
     }
     if (!parsed) {

@@ -54,7 +54,9 @@ int main(int argc, char* argv[]) {
                                          QStringLiteral("eine vorhandene PNG-Datei ersetzen"));
     // help texts end
     const QCommandLineOption helpOption = CommandLine::helpOption();
-    const QList<QCommandLineOption> allOptions = {twipsOption, forceOption, helpOption};
+    const QCommandLineOption versionOption = CommandLine::versionOption();
+    const QList<QCommandLineOption> allOptions = {twipsOption, forceOption, helpOption,
+                                                  versionOption};
 
     QCommandLineParser parser;
     parser.addOptions(allOptions);
@@ -66,6 +68,10 @@ int main(int argc, char* argv[]) {
         CommandLine::optionLines(allOptions);
     if (parser.isSet(helpOption)) {
         CommandLine::write(stdout, usage);
+        return 0;
+    }
+    if (parser.isSet(versionOption)) {
+        CommandLine::write(stdout, CommandLine::versionLine(program(), QStringLiteral(BB_VERSION)));
         return 0;
     }
     if (!parsed) {

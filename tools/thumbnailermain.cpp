@@ -3,6 +3,7 @@
 
 #include "desktop/commandline.h"
 #include "desktop/thumbnail.h"
+#include "messages/commandlinemessages.h"
 #include "messages/filemessages.h"
 
 #include <QFile>
@@ -30,9 +31,18 @@ int main(int argc, char* argv[]) {
         return *line.exitCode;
     }
 
+    // The output is written beside its name and renamed over it: given the input's own
+    // name, or a way to it, the picture itself would be gone.
+    if (Thumbnail::isSameFile(line.input, line.output)) {
+        return fail(CommandLineMessages::outputIsInput(QFile::decodeName(line.output),
+                                                       QFile::decodeName(line.input)));
+    }
     const auto image = Thumbnail::draw(line.input, line.size);
     if (!image) {
-        return fail(FileMessages::message(image.error(), line.input));
+        const Thumbnail::Failure& failure = image.error();
+        return fail(failure.kind == Thumbnail::Failure::Kind::NoHeader
+                        ? CommandLineMessages::notATextGraphic(QFile::decodeName(line.input))
+                        : FileMessages::message(failure.file, line.input));
     }
     if (const auto written = Thumbnail::writePng(image.value(), line.output); !written) {
         return fail(FileMessages::message(written.error(), line.output));

@@ -6,6 +6,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QFile>
+#include <QSysInfo>
 #include <QUrl>
 
 #include <cstdio>
@@ -77,7 +78,7 @@ QString shown(const QString& latin1) {
 
 struct Parser {
     QCommandLineParser parser;
-    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}};
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("hilfe")}};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")}};
     QStringList valueNames;
 
@@ -141,8 +142,11 @@ QString viewerUsage() {
                "Auch eine file://-URI wird als Pfad gelesen.\n"
                "\n"
                "Optionen:\n"
-               "  -h, --help     diese Hilfe zeigen\n"
-               "  -v, --version  die Versionsnummer zeigen\n"
+               "  -n, --neues-fenster  ein Fenster für sich öffnen, auch wo auf dieser Anzeige\n"
+               "                       schon eines läuft (sonst bekommt das laufende Fenster\n"
+               "                       die Datei oder den Ordner und kommt nach vorn)\n"
+               "  -h, --help, --hilfe  diese Hilfe zeigen\n"
+               "  -v, --version        die Versionsnummer zeigen\n"
                "\n"
                "Im Fenster öffnet Strg+O einen anderen Ordner; eine Datei oder ein Ordner lässt "
                "sich auch\n"
@@ -164,10 +168,14 @@ QString thumbnailerUsage() {
                "  AUSGABE.png  die PNG-Datei, die entsteht (eine vorhandene wird ersetzt)\n"
                "\n"
                "Optionen:\n"
-               "  -s, --size GRÖSSE  höchstens so viele Pixel breit und hoch, 1 bis %2, im\n"
-               "                     Seitenverhältnis der Vorschau (Vorgabe: %3)\n"
-               "  -h, --help         diese Hilfe zeigen\n"
-               "  -v, --version      die Versionsnummer zeigen\n")
+               "  -s, --size GRÖSSE    höchstens so viele Pixel breit und hoch, 1 bis %2, im\n"
+               "                       Seitenverhältnis des Bildes (Vorgabe: %3)\n"
+               "  -h, --help, --hilfe  diese Hilfe zeigen\n"
+               "  -v, --version        die Versionsnummer zeigen\n"
+               "\n"
+               "Gezeigt wird der bedruckte Teil des Bildes mit einem schmalen Rand; ein leeres\n"
+               "Bild gibt ein kleines weißes Bild. Eine Datei, die sich nicht lesen lässt oder\n"
+               "keinen vollständigen Kopfsatz hat, gibt kein Bild und den Rückgabewert 1.\n")
         .arg(OpenMessages::listedKinds(), QString::number(CommandLine::Thumbnailer::kLargestSize),
              QString::number(CommandLine::Thumbnailer::kDefaultSize));
 }
@@ -184,28 +192,63 @@ QStringList fromArgv(int argc, const char* const* argv) {
     return arguments;
 }
 
-QByteArray nativePath(const QString& argument) {
+Result<QByteArray, UriRefusal> nativePath(const QString& argument) {
     const QByteArray bytes = argument.toLatin1();
-    if (bytes.startsWith("file:")) {
-        const QUrl url = QUrl::fromEncoded(bytes);
-        if (url.isValid() && url.isLocalFile()) {
-            // The URI's %-escapes are the path's bytes, whatever their encoding.
-            return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-        }
+    if (!bytes.startsWith("file:")) {
+        return bytes;
     }
-    return bytes;
+    const QUrl url = QUrl::fromEncoded(bytes);
+    if (!url.isValid() || !url.isLocalFile()) {
+        return bytes;
+    }
+    // A host names the computer the file is on; only this one's files can be read here.
+    const QString host = url.host();
+    if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0 &&
+        host.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) != 0) {
+        return UriRefusal{UriRefusal::Kind::OtherHost, shown(argument), host};
+    }
+    // The URI's %-escapes are the path's bytes, whatever their encoding. A NUL among them would
+    // end the path wherever the system reads it, so another file would be opened.
+    const QByteArray path =
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    if (path.contains('\0')) {
+        return UriRefusal{UriRefusal::Kind::EscapedNul, shown(argument), {}};
+    }
+    return path;
+}
+
+QString message(const UriRefusal& refusal) {
+    switch (refusal.kind) {
+        case UriRefusal::Kind::OtherHost:
+            return CommandLineMessages::uriOfOtherHost(refusal.uri, refusal.host);
+        case UriRefusal::Kind::EscapedNul:
+            break;
+    }
+    return CommandLineMessages::uriWithNul(refusal.uri);
 }
 
 Viewer parseViewer(const QStringList& arguments, const QString& version) {
     Viewer line;
     Parser parser;
+    const QCommandLineOption newWindow(
+        QStringList{QStringLiteral("n"), QStringLiteral("neues-fenster")});
+    parser.parser.addOption(newWindow);
     parser.parser.addPositionalArgument(QStringLiteral("DATEI|ORDNER"), {},
                                         QStringLiteral("[DATEI|ORDNER …]"));
     if (!parser.parse(withoutQtOptions(arguments), kViewer, viewerUsage(), version, line)) {
         return line;
     }
+    line.newWindow = parser.parser.isSet(newWindow);
     for (const QString& argument : parser.parser.positionalArguments()) {
-        line.paths << nativePath(argument);
+        const auto path = nativePath(argument);
+        if (!path) {
+            line.errors =
+                kViewer + QStringLiteral(": ") + message(path.error()) + QLatin1Char('\n');
+            line.exitCode = 2;
+            line.paths.clear();
+            return line;
+        }
+        line.paths << path.value();
     }
     return line;
 }
@@ -237,8 +280,13 @@ Thumbnailer parseThumbnailer(const QStringList& arguments, const QString& versio
     if (files.size() != 2) {
         return usageError(CommandLineMessages::notTwoPaths(files.size()));
     }
-    line.input = nativePath(files[0]);
-    line.output = nativePath(files[1]);
+    for (const QString& file : files) {
+        if (const auto path = nativePath(file); !path) {
+            return usageError(message(path.error()));
+        }
+    }
+    line.input = nativePath(files[0]).value();
+    line.output = nativePath(files[1]).value();
     return line;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "format/result.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -24,10 +26,12 @@ struct Outcome {
     QString errors;
 };
 
-/// `bildbetrachter [DATEI|ORDNER …]`.
+/// `bildbetrachter [--neues-fenster] [DATEI|ORDNER …]`.
 struct Viewer : Outcome {
     /// The paths in the order given, in the system's encoding; the first decides.
     QList<QByteArray> paths;
+    /// A window of its own even where one already runs on this display.
+    bool newWindow = false;
 };
 
 /// `bildbetrachter-thumbnailer [-s GRÖSSE] EINGABE AUSGABE.png`.
@@ -44,9 +48,26 @@ struct Thumbnailer : Outcome {
 /// argv, the program's name included, as Latin-1 texts.
 QStringList fromArgv(int argc, const char* const* argv);
 
+/// Why a file:// URI names no local path.
+struct UriRefusal {
+    enum class Kind {
+        /// Its path holds an escaped NUL ("%00"), which would cut the path short.
+        EscapedNul,
+        /// It names a host other than this one ("file://otherhost/…").
+        OtherHost,
+    };
+    Kind kind = Kind::EscapedNul;
+    /// The URI as given, for the message.
+    QString uri;
+    QString host;
+};
+
 /// A path argument back as bytes. A file:// URI, as some file managers pass, becomes its local
-/// path.
-QByteArray nativePath(const QString& argument);
+/// path, or is refused where it names none.
+Result<QByteArray, UriRefusal> nativePath(const QString& argument);
+
+/// The German sentence for a refused URI.
+QString message(const UriRefusal& refusal);
 
 /// `arguments` as fromArgv gives them. Qt's own options for the window (-platform, -style, …),
 /// which the application object takes, are no paths and are passed over.

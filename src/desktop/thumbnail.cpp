@@ -3,6 +3,7 @@
 #include "desktop/designfont.h"
 #include "desktop/imagepicturesurface.h"
 #include "format/filelisting.h"
+#include "format/graphicrecord.h"
 #include "format/opentarget.h"
 #include "format/safefile.h"
 #include "preview/preview.h"
@@ -11,9 +12,7 @@
 #include <QBuffer>
 #include <QFile>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -35,6 +34,55 @@ public:
 // How much darker than its share of ink a pixel of a smaller copy is drawn: a picture of thin
 // lines would otherwise fade to nearly white.
 constexpr double kDarkening = 3.0;
+// The least share of ink a pixel with any ink is drawn with: a single dot in a large picture
+// made small would otherwise be a white pixel's faint neighbour, and vanish.
+constexpr double kLeastShare = 0.6;
+
+/// Which pixels of a drawing hold ink, row by row.
+struct InkGrid {
+    int width = 0;
+    int height = 0;
+    std::vector<bool> ink;
+
+    bool inked(int x, int y) const { return ink[static_cast<std::size_t>(y) * width + x]; }
+};
+
+/// The rectangle of `drawing` that holds ink, kMarginDots wider on every side (where the margin
+/// reaches past the drawing, it is white all the same); empty where nothing is inked.
+InkGrid inkedPart(const QImage& drawing) {
+    int left = drawing.width();
+    int right = -1;
+    int top = drawing.height();
+    int bottom = -1;
+    auto isInk = [&](int x, int y) {
+        return qGray(reinterpret_cast<const QRgb*>(drawing.constScanLine(y))[x]) < 128;
+    };
+    for (int y = 0; y < drawing.height(); ++y) {
+        for (int x = 0; x < drawing.width(); ++x) {
+            if (isInk(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    InkGrid grid;
+    if (right < 0) {
+        return grid;
+    }
+    constexpr int m = Thumbnail::kMarginDots;
+    grid.width = right - left + 1 + 2 * m;
+    grid.height = bottom - top + 1 + 2 * m;
+    grid.ink.assign(static_cast<std::size_t>(grid.width) * grid.height, false);
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) {
+            grid.ink[static_cast<std::size_t>(y - top + m) * grid.width + (x - left + m)] =
+                isInk(x, y);
+        }
+    }
+    return grid;
+}
 
 // The largest size within size × size of the sides' ratio, each side rounded to the nearest
 // pixel (QSize::scaled cuts off, which makes 233 × 225 at 16 a square).
@@ -50,19 +98,10 @@ QSize fitted(QSize drawing, int size) {
 // Each pixel of the copy covers a rectangle of the drawing: made smaller, it is the darker the
 // more ink that rectangle holds, and white only where it holds none; made larger, it takes the
 // drawing's pixel under its centre, so dots stay sharp squares.
-QImage scaledToFit(const QImage& drawing, int size) {
-    const QSize target = fitted(drawing.size(), size);
-    const int width = drawing.width();
-    const int height = drawing.height();
-    std::vector<bool> ink(static_cast<std::size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(drawing.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            ink[static_cast<std::size_t>(y) * width + x] = qGray(line[x]) < 128;
-        }
-    }
-    auto inked = [&](int x, int y) { return ink[static_cast<std::size_t>(y) * width + x]; };
-
+QImage scaledToFit(const InkGrid& drawing, int size) {
+    const int width = drawing.width;
+    const int height = drawing.height;
+    const QSize target = fitted(QSize(width, height), size);
     QImage copy(target, QImage::Format_Grayscale8);
     const double stepX = static_cast<double>(width) / target.width();
     const double stepY = static_cast<double>(height) / target.height();
@@ -77,25 +116,31 @@ QImage scaledToFit(const QImage& drawing, int size) {
             if (!smaller) {
                 const int x = std::min(width - 1, static_cast<int>((cx + 0.5) * stepX));
                 const int y = std::min(height - 1, static_cast<int>((cy + 0.5) * stepY));
-                line[cx] = inked(x, y) ? 0 : 255;
+                line[cx] = drawing.inked(x, y) ? 0 : 255;
                 continue;
             }
             double covered = 0.0;
             for (int y = static_cast<int>(top); y < bottom; ++y) {
                 const double h = std::min<double>(bottom, y + 1) - std::max<double>(top, y);
                 for (int x = static_cast<int>(left); x < right; ++x) {
-                    if (inked(x, y)) {
+                    if (drawing.inked(x, y)) {
                         covered += h * (std::min<double>(right, x + 1) - std::max<double>(left, x));
                     }
                 }
             }
-            const double share = std::min(1.0, kDarkening * covered / (stepX * stepY));
-            line[cx] = covered > 0.0
-                           ? static_cast<uchar>(std::min(254L, std::lround(255.0 * (1.0 - share))))
-                           : 255;
+            const double share =
+                std::clamp(kDarkening * covered / (stepX * stepY), kLeastShare, 1.0);
+            line[cx] = covered > 0.0 ? static_cast<uchar>(std::lround(255.0 * (1.0 - share))) : 255;
         }
     }
     return copy;
+}
+
+QImage blank(int size) {
+    const int side = std::min(size, Thumbnail::kBlankSide);
+    QImage image(side, side, QImage::Format_Grayscale8);
+    image.fill(255);
+    return image;
 }
 
 FileError writeError(int errnoValue) {
@@ -106,7 +151,7 @@ FileError writeError(int errnoValue) {
 
 namespace Thumbnail {
 
-Result<QImage, FileError> draw(const QByteArray& nativePath, int size) {
+Result<QImage, Failure> draw(const QByteArray& nativePath, int size) {
     const QByteArray path = OpenTarget::absolute(nativePath, FileListing::currentFolder());
     const qsizetype slash = path.lastIndexOf('/');
     const QByteArray folder = slash == 0 ? QByteArray("/") : path.left(slash);
@@ -119,9 +164,19 @@ Result<QImage, FileError> draw(const QByteArray& nativePath, int size) {
     const PreviewResult result = Preview::run(
         {QFile::decodeName(folder), QFile::decodeName(name), folder, name}, 0, ausgabe, bild1);
     if (result.problem && result.problem->kind == PreviewProblem::Kind::File) {
-        return result.problem->file;
+        return Failure{Failure::Kind::File, result.problem->file};
     }
-    return scaledToFit(ausgabe.image(), size);
+    // The preview takes a short header as zeros; a file manager is better told that the file
+    // is none of its type than shown an empty picture.
+    if (struct stat info{};
+        ::stat(path.constData(), &info) == 0 && info.st_size < GraphicRecord::kSize) {
+        return Failure{Failure::Kind::NoHeader, {}};
+    }
+    const InkGrid inked = inkedPart(ausgabe.image());
+    if (inked.ink.empty()) {
+        return blank(size);
+    }
+    return scaledToFit(inked, size);
 }
 
 Result<void, FileError> writePng(const QImage& image, const QByteArray& nativePath) {
@@ -133,37 +188,21 @@ Result<void, FileError> writePng(const QImage& image, const QByteArray& nativePa
             return writeError(ENOMEM);
         }
     }
-    // Something other than a file there is named as what it is; O_NONBLOCK still keeps a FIFO
-    // that appears meanwhile from waiting for a reader.
-    if (struct stat existing{};
-        ::stat(nativePath.constData(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    // A folder or a FIFO of that name is named as what it is and stays; a link is replaced by
+    // the new file, and what it points to stays as it is.
+    if (struct stat existing{}; ::lstat(nativePath.constData(), &existing) == 0 &&
+                                !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
         return S_ISDIR(existing.st_mode) ? writeError(EISDIR)
                                          : FileError::notRegular(existing.st_mode);
     }
-    const int fd = ::open(nativePath.constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-    if (fd < 0) {
-        return writeError(errno);
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return writeError(error);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return FileError::notRegular(info.st_mode);
-    }
-    int error = SafeFile::writeAll(fd, png) ? 0 : errno;
-    if (::close(fd) != 0 && error == 0) {
-        error = errno;
-    }
-    if (error != 0) {
-        ::unlink(nativePath.constData());
-        return writeError(error);
-    }
-    return {};
+    return SafeFile::write(nativePath, png, SafeFile::Existing::Replace);
+}
+
+bool isSameFile(const QByteArray& input, const QByteArray& output) {
+    struct stat in {};
+    struct stat out {};
+    return ::stat(input.constData(), &in) == 0 && ::stat(output.constData(), &out) == 0 &&
+           in.st_dev == out.st_dev && in.st_ino == out.st_ino;
 }
 
 }  // namespace Thumbnail

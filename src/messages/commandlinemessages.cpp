@@ -66,4 +66,40 @@ QString notTwoPaths(qsizetype count) {
         .arg(count);
 }
 
+QString uriWithNul(const QString& uri) {
+    return QStringLiteral(
+               "Die Adresse „%1“ enthält „%2“, ein Nullzeichen, das in keinem Dateinamen "
+               "stehen kann; sie wird nicht gelesen.")
+        .arg(uri, QStringLiteral("%00"));
+}
+
+QString uriOfOtherHost(const QString& uri, const QString& host) {
+    return QStringLiteral(
+               "Die Adresse „%1“ nennt den Rechner „%2“; nur Dateien dieses Rechners lassen sich "
+               "öffnen (file:///… oder file://localhost/…).")
+        .arg(uri, host);
+}
+
+QString notATextGraphic(const QString& path) {
+    return QStringLiteral(
+               "Die Datei „%1“ ist keine Textgrafik: sie ist kürzer als ein Kopfsatz (16 Bytes).")
+        .arg(path);
+}
+
+QString outputIsInput(const QString& output, const QString& input) {
+    return QStringLiteral(
+               "Die Ausgabe „%1“ ist dieselbe Datei wie die Eingabe „%2“; sie wird nicht "
+               "überschrieben.")
+        .arg(output, input);
+}
+
+QString noDisplay(const QString& program) {
+    return QStringLiteral(
+               "%1: Es ist keine grafische Anzeige zu finden, auf der sich das Fenster öffnen "
+               "ließe. Bitte in einer Sitzung mit grafischer Oberfläche starten, oder mit "
+               "DISPLAY (X11) bzw. WAYLAND_DISPLAY auf eine laufende Anzeige zeigen, etwa "
+               "„DISPLAY=:0 %1“ oder über „ssh -X“.")
+        .arg(program);
+}
+
 }  // namespace CommandLineMessages

@@ -27,4 +27,17 @@ QString sizeOutOfRange(const QString& typed, int largest);
 /// The thumbnailer was given `count` paths instead of its input and its output.
 QString notTwoPaths(qsizetype count);
 
+/// A file:// URI whose path holds "%00": the path would end there.
+QString uriWithNul(const QString& uri);
+/// A file:// URI that names another computer, whose files this program cannot read.
+QString uriOfOtherHost(const QString& uri, const QString& host);
+
+/// The thumbnailer's input is too short for a header record.
+QString notATextGraphic(const QString& path);
+/// The thumbnailer was asked to write its PNG over its own input.
+QString outputIsInput(const QString& output, const QString& input);
+
+/// The window's program found no display to open its window on.
+QString noDisplay(const QString& program);
+
 }  // namespace CommandLineMessages

@@ -45,9 +45,17 @@ PreviewResult run(const PreviewRequest& request, std::int64_t lastInkBit, Pictur
     const std::uint8_t orientation = header.bytes[2];
 
     bild1.Cls();
-    bild1.Print(Windows1252::decode(&orientation, 1), PictureSurface::LineEnd::Stay);
+    // Bytes 0 to 31 (control characters, which no font draws) show as blanks.
+    auto shown = [](const std::uint8_t* bytes, std::size_t count) {
+        QString text;
+        for (std::size_t i = 0; i < count; ++i) {
+            text += bytes[i] < 32 ? QChar(u' ') : QChar(Windows1252::toUnicode(bytes[i]));
+        }
+        return text;
+    };
+    bild1.Print(shown(&orientation, 1), PictureSurface::LineEnd::Stay);
     bild1.Print(QStringLiteral(" "), PictureSurface::LineEnd::Stay);
-    bild1.Print(Windows1252::decode(header.bytes.data() + 4, 8), PictureSurface::LineEnd::Stay);
+    bild1.Print(shown(header.bytes.data() + 4, 8), PictureSurface::LineEnd::Stay);
     bild1.Print(QStringLiteral("   "), PictureSurface::LineEnd::Stay);
     for (int i = 13; i < 16; ++i) {
         const int v = header.bytes[i];

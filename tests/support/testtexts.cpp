@@ -31,7 +31,8 @@ QString infoLine(const QString& orientation, const QString& title, const QString
 }
 
 QString zeroInfoLine() {
-    return infoLine(QString(QChar(0)), QString(8, QChar(0)), QStringLiteral("00.00.00."));
+    // The zeros of orientation and title are control characters, shown as blanks.
+    return infoLine(QStringLiteral(" "), QString(8, QLatin1Char(' ')), QStringLiteral("00.00.00."));
 }
 
 }  // namespace testtexts
