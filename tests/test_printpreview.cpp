@@ -10,6 +10,7 @@
 #include "printing/printrequest.h"
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
+#include "support/outlineink.h"
 #include "support/recordingprintersurface.h"
 #include "support/windowdriver.h"
 
@@ -31,6 +32,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -179,6 +181,8 @@ TEST_P(PanelTypedText, staysAsTypedAndPrintsAsTyped) {
     const TypedCase& c = GetParam();
     PanelFixture fixture;
     fixture.preparePanel();
+    // Letters that fit their cells, so the print has nothing to tell about them.
+    fixture.driver().control<QComboBox>("Combo2")->setEditText(QStringLiteral("3,0"));
     auto* combo = fixture.driver().control<QComboBox>(c.combo);
     combo->setFocus();
     QTest::keyClick(combo->lineEdit(), Qt::Key_A, Qt::ControlModifier);
@@ -597,11 +601,13 @@ TEST_P(PrintFromPreview, runsThePrintOfTheButton) {
         }
     };
     Calls byButton;
+    QStringList toldByButton;
     {
         PanelFixture fixture(nullptr, smallPicture());
         prepare(fixture);
         fixture.driver().click(c.button);
         byButton = fixture.printer().drawingCalls();
+        toldByButton = fixture.driver().messageTexts();
     }
     PanelFixture fixture(nullptr, smallPicture());
     prepare(fixture);
@@ -617,7 +623,8 @@ TEST_P(PrintFromPreview, runsThePrintOfTheButton) {
     EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
                             [](const QString& call) { return call.startsWith(u"Line "); }),
               c.cutMarks && c.kind == PrintKind::FourPostcards ? CutMarks::kCount : 0);
-    EXPECT_EQ(fixture.driver().messageTexts(), QStringList());
+    // The same words too: what the page shows of letters that do not fit their cells.
+    EXPECT_EQ(fixture.driver().messageTexts(), toldByButton);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -642,7 +649,7 @@ TEST(PrintFromPreview, followsTheDestinationRulesOfThePrint) {
     const QString second = QDir(out.path()).filePath(QStringLiteral("a.dov (2).pdf"));
     const QStringList messages = fixture.driver().messageTexts();
     ASSERT_EQ(messages.size(), 2);
-    EXPECT_TRUE(messages[0].endsWith(QStringLiteral("„%1“ gespeichert.").arg(first)))
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("„%1“ gespeichert.").arg(first)))
         << messages[0].toStdString();
     EXPECT_EQ(messages[1], QString(messages[0]).replace(first, second));
     EXPECT_TRUE(samePicture(rendered(first, 100), rendered(second, 100)));
@@ -781,47 +788,42 @@ TEST_P(PrintPreviewFactsLine, tellsTheFamilyTheSizesAndWhetherLettersOverlap) {
             .arg(family, c.size, german(cell.width()), german(cell.height()))))
         << facts.toStdString();
     const double letters = c.size.toDouble();
-    // The largest size of the list whose em square fits the cell, worked out here.
-    std::optional<QString> fitting;
-    double best = 0;
-    for (const QString& size : PrintPanel::sizeList()) {
-        const double points = QString(size).replace(u',', u'.').toDouble();
-        if (points <= std::min(cell.width(), cell.height()) && points > best) {
-            best = points;
-            fitting = size;
-        }
-    }
-    EXPECT_EQ(letters > std::min(cell.width(), cell.height()), c.overlaps);
+    // The largest size whose letters' outlines fit the cell, worked out from the glyphs.
+    const double exact = OutlineInk::largestSize(
+        OutlineInk::perPoint(family, false, false, {QStringLiteral("A")}), cell);
+    EXPECT_EQ(letters > exact, c.overlaps) << "exact " << exact;
     if (!c.overlaps) {
         EXPECT_FALSE(facts.contains(QStringLiteral("ineinander"))) << facts.toStdString();
-    } else if (fitting) {
-        EXPECT_TRUE(facts.endsWith(QStringLiteral("Die Buchstaben sind größer als die Zellen und "
-                                                  "laufen ineinander; aus der Liste passt "
-                                                  "höchstens %1.")
-                                       .arg(*fitting)))
-            << facts.toStdString();
-    } else {
-        EXPECT_TRUE(
-            facts.endsWith(QStringLiteral("Die Buchstaben sind größer als die Zellen und "
-                                          "laufen ineinander; keine Größe der Liste "
-                                          "passt.")))
-            << facts.toStdString();
+        return;
     }
+    const QString overlap =
+        QStringLiteral("Die Buchstaben sind größer als die Zellen und laufen ineinander; ");
+    EXPECT_TRUE(facts.contains(overlap)) << facts.toStdString();
+    const QRegularExpressionMatch named =
+        QRegularExpression(
+            QStringLiteral(
+                "passend wären höchstens ([0-9,]+) Punkt: Rechtsklick auf die Größe\\.$"))
+            .match(facts);
+    ASSERT_TRUE(named.hasMatch()) << facts.toStdString();
+    EXPECT_TRUE(
+        OutlineInk::isLargestStep(QLocale(QLocale::German).toDouble(named.captured(1)), exact))
+        << facts.toStdString() << "; exact " << exact;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, PrintPreviewFactsLine,
     testing::Values(
-        // E = 136 on A4: cells of about 4 × 6 points, smaller than any size of the list.
+        // E = 136 on A4: cells of about 4 × 6 points.
         FactsCase{"defaultSizeOverlaps", "a.dov", smallPicture(), PrintKind::SingleSheet,
                   "dejavu sans mono", "10", 136, true},
-        // rowBytes 4, flowing: E = 40, cells of about 14 × 20 points.
+        // rowBytes 4, flowing: E = 40, cells of about 14 × 20 points, which an "A" of about 21
+        // points fits.
         FactsCase{"largeLettersOverlapButASmallerSizeFits", "a.sty",
                   GraphicBytes::header(4) + GraphicBytes::data(32, {{0, 0x80}}),
-                  PrintKind::SingleSheet, "DejaVu Sans", "16", 40, true},
+                  PrintKind::SingleSheet, "DejaVu Sans", "25", 40, true},
         FactsCase{"fits", "a.sty", GraphicBytes::header(4) + GraphicBytes::data(32, {{0, 0x80}}),
                   PrintKind::SingleSheet, "dejavu sans", "10", 40, false},
-        FactsCase{"postcardsOverlapAtEverySize", "a.dov", smallPicture(), PrintKind::FourPostcards,
+        FactsCase{"postcardsOverlap", "a.dov", smallPicture(), PrintKind::FourPostcards,
                   "DejaVu Sans Mono", "6", 272, true}),
     [](const auto& info) { return std::string(info.param.name); });
 

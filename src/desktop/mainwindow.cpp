@@ -16,6 +16,7 @@
 #include "preview/preview.h"
 #include "printing/printcommand.h"
 #include "printing/printersurface.h"
+#include "printing/printreport.h"
 #include "printing/printrequest.h"
 
 #include <QAction>
@@ -194,6 +195,11 @@ void MainWindow::buildControls() {
     auto* text2 = controls[2];
     auto* command1 = static_cast<QPushButton*>(controls[3]);
     panel_ = new PrintPanel(this, printer_);
+    panel_->setPictureSource([this] {
+        return PrintPicture{state_.picture, state_.imageExtentOrZero()};
+    });
+    connect(panel_, &PrintPanel::warning, this,
+            [this](const QString& text) { showMessage(QMessageBox::Warning, text); });
     const PrintPanel::Controls& panel = panel_->controls();
 
     // Labels take no focus, and Qt skips hidden controls on its own.
@@ -488,6 +494,7 @@ void MainWindow::runPreview(QListWidgetItem* item) {
 void MainWindow::runPrint(PrintKind kind) {
     const PrintRequest request = panel_->request();
     const PrintPicture picture{state_.picture, state_.imageExtentOrZero()};
+    PrintReport report;
     const auto result = [&] {
         // Gone before the outcome is shown: a message never sits on top of a progress dialog
         // of a print that is over.
@@ -496,14 +503,15 @@ void MainWindow::runPrint(PrintKind kind) {
                           progressDelay_);
         return PrintCommand::run(
             kind, request, picture, panel_->printerChoice() == 1, printer_,
-            [&gate](std::int64_t done, std::int64_t total) { return gate.step(done, total); });
+            [&gate](std::int64_t done, std::int64_t total) { return gate.step(done, total); },
+            &report);
     }();
     if (!result) {
         showMessage(QMessageBox::Warning,
                     PrintMessages::message(result.error(), state_.picture.selectedPath));
         return;
     }
-    const PrinterSurface::Outcome& outcome = result.value();
+    const PrinterSurface::Outcome outcome = panel_->withLetterNote(report, result.value());
     switch (outcome.status) {
         case PrinterSurface::Outcome::Status::Failed:
             showMessage(QMessageBox::Warning, outcome.message);
@@ -534,6 +542,7 @@ void MainWindow::showPrintPreview(PrintKind kind) {
     QPrinter* real = qtPrinter != nullptr ? &qtPrinter->printer() : nullptr;
     PrintPreview preview(kind, request, {state_.picture, state_.imageExtentOrZero()}, real,
                          panel_->cutMarksAction(), this);
+    connect(&preview, &PrintPreview::sizeChosen, panel_, &PrintPanel::setSize);
     emit printPreviewShown(&preview);
     if (!preview.exec()) {
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printing/printersurface.h"
 #include "printing/printkind.h"
 #include "printing/printrequest.h"
 
@@ -7,8 +8,11 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
-class PrinterSurface;
+struct PrintPicture;
+struct PrintReport;
+class LetterFit;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -22,7 +26,13 @@ class QWidget;
 ///
 /// Each print button's context menu offers "Vorschau …" of its print, also by a shortcut that
 /// works while the buttons show (Ctrl+Shift+P for the sheet, Ctrl+Shift+K for the postcards);
-/// the postcards' menu also has "Schnittmarken", remembered between runs.
+/// the postcards' menu also has "Schnittmarken", remembered between runs; where it cannot be
+/// stored, the panel says so once.
+///
+/// Combo2's context menu offers "Passende Größe" for the sheet and for the postcards (their
+/// cells are half as large): the largest size, in steps of half a point, whose letters in the
+/// font that really prints do not run into each other in the cells of the chosen picture's
+/// sheet.
 class PrintPanel : public QObject {
     Q_OBJECT
 
@@ -71,6 +81,27 @@ public:
     /// The key under which the cut-mark setting is kept.
     static QString cutMarksKey();
 
+    /// Where the panel finds the chosen picture and its row estimate, for the fitting size;
+    /// nothing is chosen until it is set.
+    void setPictureSource(std::function<PrintPicture()> source) {
+        pictureSource_ = std::move(source);
+    }
+    /// Puts `sizeText` into Combo2, picking the list's entry where it has one.
+    void setSize(const QString& sizeText);
+    /// "Passende Größe" of `kind`: sets Combo2 to the largest size that fits the chosen
+    /// picture's sheet, or says why there is none.
+    void fitSize(PrintKind kind);
+    /// The fitting size's action for `kind` in Combo2's context menu.
+    QAction* fitSizeAction(PrintKind kind) const {
+        return kind == PrintKind::SingleSheet ? fitSheet_ : fitPostcards_;
+    }
+    /// `outcome` of a print that laid out `report` with the panel's values, with what the page
+    /// shows added where its letters do not fit (a blank page, letters running into each other
+    /// and the size that would fit). Only a printed or saved page of a Qt printer, whose page
+    /// is known, gets it.
+    PrinterSurface::Outcome withLetterNote(const PrintReport& report,
+                                           PrinterSurface::Outcome outcome) const;
+
     /// Label3's caption for a printer choice.
     static QString printerChoiceCaption(std::int16_t printerChoice);
     /// Label3's tooltip: what a click on it does.
@@ -79,6 +110,8 @@ public:
 signals:
     /// "Vorschau …" of that print was asked for.
     void previewRequested(PrintKind kind);
+    /// Something the user must be told: a setting that cannot be kept, no fitting size.
+    void warning(const QString& text);
 
 protected:
     /// A click on Label3 toggles the printer choice; a double click toggles it once.
@@ -89,6 +122,13 @@ private:
     void addFont(const QString& name);
     /// The context menus, their shortcuts and the buttons' tooltips that name them.
     void makePreviewActions(QWidget* window);
+    /// Combo2's context menu: the line edit's own entries and the fitting sizes.
+    void makeFitActions(QWidget* window);
+    /// Stores "Schnittmarken"; says so once where it cannot.
+    void storeCutMarks(bool on);
+    /// The letters of the panel's values in the cells of a page of `pageExtent` on the
+    /// printer's page.
+    LetterFit letterFit(std::int64_t pageExtent) const;
 
     Controls controls_;
     PrinterSurface& printer_;
@@ -98,5 +138,9 @@ private:
     QAction* previewSheet_ = nullptr;
     QAction* previewPostcards_ = nullptr;
     QAction* cutMarks_ = nullptr;
+    QAction* fitSheet_ = nullptr;
+    QAction* fitPostcards_ = nullptr;
+    std::function<PrintPicture()> pictureSource_;
+    bool settingsWarned_ = false;
     std::int16_t printerChoice_ = 0;
 };
