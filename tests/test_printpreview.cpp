@@ -20,6 +20,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsItem>
+#include <QGraphicsView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -484,6 +486,100 @@ TEST(PreviewPage, ofATurnedPictureIsTheUprightOnesPrint) {
         rendered(previewPdf(PrintKind::SingleSheet, request(), turned, folder.path()), 200),
         rendered(printedPdf(PrintKind::SingleSheet, request(), upright, uprightFolder.path()),
                  200)));
+}
+
+/// The mean difference of grey between two pages of one size, where `reference` has ink or the
+/// grey of its edges: how far `a` is from being as sharp as it.
+double meanGreyDifference(const QImage& a, const QImage& reference) {
+    const QImage& b = reference;
+    if (a.size() != b.size() || a.isNull()) {
+        return 255;
+    }
+    qint64 sum = 0;
+    qint64 count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar* lineA = a.constScanLine(y);
+        const uchar* lineB = b.constScanLine(y);
+        for (int x = 0; x < a.width(); ++x) {
+            if (lineB[x] < 224) {
+                sum += std::abs(int(lineA[x]) - int(lineB[x]));
+                ++count;
+            }
+        }
+    }
+    return count == 0 ? 255 : double(sum) / double(count);
+}
+
+// Seen at 400 %, the preview shows what the PDF shows rendered at the view's resolution: the
+// page is drawn anew for the zoom, not an image of 200 dpi enlarged.
+TEST(PreviewZoom, at400PercentIsThePdfAtTheViewsResolution) {
+    FixtureFolder folder;
+    const PrintPicture picture{
+        PictureFile::fromPath(folder.write(
+            QStringLiteral("a.dov"),
+            GraphicBytes::header(16) +
+                GraphicBytes::data(10 * 16, {{2, 0xFF}, {3, 0xF0}, {18, 0xFF}, {34, 0x3C}}))),
+        0};
+    // Letters of 4 points: their strokes are two pixels wide at 200 dpi, where enlarging blurs.
+    const PrintRequest values = request(false, QStringLiteral("4"));
+    const auto like = a4Printer();
+    PrintPreview preview(PrintKind::SingleSheet, values, picture, like.get(), nullptr, nullptr);
+    preview.dialog().resize(900, 700);
+    preview.dialog().show();
+    QCoreApplication::processEvents();
+    auto* widget = preview.dialog().findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(widget, nullptr);
+    auto* view = widget->findChild<QGraphicsView*>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(preview.drawnDpi(), PrintPreview::kPageDpi) << "the whole page first";
+
+    widget->setZoomFactor(4);
+    // The letters lie in the top rows, from about a sixth of the width on.
+    const int resolution = like->resolution();
+    const QRectF area = a4().paintRect(QPageLayout::Point);
+    const QList<QGraphicsItem*> pages = view->scene()->items();
+    ASSERT_EQ(pages.size(), 1);
+    view->centerOn(pages.front()->mapToScene(
+        QPointF(area.left() + area.width() * 20 / 136, area.top()) * resolution / 72));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.drawnDpi() > 300; }, 5000))
+        << "drawn at " << preview.drawnDpi() << " dpi";
+    QCoreApplication::processEvents();
+
+    const double dpi = view->transform().m11() * resolution;
+    EXPECT_NEAR(preview.drawnDpi(), dpi, 1);
+    EXPECT_LT(preview.drawnPart().width(), area.width()) << "only the part in view";
+    const QImage shown =
+        view->viewport()->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+    // The view's top-left corner on the paper, in the PDF's pixels at the view's resolution.
+    const QPointF corner =
+        pages.front()->mapFromScene(view->mapToScene(QPoint(0, 0))) * view->transform().m11();
+
+    const QString pdf = printedPdf(PrintKind::SingleSheet, values, picture, folder.path());
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdf);
+    ASSERT_TRUE(document);
+    document->setRenderHint(Poppler::Document::Antialiasing);
+    document->setRenderHint(Poppler::Document::TextAntialiasing);
+    const QImage printed = document->page(0)
+                               ->renderToImage(dpi, dpi, qRound(corner.x()), qRound(corner.y()),
+                                               shown.width(), shown.height())
+                               .convertToFormat(QImage::Format_Grayscale8);
+    ASSERT_EQ(printed.size(), shown.size());
+    EXPECT_GT(darkPixels(printed), 2000) << "letters in view";
+    EXPECT_TRUE(samePicture(shown, printed));
+    // Two renderers smooth edges each their own way (about 40 apart here); the 200 dpi page
+    // enlarged is about 150 away.
+    EXPECT_LT(meanGreyDifference(shown, printed), 70);
+
+    // Moved far beyond what was drawn: drawn anew there.
+    const QRectF before = preview.drawnPart();
+    view->centerOn(pages.front()->mapToScene(area.bottomRight() * resolution / 72));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.drawnPart() != before; }, 5000));
+    EXPECT_GT(preview.drawnPart().bottom(), area.height() * 0.9);
+    // The whole page in view again: drawn whole, as at the start.
+    widget->fitInView();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return preview.drawnDpi() == PrintPreview::kPageDpi; }, 5000));
+    EXPECT_TRUE(preview.drawnPart().isEmpty());
 }
 
 // ---------------------------------------------------------------------------------------------
