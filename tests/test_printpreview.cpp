@@ -537,10 +537,11 @@ TEST(PreviewZoom, at400PercentIsThePdfAtTheViewsResolution) {
     // The letters lie in the top rows, from about a sixth of the width on.
     const int resolution = like->resolution();
     const QRectF area = a4().paintRect(QPageLayout::Point);
-    const QList<QGraphicsItem*> pages = view->scene()->items();
-    ASSERT_EQ(pages.size(), 1);
-    view->centerOn(pages.front()->mapToScene(
-        QPointF(area.left() + area.width() * 20 / 136, area.top()) * resolution / 72));
+    // The page's item, made anew each time the page is drawn.
+    const auto page = [view] { return view->scene()->items().value(0); };
+    ASSERT_EQ(view->scene()->items().size(), 1);
+    view->centerOn(page()->mapToScene(QPointF(area.left() + area.width() * 20 / 136, area.top()) *
+                                      resolution / 72));
     ASSERT_TRUE(QTest::qWaitFor([&] { return preview.drawnDpi() > 300; }, 5000))
         << "drawn at " << preview.drawnDpi() << " dpi";
     QCoreApplication::processEvents();
@@ -552,7 +553,7 @@ TEST(PreviewZoom, at400PercentIsThePdfAtTheViewsResolution) {
         view->viewport()->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
     // The view's top-left corner on the paper, in the PDF's pixels at the view's resolution.
     const QPointF corner =
-        pages.front()->mapFromScene(view->mapToScene(QPoint(0, 0))) * view->transform().m11();
+        page()->mapFromScene(view->mapToScene(QPoint(0, 0))) * view->transform().m11();
 
     const QString pdf = printedPdf(PrintKind::SingleSheet, values, picture, folder.path());
     std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdf);
@@ -572,7 +573,7 @@ TEST(PreviewZoom, at400PercentIsThePdfAtTheViewsResolution) {
 
     // Moved far beyond what was drawn: drawn anew there.
     const QRectF before = preview.drawnPart();
-    view->centerOn(pages.front()->mapToScene(area.bottomRight() * resolution / 72));
+    view->centerOn(page()->mapToScene(area.bottomRight() * resolution / 72));
     ASSERT_TRUE(QTest::qWaitFor([&] { return preview.drawnPart() != before; }, 5000));
     EXPECT_GT(preview.drawnPart().bottom(), area.height() * 0.9);
     // The whole page in view again: drawn whole, as at the start.
