@@ -325,6 +325,27 @@ TEST(PreviewFitSize, setsThePreviewsAndThePanelsSize) {
     EXPECT_FALSE(enabledAfter);
 }
 
+// The preview of an empty text says that the sheet stays blank, and offers no size.
+TEST(PreviewFitSize, ofAnEmptyTextSaysTheSheetStaysBlank) {
+    PanelWindow window;
+    window.prepare(QString());
+    QString facts;
+    bool enabled = true;
+    const auto connection = QObject::connect(
+        &window.driver().window(), &MainWindow::printPreviewShown, [&](PrintPreview* preview) {
+            QTimer::singleShot(0, preview, [&, preview] {
+                facts = preview->facts().text();
+                enabled = preview->fitAction()->isEnabled();
+                preview->dialog().reject();
+            });
+        });
+    window.driver().control<QPushButton>("Command3")->actions().front()->trigger();
+    QObject::disconnect(connection);
+    EXPECT_TRUE(facts.endsWith(QStringLiteral("Der Drucktext ist leer: Die Seite bleibt weiß.")))
+        << facts.toStdString();
+    EXPECT_FALSE(enabled);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Settings that cannot be kept.
 

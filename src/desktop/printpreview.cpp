@@ -1,7 +1,6 @@
 #include "desktop/printpreview.h"
 
 #include "desktop/pageimageprinter.h"
-#include "desktop/printpanel.h"
 #include "messages/letterfitmessages.h"
 #include "messages/printmessages.h"
 #include "output/letterink.h"
@@ -254,7 +253,7 @@ void PrintPreview::paint(QPrinter* printer) {
     const LetterInk ink(request_, resolution);
     fit_.emplace(LetterFit::cellSize(surface.printableAreaPoints().size(), report.pageExtent),
                  font.size(), ink.spanFunction());
-    fitAction_->setEnabled(fit_->overlaps() && fit_->largestFitting());
+    fitAction_->setEnabled(fit_->largestFitting() && *fit_->largestFitting() != font.size());
     facts_->setText(PrintMessages::previewFacts(
         surface.printingFamily(font.name(), font.bold(), font.italic()), *fit_, report));
 }

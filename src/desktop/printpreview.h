@@ -60,7 +60,7 @@ public:
     QLabel& facts() const { return *facts_; }
     /// The dialog's "Drucken", which now closes it for the window's print.
     QAction* printAction() const { return printAction_; }
-    /// "Passende Größe" of the toolbar: enabled where a size fits and the letters do not.
+    /// "Passende Größe" of the toolbar: enabled where a size fits and it is not the size set.
     QAction* fitAction() const { return fitAction_; }
 
     /// Shows the dialog until the user closes it; true where "Drucken" closed it.
