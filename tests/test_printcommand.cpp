@@ -1130,7 +1130,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   "Es druckt „DejaVu Sans“ in 6,5 Punkt; eine Zelle misst 0,2 × 0,3 Punkt. Die "
                   "Buchstaben sind größer als die Zellen und laufen ineinander; nicht einmal 0,5 "
-                  "Punkt passen in diese Zellen, das Bild hat für die Seite zu viele."},
+                  "Punkt passen: Das Bild hat zu viele Zellen für die Seite."},
         FactsCase{"allCutMarks",
                   "DejaVu Sans",
                   {20, 20},

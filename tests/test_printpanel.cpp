@@ -353,6 +353,8 @@ struct SettingsCase {
     const char* name;
     /// Spoils the settings file `file` so that it cannot be written.
     std::function<bool(const QString& file)> spoil;
+    /// What the message says of it (`%1` the file's folder).
+    QString why;
 };
 
 class CutMarksNotStored : public testing::TestWithParam<SettingsCase> {};
@@ -374,9 +376,9 @@ TEST_P(CutMarksNotStored, isToldOnce) {
     const QStringList told = driver.messageTexts();
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told.front().startsWith(
-        QStringLiteral("Die Einstellung „Schnittmarken“ kann nicht gespeichert werden: Die Datei "
-                       "„%1“")
-            .arg(file)))
+        QStringLiteral("Die Einstellung „Schnittmarken“ kann nicht gespeichert werden, in der "
+                       "Datei „%1“: %2")
+            .arg(file, QString(c.why).replace(QStringLiteral("%1"), QFileInfo(file).path()))))
         << told.front().toStdString();
     EXPECT_TRUE(told.front().contains(QStringLiteral("beim nächsten Start fehlt sie")));
     // Kept for this run; told once only.
@@ -386,18 +388,22 @@ TEST_P(CutMarksNotStored, isToldOnce) {
     EXPECT_EQ(driver.messageTexts().size(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Spoilt, CutMarksNotStored,
-                         testing::Values(
-                             // ~/.config/bildbetrachter a file.
-                             SettingsCase{"folderIsAFile",
-                                          [](const QString& file) {
-                                              QFile folder(QFileInfo(file).path());
-                                              return folder.open(QIODevice::WriteOnly) &&
-                                                     folder.write("x") == 1;
-                                          }},
-                             SettingsCase{"fileIsAFolder",
-                                          [](const QString& file) { return QDir().mkpath(file); }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+bool folderIsAFile(const QString& file) {
+    QFile folder(QFileInfo(file).path());
+    return folder.open(QIODevice::WriteOnly) && folder.write("x") == 1;
+}
+
+bool fileIsAFolder(const QString& file) {
+    return QDir().mkpath(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spoilt, CutMarksNotStored,
+    testing::Values(
+        // ~/.config/bildbetrachter a file.
+        SettingsCase{"folderIsAFile", folderIsAFile, "Ihr Ordner „%1“ ist eine Datei."},
+        SettingsCase{"fileIsAFolder", fileIsAFolder, "An ihrer Stelle steht ein Ordner."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CutMarksStored, sayNothing) {
     FreshSettings settings;

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -98,10 +99,17 @@ void PrintPanel::storeCutMarks(bool on) {
     settings.setValue(cutMarksKey(), on);
     // Written now, so a setting that cannot be kept is told while the user still knows which.
     settings.sync();
-    if (settings.status() != QSettings::NoError && !std::exchange(settingsWarned_, true)) {
-        emit warning(SettingsMessages::notStored(cutMarks_->text(), settings.fileName(),
-                                                 settings.status() == QSettings::FormatError));
+    if (settings.status() == QSettings::NoError || std::exchange(settingsWarned_, true)) {
+        return;
     }
+    using Cause = SettingsMessages::Cause;
+    const QFileInfo file(settings.fileName());
+    const QFileInfo folder(file.path());
+    const Cause cause = settings.status() == QSettings::FormatError ? Cause::Unreadable
+                        : folder.exists() && !folder.isDir()        ? Cause::FolderIsAFile
+                        : file.isDir()                              ? Cause::FileIsAFolder
+                                                                    : Cause::NotWritable;
+    emit warning(SettingsMessages::notStored(cutMarks_->text(), file.filePath(), cause));
 }
 
 void PrintPanel::makeFitActions(QWidget* window) {

@@ -19,8 +19,8 @@ QString whatFits(const LetterFit& fit) {
             .arg(sizeText(*size));
     }
     return QStringLiteral(
-               "nicht einmal %1 Punkt passen in diese Zellen, das Bild hat für die Seite zu "
-               "viele.")
+               "nicht einmal %1 Punkt passen: Das Bild hat zu viele Zellen für die "
+               "Seite.")
         .arg(sizeText(LetterFit::kStep));
 }
 
