@@ -232,9 +232,10 @@ void PrintPreview::paint(QPrinter* printer) {
         const double toPixels = resolution / kPreviewPointsPerInch;
         painter.drawImage(QRectF(page.part().topLeft() * toPixels, page.part().size() * toPixels),
                           page.page());
-        drawnDpi_ = dpi;
-        drawnPart_ = part.isEmpty() ? QRectF() : page.part();
     }
+    // Kept also where the print failed, so a view that shows a failure asks for no new page.
+    drawnDpi_ = dpi;
+    drawnPart_ = part.isEmpty() ? QRectF() : page.part();
     fit_.reset();
     fitAction_->setEnabled(false);
     if (!result) {

@@ -78,7 +78,7 @@ public:
     const PrintReport& report() const { return report_; }
 
     /// The resolution the page was last drawn in, in dots per inch, and the part of the
-    /// printable area drawn, in points from its top-left corner.
+    /// printable area drawn, in points from its top-left corner (empty for the whole area).
     double drawnDpi() const { return drawnDpi_; }
     QRectF drawnPart() const { return drawnPart_; }
 
