@@ -1066,6 +1066,27 @@ INSTANTIATE_TEST_SUITE_P(
                     [](double points) { return QSizeF(std::ceil(points), std::ceil(points)); },
                     true,
                     3.0},
+        // Small sizes drawn a fifth wider than large ones let on: 3.4 points fit 2.5, not the
+        // 3.0 the large sizes promise.
+        FitSizeCase{"smallSizesWiderThanTheLargeOnes",
+                    {3.4, 100},
+                    10,
+                    [](double points) {
+                        const double ink = points < 50 ? points * 1.2 : points;
+                        return QSizeF(ink, ink);
+                    },
+                    true,
+                    2.5},
+        // And narrower: 3.4 points fit 4.0 (3.2 wide), not 4.5 (3.6).
+        FitSizeCase{"smallSizesNarrowerThanTheLargeOnes",
+                    {3.4, 100},
+                    10,
+                    [](double points) {
+                        const double ink = points < 50 ? points * 0.8 : points;
+                        return QSizeF(ink, ink);
+                    },
+                    true,
+                    4.0},
         // Never beyond the largest size a print takes.
         FitSizeCase{
             "atMostTheLargestPrintedSize", {1e6, 1e6}, 10, inkPerPoint(0.6, 1.2), false, 1638.0}),
