@@ -64,6 +64,36 @@ void openPreview(benchmark::State& state, QString path, PrintKind kind) {
     }
 }
 
+// What zooming the opened preview to 400 % costs until the view shows the page sharp: the page
+// drawn anew, the part in view at the view's resolution. Opening it is not timed.
+void zoomPreview(benchmark::State& state, QString path, PrintKind kind) {
+    QtPrinterSurface real(QtPrinterSurface::Destination::pdfFile(path + QStringLiteral(".pdf")));
+    const PrintPicture picture = pictureFor(path);
+    for (auto _ : state) {
+        state.PauseTiming();
+        PrintPreview preview(kind, request(), picture, &real.printer(), nullptr, nullptr);
+        preview.dialog().show();
+        QCoreApplication::processEvents();
+        auto* widget = preview.dialog().findChild<QPrintPreviewWidget*>();
+        state.ResumeTiming();
+        widget->setZoomFactor(4);
+        // Bounded: a preview that never draws anew is reported, not waited for.
+        for (int round = 0; round < 1000 && preview.drawnDpi() <= PrintPreview::kPageDpi; ++round) {
+            QCoreApplication::processEvents();
+        }
+        // Until the view has shown the new page.
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        const bool sharp = preview.drawnDpi() > PrintPreview::kPageDpi;
+        preview.dialog().close();
+        state.ResumeTiming();
+        if (!sharp) {
+            state.SkipWithError("the preview was not drawn anew at 400 %");
+            break;
+        }
+    }
+}
+
 // The same print written as the PDF "Drucken" writes without a printer.
 void writePdf(benchmark::State& state, QString path, PrintKind kind, QString pdfPath) {
     QtPrinterSurface printer(QtPrinterSurface::Destination::pdfFile(pdfPath));
@@ -109,5 +139,14 @@ bool PreviewDialogBenchmark::registerAll(const BenchFiles& files, FigureTable& t
                                print.label + ", against writing its PDF",
                            previewName, baselineName, kMaxRatio);
     }
+    // Zoomed: the single sheet, whose cells are the larger, against opening it at fit-page.
+    benchmark::RegisterBenchmark("preview/zoom400-einzeln", zoomPreview, files.path(grid),
+                                 PrintKind::SingleSheet)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    table.addTimeRatio(
+        "Print preview zoomed to 400 %, drawn anew sharp, single sheet, against "
+        "opening it at fit-page zoom",
+        "preview/zoom400-einzeln", "preview/dialog-einzeln", kMaxZoomRatio);
     return true;
 }

@@ -23,8 +23,10 @@ using testcases::PrintTo;
 using Kind = PrintKind;
 using ProblemKind = PrintProblem::Kind;
 
-const QStringList kSizeList = {"6,0", "6,5", "7,0", "7,5", "8,0", "9,0", "10",
-                               "11",  "12",  "14",  "16",  "18",  "20",  "25"};
+/// Letters whose ink spans `across` × `down` points per point of size, as an outline font's do.
+LetterFit::Span inkPerPoint(double across, double down) {
+    return [=](double points) { return QSizeF(across * points, down * points); };
+}
 
 PrintRequest request(const QString& rawText, const QString& size) {
     return {rawText, QStringLiteral("Arial"), size, QStringLiteral("normal")};
@@ -47,8 +49,8 @@ class PrintPreviewFacts : public testing::TestWithParam<FactsCase> {};
 
 TEST_P(PrintPreviewFacts, sayWhatPrintsInGerman) {
     const FactsCase& c = GetParam();
-    EXPECT_EQ(PrintMessages::previewFacts(c.family, LetterFit(c.cell, c.letterPoints, kSizeList),
-                                          c.report),
+    EXPECT_EQ(PrintMessages::previewFacts(
+                  c.family, LetterFit(c.cell, c.letterPoints, inkPerPoint(0.6, 1.2)), c.report),
               c.facts);
 }
 
@@ -70,23 +72,22 @@ INSTANTIATE_TEST_SUITE_P(
                   10,
                   {},
                   "Es druckt „DejaVu Sans“ in 10 Punkt; eine Zelle misst 10,0 × 12,3 Punkt."},
-        FactsCase{
-            "overlaps",
-            "Nimbus Roman",
-            {7.2, 9},
-            10,
-            {},
-            "Es druckt „Nimbus Roman“ in 10 Punkt; eine Zelle misst 7,2 × 9,0 Punkt. Die "
-            "Buchstaben sind größer als die Zellen und laufen ineinander; aus der Liste passt "
-            "höchstens 7,0."},
+        FactsCase{"overlaps",
+                  "Nimbus Roman",
+                  {7.2, 9},
+                  10,
+                  {},
+                  "Es druckt „Nimbus Roman“ in 10 Punkt; eine Zelle misst 7,2 × 9,0 Punkt. Die "
+                  "Buchstaben sind größer als die Zellen und laufen ineinander; passend wären "
+                  "höchstens 7,5 Punkt: Rechtsklick auf die Größe."},
         FactsCase{"noSizeFits",
                   "DejaVu Sans",
-                  {2.1, 3},
+                  {0.2, 0.3},
                   6.5,
                   {},
-                  "Es druckt „DejaVu Sans“ in 6,5 Punkt; eine Zelle misst 2,1 × 3,0 Punkt. Die "
-                  "Buchstaben sind größer als die Zellen und laufen ineinander; keine Größe der "
-                  "Liste passt."},
+                  "Es druckt „DejaVu Sans“ in 6,5 Punkt; eine Zelle misst 0,2 × 0,3 Punkt. Die "
+                  "Buchstaben sind größer als die Zellen und laufen ineinander; nicht einmal 0,5 "
+                  "Punkt passen: Das Bild hat zu viele Zellen für die Seite."},
         FactsCase{"allCutMarks",
                   "DejaVu Sans",
                   {20, 20},

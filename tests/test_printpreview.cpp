@@ -10,6 +10,7 @@
 #include "printing/printrequest.h"
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
+#include "support/outlineink.h"
 #include "support/recordingprintersurface.h"
 #include "support/windowdriver.h"
 
@@ -19,6 +20,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsItem>
+#include <QGraphicsView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +34,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -179,6 +183,8 @@ TEST_P(PanelTypedText, staysAsTypedAndPrintsAsTyped) {
     const TypedCase& c = GetParam();
     PanelFixture fixture;
     fixture.preparePanel();
+    // Letters that fit their cells, so the print has nothing to tell about them.
+    fixture.driver().control<QComboBox>("Combo2")->setEditText(QStringLiteral("3,0"));
     auto* combo = fixture.driver().control<QComboBox>(c.combo);
     combo->setFocus();
     QTest::keyClick(combo->lineEdit(), Qt::Key_A, Qt::ControlModifier);
@@ -482,6 +488,101 @@ TEST(PreviewPage, ofATurnedPictureIsTheUprightOnesPrint) {
                  200)));
 }
 
+/// The mean difference of grey between two pages of one size, where `reference` has ink or the
+/// grey of its edges: how far `a` is from being as sharp as it.
+double meanGreyDifference(const QImage& a, const QImage& reference) {
+    const QImage& b = reference;
+    if (a.size() != b.size() || a.isNull()) {
+        return 255;
+    }
+    qint64 sum = 0;
+    qint64 count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar* lineA = a.constScanLine(y);
+        const uchar* lineB = b.constScanLine(y);
+        for (int x = 0; x < a.width(); ++x) {
+            if (lineB[x] < 224) {
+                sum += std::abs(int(lineA[x]) - int(lineB[x]));
+                ++count;
+            }
+        }
+    }
+    return count == 0 ? 255 : double(sum) / double(count);
+}
+
+// Seen at 400 %, the preview shows what the PDF shows rendered at the view's resolution: the
+// page is drawn anew for the zoom, not an image of 200 dpi enlarged.
+TEST(PreviewZoom, at400PercentIsThePdfAtTheViewsResolution) {
+    FixtureFolder folder;
+    const PrintPicture picture{
+        PictureFile::fromPath(folder.write(
+            QStringLiteral("a.dov"),
+            GraphicBytes::header(16) +
+                GraphicBytes::data(10 * 16, {{2, 0xFF}, {3, 0xF0}, {18, 0xFF}, {34, 0x3C}}))),
+        0};
+    // Letters of 4 points: their strokes are two pixels wide at 200 dpi, where enlarging blurs.
+    const PrintRequest values = request(false, QStringLiteral("4"));
+    const auto like = a4Printer();
+    PrintPreview preview(PrintKind::SingleSheet, values, picture, like.get(), nullptr, nullptr);
+    preview.dialog().resize(900, 700);
+    preview.dialog().show();
+    QCoreApplication::processEvents();
+    auto* widget = preview.dialog().findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(widget, nullptr);
+    auto* view = widget->findChild<QGraphicsView*>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(preview.drawnDpi(), PrintPreview::kPageDpi) << "the whole page first";
+
+    widget->setZoomFactor(4);
+    // The letters lie in the top rows, from about a sixth of the width on.
+    const int resolution = like->resolution();
+    const QRectF area = a4().paintRect(QPageLayout::Point);
+    // The page's item, made anew each time the page is drawn.
+    const auto page = [view] { return view->scene()->items().value(0); };
+    ASSERT_EQ(view->scene()->items().size(), 1);
+    view->centerOn(page()->mapToScene(QPointF(area.left() + area.width() * 20 / 136, area.top()) *
+                                      resolution / 72));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.drawnDpi() > 300; }, 5000))
+        << "drawn at " << preview.drawnDpi() << " dpi";
+    QCoreApplication::processEvents();
+
+    const double dpi = view->transform().m11() * resolution;
+    EXPECT_NEAR(preview.drawnDpi(), dpi, 1);
+    EXPECT_LT(preview.drawnPart().width(), area.width()) << "only the part in view";
+    const QImage shown =
+        view->viewport()->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+    // The view's top-left corner on the paper, in the PDF's pixels at the view's resolution.
+    const QPointF corner =
+        page()->mapFromScene(view->mapToScene(QPoint(0, 0))) * view->transform().m11();
+
+    const QString pdf = printedPdf(PrintKind::SingleSheet, values, picture, folder.path());
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdf);
+    ASSERT_TRUE(document);
+    document->setRenderHint(Poppler::Document::Antialiasing);
+    document->setRenderHint(Poppler::Document::TextAntialiasing);
+    const QImage printed = document->page(0)
+                               ->renderToImage(dpi, dpi, qRound(corner.x()), qRound(corner.y()),
+                                               shown.width(), shown.height())
+                               .convertToFormat(QImage::Format_Grayscale8);
+    ASSERT_EQ(printed.size(), shown.size());
+    EXPECT_GT(darkPixels(printed), 2000) << "letters in view";
+    EXPECT_TRUE(samePicture(shown, printed));
+    // Two renderers smooth edges each their own way (about 40 apart here); the 200 dpi page
+    // enlarged is about 150 away.
+    EXPECT_LT(meanGreyDifference(shown, printed), 70);
+
+    // Moved far beyond what was drawn: drawn anew there.
+    const QRectF before = preview.drawnPart();
+    view->centerOn(page()->mapToScene(area.bottomRight() * resolution / 72));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.drawnPart() != before; }, 5000));
+    EXPECT_GT(preview.drawnPart().bottom(), area.height() * 0.9);
+    // The whole page in view again: drawn whole, as at the start.
+    widget->fitInView();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return preview.drawnDpi() == PrintPreview::kPageDpi; }, 5000));
+    EXPECT_TRUE(preview.drawnPart().isEmpty());
+}
+
 // ---------------------------------------------------------------------------------------------
 // The preview from the window: opened, closed, printed from, refused.
 
@@ -597,11 +698,13 @@ TEST_P(PrintFromPreview, runsThePrintOfTheButton) {
         }
     };
     Calls byButton;
+    QStringList toldByButton;
     {
         PanelFixture fixture(nullptr, smallPicture());
         prepare(fixture);
         fixture.driver().click(c.button);
         byButton = fixture.printer().drawingCalls();
+        toldByButton = fixture.driver().messageTexts();
     }
     PanelFixture fixture(nullptr, smallPicture());
     prepare(fixture);
@@ -617,7 +720,8 @@ TEST_P(PrintFromPreview, runsThePrintOfTheButton) {
     EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
                             [](const QString& call) { return call.startsWith(u"Line "); }),
               c.cutMarks && c.kind == PrintKind::FourPostcards ? CutMarks::kCount : 0);
-    EXPECT_EQ(fixture.driver().messageTexts(), QStringList());
+    // The same words too: what the page shows of letters that do not fit their cells.
+    EXPECT_EQ(fixture.driver().messageTexts(), toldByButton);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -642,7 +746,7 @@ TEST(PrintFromPreview, followsTheDestinationRulesOfThePrint) {
     const QString second = QDir(out.path()).filePath(QStringLiteral("a.dov (2).pdf"));
     const QStringList messages = fixture.driver().messageTexts();
     ASSERT_EQ(messages.size(), 2);
-    EXPECT_TRUE(messages[0].endsWith(QStringLiteral("„%1“ gespeichert.").arg(first)))
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("„%1“ gespeichert.").arg(first)))
         << messages[0].toStdString();
     EXPECT_EQ(messages[1], QString(messages[0]).replace(first, second));
     EXPECT_TRUE(samePicture(rendered(first, 100), rendered(second, 100)));
@@ -782,47 +886,42 @@ TEST_P(PrintPreviewFactsLine, tellsTheFamilyTheSizesAndWhetherLettersOverlap) {
             .arg(family, c.size, german(cell.width()), german(cell.height()))))
         << facts.toStdString();
     const double letters = c.size.toDouble();
-    // The largest size of the list whose em square fits the cell, worked out here.
-    std::optional<QString> fitting;
-    double best = 0;
-    for (const QString& size : PrintPanel::sizeList()) {
-        const double points = QString(size).replace(u',', u'.').toDouble();
-        if (points <= std::min(cell.width(), cell.height()) && points > best) {
-            best = points;
-            fitting = size;
-        }
-    }
-    EXPECT_EQ(letters > std::min(cell.width(), cell.height()), c.overlaps);
+    // The largest size whose letters' outlines fit the cell, worked out from the glyphs.
+    const double exact = OutlineInk::largestSize(
+        OutlineInk::perPoint(family, false, false, {QStringLiteral("A")}), cell);
+    EXPECT_EQ(letters > exact, c.overlaps) << "exact " << exact;
     if (!c.overlaps) {
         EXPECT_FALSE(facts.contains(QStringLiteral("ineinander"))) << facts.toStdString();
-    } else if (fitting) {
-        EXPECT_TRUE(facts.endsWith(QStringLiteral("Die Buchstaben sind größer als die Zellen und "
-                                                  "laufen ineinander; aus der Liste passt "
-                                                  "höchstens %1.")
-                                       .arg(*fitting)))
-            << facts.toStdString();
-    } else {
-        EXPECT_TRUE(
-            facts.endsWith(QStringLiteral("Die Buchstaben sind größer als die Zellen und "
-                                          "laufen ineinander; keine Größe der Liste "
-                                          "passt.")))
-            << facts.toStdString();
+        return;
     }
+    const QString overlap =
+        QStringLiteral("Die Buchstaben sind größer als die Zellen und laufen ineinander; ");
+    EXPECT_TRUE(facts.contains(overlap)) << facts.toStdString();
+    const QRegularExpressionMatch named =
+        QRegularExpression(
+            QStringLiteral(
+                "passend wären höchstens ([0-9,]+) Punkt: Rechtsklick auf die Größe\\.$"))
+            .match(facts);
+    ASSERT_TRUE(named.hasMatch()) << facts.toStdString();
+    EXPECT_TRUE(
+        OutlineInk::isLargestStep(QLocale(QLocale::German).toDouble(named.captured(1)), exact))
+        << facts.toStdString() << "; exact " << exact;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, PrintPreviewFactsLine,
     testing::Values(
-        // E = 136 on A4: cells of about 4 × 6 points, smaller than any size of the list.
+        // E = 136 on A4: cells of about 4 × 6 points.
         FactsCase{"defaultSizeOverlaps", "a.dov", smallPicture(), PrintKind::SingleSheet,
                   "dejavu sans mono", "10", 136, true},
-        // rowBytes 4, flowing: E = 40, cells of about 14 × 20 points.
+        // rowBytes 4, flowing: E = 40, cells of about 14 × 20 points, which an "A" of about 21
+        // points fits.
         FactsCase{"largeLettersOverlapButASmallerSizeFits", "a.sty",
                   GraphicBytes::header(4) + GraphicBytes::data(32, {{0, 0x80}}),
-                  PrintKind::SingleSheet, "DejaVu Sans", "16", 40, true},
+                  PrintKind::SingleSheet, "DejaVu Sans", "25", 40, true},
         FactsCase{"fits", "a.sty", GraphicBytes::header(4) + GraphicBytes::data(32, {{0, 0x80}}),
                   PrintKind::SingleSheet, "dejavu sans", "10", 40, false},
-        FactsCase{"postcardsOverlapAtEverySize", "a.dov", smallPicture(), PrintKind::FourPostcards,
+        FactsCase{"postcardsOverlap", "a.dov", smallPicture(), PrintKind::FourPostcards,
                   "DejaVu Sans Mono", "6", 272, true}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -17,6 +17,7 @@
 #include "preview/preview.h"
 #include "preview/windowmeasures.h"
 #include "printing/printersurface.h"
+#include "printing/printreport.h"
 #include "printing/printrequest.h"
 
 #include <QAction>
@@ -148,7 +149,10 @@ void MainWindow::buildControls(PrinterSurface& printer) {
     auto* command2 = controls.control<QPushButton>("Command2");
     auto* text2 = controls.control<QLineEdit>("Text2");
     auto* command1 = controls.control<QPushButton>("Command1");
-    panel_ = new PrintPanel(this, printer);
+    panel_ = new PrintPanel(this, printer, page_);
+    panel_->setPictureSource([this] { return model_.printPicture(); });
+    connect(panel_, &PrintPanel::warning, this,
+            [this](const QString& text) { showMessage(QMessageBox::Warning, text); });
     const PrintPanel::Controls& panel = panel_->controls();
 
     // Labels take no focus, and Qt skips hidden controls on its own.
@@ -368,15 +372,24 @@ void MainWindow::runPrint(PrintKind kind) {
     refreshFileList();
     const PrintRequest request = panel_->request();
     const QString picture = model_.state().picture.selectedPath;
+    PrintReport report;
     const auto result = [&] {
         // Gone before the outcome is shown: a message never sits on top of a progress dialog
         // of a print that is over.
         ProgressGate gate(this, WindowTexts::printProgress(picture), progressDelay_);
         return model_.print(
             kind, request, panel_->printerChoice() == 1,
-            [&gate](std::int64_t done, std::int64_t total) { return gate.step(done, total); });
+            [&gate](std::int64_t done, std::int64_t total) { return gate.step(done, total); },
+            &report);
     }();
-    const PrintMessages::Shown shown = PrintMessages::shown(result, picture);
+    PrintMessages::Shown shown = PrintMessages::shown(result, picture);
+    if (result) {
+        // What the page will show where its letters do not fit their cells, or it stays blank.
+        const QString note = panel_->letterNote(report, result.value());
+        if (!note.isEmpty()) {
+            shown.text = shown.text.isEmpty() ? note : shown.text + QStringLiteral("\n\n") + note;
+        }
+    }
     if (!shown.text.isEmpty()) {
         showMessage(shown.warning ? QMessageBox::Warning : QMessageBox::Information, shown.text);
     }
@@ -394,6 +407,7 @@ void MainWindow::showPrintPreview(PrintKind kind) {
     const QPrinter* real = page_ != nullptr ? &page_->pagePrinter() : nullptr;
     PrintPreview preview(kind, request, model_.printPicture(), real, panel_->cutMarksAction(),
                          this);
+    connect(&preview, &PrintPreview::sizeChosen, panel_, &PrintPanel::setSize);
     emit printPreviewShown(&preview);
     if (!preview.exec()) {
         return;

@@ -8,6 +8,7 @@
 #include <QTransform>
 
 #include <climits>
+#include <cmath>
 
 /// The printer's page layout, resolution and metrics, as a PDF printer with the same page
 /// gives them: what a print measures its letters and its area by.
@@ -87,7 +88,9 @@ private:
 /// the printer's device pixels to the image's.
 class PageImagePrinter::Painting : public QPaintEngine {
 public:
-    Painting(QImage& page, double scale) : QPaintEngine(AllFeatures), page_(page), scale_(scale) {}
+    /// `origin` is the image's top-left corner in the printer's device pixels.
+    Painting(QImage& page, double scale, QPointF origin)
+        : QPaintEngine(AllFeatures), page_(page), scale_(scale), origin_(origin) {}
 
     bool begin(QPaintDevice*) override {
         page_.fill(Qt::white);
@@ -164,19 +167,48 @@ public:
     Type type() const override { return User; }
 
 private:
-    QTransform scaling() const { return QTransform::fromScale(scale_, scale_); }
+    QTransform scaling() const {
+        return QTransform::fromTranslate(-origin_.x(), -origin_.y()) *
+               QTransform::fromScale(scale_, scale_);
+    }
 
     QImage& page_;
     double scale_;
+    QPointF origin_;
     QPainter painter_;
 };
 
-PageImagePrinter::PageImagePrinter(const QPageLayout& layout, int resolution, int imageDpi)
-    : QPrinter(HighResolution),
-      page_(layout.paintRectPixels(imageDpi).size(), QImage::Format_RGB32),
-      metrics_(std::make_unique<Metrics>(layout, resolution)),
-      painting_(std::make_unique<Painting>(page_, double(imageDpi) / resolution)) {
+namespace {
+
+constexpr double kPointsPerInch = 72;
+
+/// `part` of the printable area (in points) widened to whole pixels of `dpi`; the whole area
+/// where it is empty.
+QRect partPixels(const QPageLayout& layout, int dpi, QRectF part) {
+    const QRect area(QPoint(0, 0), layout.paintRectPixels(dpi).size());
+    if (part.isEmpty()) {
+        return area;
+    }
+    const double scale = dpi / kPointsPerInch;
+    const QRectF pixels(part.topLeft() * scale, part.size() * scale);
+    return QRect(QPoint(int(std::floor(pixels.left())), int(std::floor(pixels.top()))),
+                 QPoint(int(std::ceil(pixels.right())) - 1, int(std::ceil(pixels.bottom())) - 1)) &
+           area;
+}
+
+}  // namespace
+
+PageImagePrinter::PageImagePrinter(const QPageLayout& layout, int resolution, int imageDpi,
+                                   QRectF part)
+    : QPrinter(HighResolution) {
+    const QRect pixels = partPixels(layout, imageDpi, part);
+    const double toPoints = kPointsPerInch / imageDpi;
+    part_ = QRectF(QPointF(pixels.topLeft()) * toPoints, QSizeF(pixels.size()) * toPoints);
+    page_ = QImage(pixels.size(), QImage::Format_RGB32);
     page_.fill(Qt::white);
+    metrics_ = std::make_unique<Metrics>(layout, resolution);
+    painting_ = std::make_unique<Painting>(page_, double(imageDpi) / resolution,
+                                           QPointF(pixels.topLeft()) * resolution / imageDpi);
     setEngines(metrics_.get(), painting_.get());
 }
 

@@ -1,18 +1,33 @@
 #include "desktop/printpanel.h"
 
 #include "desktop/controltable.h"
+#include "messages/letterfitmessages.h"
+#include "messages/printmessages.h"
+#include "messages/settingsmessages.h"
 #include "messages/windowtexts.h"
+#include "output/letterink.h"
+#include "output/printerpage.h"
+#include "printing/cutmarks.h"
+#include "printing/letterfit.h"
+#include "printing/printcommand.h"
 #include "printing/printersurface.h"
+#include "printing/printfont.h"
+#include "printing/printreport.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSettings>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -40,10 +55,12 @@ bool storedCutMarks() {
     return settings.value(PrintPanel::cutMarksKey(), false).toBool();
 }
 
-void storeCutMarks(bool on) {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, settingsOrganisation(),
-                       QCoreApplication::applicationName());
-    settings.setValue(PrintPanel::cutMarksKey(), on);
+// The page a fitting size is found for where the printer is not a Qt printer and has no page
+// of its own (a test's): A4 with margins of 10 mm at 1200 dpi.
+constexpr int kOtherPrinterDpi = 1200;
+QPageLayout otherPrinterPage() {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                       QPageLayout::Millimeter);
 }
 
 // The panel's controls, all hidden until "Druckdatei vorbereiten" shows them.
@@ -64,8 +81,8 @@ const ControlSpec kPanelControls[] = {
 
 }  // namespace
 
-PrintPanel::PrintPanel(QWidget* window, PrinterSurface& printer)
-    : QObject(window), printer_(printer) {
+PrintPanel::PrintPanel(QWidget* window, PrinterSurface& printer, PrinterPage* page)
+    : QObject(window), printer_(printer), page_(page) {
     const ControlTable made(kPanelControls, window);
     controls_ = {made.control<QLineEdit>("Text1"),      made.control<QLabel>("Label2"),
                  made.control<QComboBox>("Combo1"),     made.control<QComboBox>("Combo3"),
@@ -75,6 +92,103 @@ PrintPanel::PrintPanel(QWidget* window, PrinterSurface& printer)
     controls_.label3->setToolTip(label3ToolTip());
     controls_.label3->installEventFilter(this);
     makePreviewActions(window);
+    makeFitActions(window);
+}
+
+void PrintPanel::storeCutMarks(bool on) {
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, settingsOrganisation(),
+                       QCoreApplication::applicationName());
+    settings.setValue(cutMarksKey(), on);
+    // Written now, so a setting that cannot be kept is told while the user still knows which.
+    settings.sync();
+    if (settings.status() == QSettings::NoError || std::exchange(settingsWarned_, true)) {
+        return;
+    }
+    using Cause = SettingsMessages::Cause;
+    const QFileInfo file(settings.fileName());
+    const QFileInfo folder(file.path());
+    const Cause cause = settings.status() == QSettings::FormatError ? Cause::Unreadable
+                        : folder.exists() && !folder.isDir()        ? Cause::FolderIsAFile
+                        : file.isDir()                              ? Cause::FileIsAFolder
+                                                                    : Cause::NotWritable;
+    emit warning(SettingsMessages::notStored(cutMarks_->text(), file.filePath(), cause));
+}
+
+void PrintPanel::makeFitActions(QWidget* window) {
+    const auto make = [&](const char* name, const QString& text, PrintKind kind) {
+        auto* action = new QAction(text, window);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, [this, kind] { fitSize(kind); });
+        return action;
+    };
+    fitSheet_ = make("PassendeGroesseBlatt", WindowTexts::fitSizeCaption(PrintKind::SingleSheet),
+                     PrintKind::SingleSheet);
+    fitPostcards_ =
+        make("PassendeGroessePostkarten", WindowTexts::fitSizeCaption(PrintKind::FourPostcards),
+             PrintKind::FourPostcards);
+    // Combo2 is editable: its context menu is its line edit's, with the fitting sizes below.
+    QLineEdit* edit = controls_.combo2->lineEdit();
+    edit->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(edit, &QWidget::customContextMenuRequested, this, [this, edit](const QPoint& at) {
+        std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+        menu->addSeparator();
+        menu->addAction(fitSheet_);
+        menu->addAction(fitPostcards_);
+        menu->exec(edit->mapToGlobal(at));
+    });
+    controls_.combo2->setToolTip(WindowTexts::sizeToolTip());
+}
+
+void PrintPanel::setSize(const QString& sizeText) {
+    QComboBox* combo2 = controls_.combo2;
+    const int listed = combo2->findText(sizeText, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (listed >= 0) {
+        combo2->setCurrentIndex(listed);
+    }
+    combo2->setEditText(sizeText);
+}
+
+LetterFit PrintPanel::letterFit(std::int64_t pageExtent, bool marked) const {
+    const PrintRequest values = request();
+    QPageLayout page = otherPrinterPage();
+    int dpi = kOtherPrinterDpi;
+    if (page_ != nullptr) {
+        page = page_->pagePrinter().pageLayout();
+        dpi = page_->pagePrinter().resolution();
+    }
+    const LetterInk ink(values, dpi);
+    // With cut marks the cards share the printable area with the band around them.
+    const CutMarks::Area sheet = CutMarks::sheet(pageExtent, marked);
+    return LetterFit(LetterFit::cellSize(page.paintRect(QPageLayout::Point).size(),
+                                         sheet.x2 - sheet.x1, sheet.y2 - sheet.y1),
+                     PrintFont::fromRequest(values).size(), ink.spanFunction());
+}
+
+void PrintPanel::fitSize(PrintKind kind) {
+    const PrintPicture picture = pictureSource_ ? pictureSource_() : PrintPicture{};
+    const auto extent = LetterFit::pageExtent(kind, picture);
+    if (!extent) {
+        emit warning(PrintMessages::message(extent.error(), picture.file.selectedPath));
+        return;
+    }
+    const LetterFit fit =
+        letterFit(extent.value(), kind == PrintKind::FourPostcards && cutMarks_->isChecked());
+    if (!fit.largestFitting()) {
+        emit warning(LetterFitMessages::noFittingSize(fit));
+        return;
+    }
+    setSize(LetterFitMessages::sizeText(*fit.largestFitting()));
+}
+
+QString PrintPanel::letterNote(const PrintReport& report,
+                               const PrinterSurface::Outcome& outcome) const {
+    using Status = PrinterSurface::Outcome::Status;
+    // Only a printer whose page is known tells how large its cells are.
+    if ((outcome.status != Status::Printed && outcome.status != Status::SavedAsPdf) ||
+        report.pageExtent <= 0 || page_ == nullptr) {
+        return {};
+    }
+    return LetterFitMessages::afterPrint(letterFit(report.pageExtent, report.cutMarks));
 }
 
 QStringList PrintPanel::sizeList() {
@@ -99,7 +213,7 @@ void PrintPanel::makePreviewActions(QWidget* window) {
     cutMarks_ = make("Schnittmarken", QStringLiteral("Schnittmarken"));
     cutMarks_->setCheckable(true);
     cutMarks_->setChecked(storedCutMarks());
-    connect(cutMarks_, &QAction::toggled, this, &storeCutMarks);
+    connect(cutMarks_, &QAction::toggled, this, &PrintPanel::storeCutMarks);
     connect(previewSheet_, &QAction::triggered, this,
             [this] { emit previewRequested(PrintKind::SingleSheet); });
     connect(previewPostcards_, &QAction::triggered, this,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printing/printersurface.h"
 #include "printing/printkind.h"
 #include "printing/printrequest.h"
 
@@ -7,8 +8,11 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
-class PrinterSurface;
+struct PrintPicture;
+struct PrintReport;
+class LetterFit;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -22,7 +26,13 @@ class QWidget;
 ///
 /// Each print button's context menu offers "Vorschau …" of its print, also by a shortcut that
 /// works while the buttons show (Ctrl+Shift+P for the sheet, Ctrl+Shift+K for the postcards);
-/// the postcards' menu also has "Schnittmarken", remembered between runs.
+/// the postcards' menu also has "Schnittmarken", remembered between runs; where it cannot be
+/// stored, the panel says so once.
+///
+/// Combo2's context menu offers "Passende Größe" for the sheet and for the postcards (their
+/// cells are half as large): the largest size, in steps of half a point, whose letters in the
+/// font that really prints do not run into each other in the cells of the chosen picture's
+/// sheet.
 class PrintPanel : public QObject {
     Q_OBJECT
 
@@ -41,7 +51,7 @@ public:
 
     /// Makes the panel's controls on `window`, hidden. Fonts come from `printer`, which must
     /// outlive the panel.
-    PrintPanel(QWidget* window, PrinterSurface& printer);
+    PrintPanel(QWidget* window, PrinterSurface& printer, PrinterPage* page = nullptr);
 
     const Controls& controls() const { return controls_; }
 
@@ -73,6 +83,26 @@ public:
     /// The key under which the cut-mark setting is kept.
     static QString cutMarksKey();
 
+    /// Where the panel finds the chosen picture and its row estimate, for the fitting size;
+    /// nothing is chosen until it is set.
+    void setPictureSource(std::function<PrintPicture()> source) {
+        pictureSource_ = std::move(source);
+    }
+    /// Puts `sizeText` into Combo2, picking the list's entry where it has one.
+    void setSize(const QString& sizeText);
+    /// "Passende Größe" of `kind`: sets Combo2 to the largest size that fits the chosen
+    /// picture's sheet, or says why there is none.
+    void fitSize(PrintKind kind);
+    /// The fitting size's action for `kind` in Combo2's context menu.
+    QAction* fitSizeAction(PrintKind kind) const {
+        return kind == PrintKind::SingleSheet ? fitSheet_ : fitPostcards_;
+    }
+    /// What the page of a print that laid out `report` with the panel's values and ended as
+    /// `outcome` shows where its letters do not fit (a blank page, letters running into each
+    /// other and the size that would fit); empty where they fit. Only a printed or saved page
+    /// of a printer whose page is known gets it.
+    QString letterNote(const PrintReport& report, const PrinterSurface::Outcome& outcome) const;
+
     /// Label3's caption for a printer choice.
     static QString printerChoiceCaption(std::int16_t printerChoice);
     /// Label3's tooltip: what a click on it does.
@@ -81,6 +111,8 @@ public:
 signals:
     /// "Vorschau …" of that print was asked for.
     void previewRequested(PrintKind kind);
+    /// Something the user must be told: a setting that cannot be kept, no fitting size.
+    void warning(const QString& text);
 
 protected:
     /// A click on Label3 toggles the printer choice; a double click toggles it once.
@@ -93,9 +125,18 @@ private:
     void makePreviewActions(QWidget* window);
     /// Shows or hides the text entry, its label, the printer choice and the print buttons.
     void showPrintControls(bool shown);
+    /// Combo2's context menu: the line edit's own entries and the fitting sizes.
+    void makeFitActions(QWidget* window);
+    /// Stores "Schnittmarken"; says so once where it cannot.
+    void storeCutMarks(bool on);
+    /// The letters of the panel's values in the cells of a page of `pageExtent` on the
+    /// printer's page.
+    LetterFit letterFit(std::int64_t pageExtent, bool marked) const;
 
     Controls controls_;
     PrinterSurface& printer_;
+    /// The page of the printer the prints go to, where the program has one: the cells' size.
+    PrinterPage* page_ = nullptr;
     bool pictureChosen_ = false;
     /// Whether "Druckdatei vorbereiten" has shown the lists.
     bool prepared_ = false;
@@ -106,5 +147,9 @@ private:
     QAction* previewSheet_ = nullptr;
     QAction* previewPostcards_ = nullptr;
     QAction* cutMarks_ = nullptr;
+    QAction* fitSheet_ = nullptr;
+    QAction* fitPostcards_ = nullptr;
+    std::function<PrintPicture()> pictureSource_;
+    bool settingsWarned_ = false;
     std::int16_t printerChoice_ = 0;
 };

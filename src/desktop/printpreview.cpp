@@ -1,9 +1,10 @@
 #include "desktop/printpreview.h"
 
 #include "desktop/pageimageprinter.h"
-#include "desktop/printpanel.h"
+#include "messages/letterfitmessages.h"
 #include "messages/printmessages.h"
 #include "messages/windowtexts.h"
+#include "output/letterink.h"
 #include "output/qtprintersurface.h"
 #include "printing/letterfit.h"
 #include "printing/printfont.h"
@@ -11,12 +12,24 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QCoreApplication>
+#include <QEvent>
+#include <QGraphicsItem>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QTimer>
 #include <QToolBar>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kPreviewPointsPerInch = 72;
+
+}  // namespace
 
 PrintPreview::PrintPreview(PrintKind kind, const PrintRequest& request, const PrintPicture& picture,
                            const QPrinter* like, QAction* cutMarks, QWidget* parent)
@@ -41,6 +54,12 @@ PrintPreview::PrintPreview(PrintKind kind, const PrintRequest& request, const Pr
                                                           : QStringLiteral("Drucken 4 Postkarten"),
                                                       picture.file.selectedPath));
     widget_ = dialog_->findChild<QPrintPreviewWidget*>();
+    if (widget_ != nullptr) {
+        view_ = widget_->findChild<QGraphicsView*>();
+    }
+    if (view_ != nullptr) {
+        view_->viewport()->installEventFilter(this);
+    }
 
     facts_ = new QLabel(dialog_);
     facts_->setObjectName(QStringLiteral("Vorschauzeile"));
@@ -52,6 +71,18 @@ PrintPreview::PrintPreview(PrintKind kind, const PrintRequest& request, const Pr
 
     connect(dialog_, &QPrintPreviewDialog::paintRequested, this, &PrintPreview::paint);
     takeOverPrintAction();
+
+    fitAction_ = new QAction(QStringLiteral("Passende Größe"), dialog_);
+    fitAction_->setObjectName(QStringLiteral("PassendeGroesse"));
+    fitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    fitAction_->setEnabled(false);
+    connect(fitAction_, &QAction::triggered, this, &PrintPreview::chooseFittingSize);
+    if (auto* toolbar = dialog_->findChild<QToolBar*>()) {
+        toolbar->addSeparator();
+        toolbar->addAction(fitAction_);
+    } else {
+        dialog_->addAction(fitAction_);
+    }
 
     if (cutMarks != nullptr && kind == PrintKind::FourPostcards) {
         request_.cutMarks = cutMarks->isChecked();
@@ -106,19 +137,107 @@ QPageLayout PrintPreview::pageLayout() const {
     return printer_->pageLayout();
 }
 
+std::optional<PrintPreview::Seen> PrintPreview::seen(const QPrinter* printer) const {
+    if (printer != printer_.get() || view_ == nullptr || !view_->isVisible() ||
+        view_->scene() == nullptr) {
+        return std::nullopt;
+    }
+    const QList<QGraphicsItem*> pages = view_->scene()->items();
+    if (pages.size() != 1) {
+        return std::nullopt;
+    }
+    // The scene's page is the printer's paper in its device pixels, the printable area drawn
+    // at its place on it.
+    const int resolution = printer->resolution();
+    const QPageLayout layout = printer->pageLayout();
+    const QRectF inView =
+        pages.front()
+            ->mapFromScene(view_->mapToScene(view_->viewport()->rect()).boundingRect())
+            .boundingRect()
+            .translated(-QPointF(layout.paintRectPixels(resolution).topLeft()));
+    const double toPoints = kPreviewPointsPerInch / resolution;
+    const QRectF area(QPointF(0, 0), layout.paintRect(QPageLayout::Point).size());
+    return Seen{view_->transform().m11() * resolution * view_->devicePixelRatioF(),
+                QRectF(inView.topLeft() * toPoints, inView.size() * toPoints) & area};
+}
+
+bool PrintPreview::needsRedraw() const {
+    const auto now = seen(printer_.get());
+    if (!now || drawnDpi_ <= 0) {
+        return false;
+    }
+    if (now->dpi <= kPageDpi) {
+        // Back to a distant view: the whole page again, as at the start.
+        return drawnDpi_ > kPageDpi || !drawnPart_.isEmpty();
+    }
+    // Sharper than drawn blurs; much coarser than drawn loses thin strokes in the scaling.
+    if (now->dpi > drawnDpi_ + 0.5 || now->dpi < drawnDpi_ / 1.5) {
+        return true;
+    }
+    constexpr double kLeeway = 0.01;
+    return !now->part.isEmpty() &&
+           !drawnPart_.adjusted(-kLeeway, -kLeeway, kLeeway, kLeeway).contains(now->part);
+}
+
+bool PrintPreview::eventFilter(QObject* watched, QEvent* event) {
+    if (view_ != nullptr && watched == view_->viewport() && event->type() == QEvent::Paint &&
+        !redrawAsked_ && needsRedraw()) {
+        // After this paint: the preview's widget draws its pages anew, which asks for a page.
+        redrawAsked_ = true;
+        QTimer::singleShot(0, this, [this] {
+            redrawAsked_ = false;
+            if (widget_ != nullptr && needsRedraw()) {
+                widget_->updatePreview();
+            }
+        });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void PrintPreview::chooseFittingSize() {
+    if (!fit_ || !fit_->largestFitting()) {
+        return;
+    }
+    const QString size = LetterFitMessages::sizeText(*fit_->largestFitting());
+    request_.sizeText = size;
+    emit sizeChosen(size);
+    if (widget_ != nullptr) {
+        widget_->updatePreview();
+    }
+}
+
 void PrintPreview::paint(QPrinter* printer) {
     // The print is laid out as on the printer and painted into an image of the page, which the
     // preview then shows: the preview's own engine would keep every letter as an outline.
-    PageImagePrinter page(printer->pageLayout(), printer->resolution(), kPageDpi);
+    int dpi = kPageDpi;
+    QRectF part;
+    if (const auto now = seen(printer); now && now->dpi > kPageDpi) {
+        dpi = static_cast<int>(std::ceil(now->dpi));
+        // As much again around the view, so that scrolling a little needs no new drawing.
+        const QSizeF around = now->part.size() / 2;
+        part =
+            now->part.adjusted(-around.width(), -around.height(), around.width(), around.height());
+        if (part.isEmpty()) {
+            part = QRectF(now->part.topLeft(), QSizeF(1, 1));
+        }
+    }
+    const int resolution = printer->resolution();
+    PageImagePrinter page(printer->pageLayout(), resolution, dpi, part);
     QtPrinterSurface surface(QtPrinterSurface::Destination::device(&page));
     PrintReport report;
     const auto result = PrintCommand::run(kind_, request_, picture_, false, surface, {}, &report);
     if (result && result.value().status != PrinterSurface::Outcome::Status::Failed) {
         QPainter painter(printer);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QSizeF area = printer->pageLayout().paintRectPixels(printer->resolution()).size();
-        painter.drawImage(QRectF(QPointF(0, 0), area), page.page());
+        const double toPixels = resolution / kPreviewPointsPerInch;
+        painter.drawImage(QRectF(page.part().topLeft() * toPixels, page.part().size() * toPixels),
+                          page.page());
     }
+    // Kept also where the print failed, so a view that shows a failure asks for no new page.
+    drawnDpi_ = dpi;
+    drawnPart_ = part.isEmpty() ? QRectF() : page.part();
+    fit_.reset();
+    fitAction_->setEnabled(false);
     if (!result) {
         problem_ = result.error();
         facts_->setText(PrintMessages::message(*problem_, picture_.file.selectedPath));
@@ -132,9 +251,12 @@ void PrintPreview::paint(QPrinter* printer) {
     problem_.reset();
     report_ = report;
     const PrintFont font = PrintFont::fromRequest(request_);
-    const LetterFit fit(
-        LetterFit::cellSize(surface.printableAreaPoints().size(), report.pageExtent), font.size(),
-        PrintPanel::sizeList());
+    const LetterInk ink(request_, resolution);
+    // The cells as the print laid them out, cut marks' band included.
+    fit_.emplace(LetterFit::cellSize(surface.printableAreaPoints().size(), report.sheetWidth,
+                                     report.sheetHeight),
+                 font.size(), ink.spanFunction());
+    fitAction_->setEnabled(fit_->largestFitting() && *fit_->largestFitting() != font.size());
     facts_->setText(PrintMessages::previewFacts(
-        surface.printingFamily(font.name(), font.bold(), font.italic()), fit, report));
+        surface.printingFamily(font.name(), font.bold(), font.italic()), *fit_, report));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printing/letterfit.h"
 #include "printing/printcommand.h"
 #include "printing/printkind.h"
 #include "printing/printproblem.h"
@@ -8,12 +9,14 @@
 
 #include <QObject>
 #include <QPageLayout>
+#include <QRectF>
 #include <QString>
 
 #include <memory>
 #include <optional>
 
 class QAction;
+class QGraphicsView;
 class QLabel;
 class QPrintPreviewDialog;
 class QPrintPreviewWidget;
@@ -28,15 +31,21 @@ class QWidget;
 /// sent.
 ///
 /// Under the page a line tells the family that really prints, the letters' and the cells' size
-/// and, where the letters are larger than the cells, that they will run into each other. The
-/// dialog's "Drucken" closes it and leaves the print to the window, which runs the one its
-/// button runs; closing it prints nothing. For the postcards the toolbar also holds the panel's
+/// and, where the letters run into each other, the largest size at which they would not. The
+/// toolbar's "Passende Größe" (Ctrl+G) sets that size, here and in the panel. The dialog's
+/// "Drucken" closes it and leaves the print to the window, which runs the one its button runs;
+/// closing it prints nothing. For the postcards the toolbar also holds the panel's
 /// "Schnittmarken", which redraws the page when it changes.
+///
+/// The page is drawn as sharp as the view shows it: at least at kPageDpi, the whole page; seen
+/// closer than that, only the part in view (and as much again around it, for scrolling) at the
+/// resolution of the view, drawn anew when the zoom changes or the view moves beyond it.
 class PrintPreview : public QObject {
     Q_OBJECT
 
 public:
-    /// The resolution the page is shown in: letters of 4 points are 11 pixels high.
+    /// The least resolution the page is drawn in, the whole page at once: letters of 4 points
+    /// are 11 pixels high.
     static constexpr int kPageDpi = 200;
 
     /// A preview of `kind` with `request` of `picture`, on the page and at the resolution of
@@ -51,6 +60,8 @@ public:
     QLabel& facts() const { return *facts_; }
     /// The dialog's "Drucken", which now closes it for the window's print.
     QAction* printAction() const { return printAction_; }
+    /// "Passende Größe" of the toolbar: enabled where a size fits and it is not the size set.
+    QAction* fitAction() const { return fitAction_; }
 
     /// Shows the dialog until the user closes it; true where "Drucken" closed it.
     bool exec();
@@ -66,9 +77,34 @@ public:
     /// What the last paint laid out.
     const PrintReport& report() const { return report_; }
 
+    /// The resolution the page was last drawn in, in dots per inch, and the part of the
+    /// printable area drawn, in points from its top-left corner (empty for the whole area).
+    double drawnDpi() const { return drawnDpi_; }
+    QRectF drawnPart() const { return drawnPart_; }
+
+signals:
+    /// "Passende Größe" set the size to `sizeText`, as the size box writes it.
+    void sizeChosen(const QString& sizeText);
+
+protected:
+    /// Notes when the view shows the page sharper or elsewhere than it was drawn.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    /// What of the page the view shows now: device pixels per inch of the page and the part
+    /// of the printable area in view, in points. Empty while the view shows no page of
+    /// `printer`.
+    struct Seen {
+        double dpi;
+        QRectF part;
+    };
+    std::optional<Seen> seen(const QPrinter* printer) const;
+    /// Whether the page drawn last looks blurred or is missing where the view now shows it.
+    bool needsRedraw() const;
     /// Takes the dialog's own print action over, or adds one where the dialog has none.
     void takeOverPrintAction();
+    /// Sets the size that fits, here and (by sizeChosen) in the panel.
+    void chooseFittingSize();
 
     PrintKind kind_;
     PrintRequest request_;
@@ -78,7 +114,13 @@ private:
     QPrintPreviewWidget* widget_ = nullptr;
     QLabel* facts_ = nullptr;
     QAction* printAction_ = nullptr;
+    QAction* fitAction_ = nullptr;
+    QGraphicsView* view_ = nullptr;
     bool printChosen_ = false;
+    bool redrawAsked_ = false;
+    double drawnDpi_ = 0;
+    QRectF drawnPart_;
     std::optional<PrintProblem> problem_;
     PrintReport report_;
+    std::optional<LetterFit> fit_;
 };

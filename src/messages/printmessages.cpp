@@ -1,6 +1,7 @@
 #include "messages/printmessages.h"
 
 #include "messages/filemessages.h"
+#include "messages/letterfitmessages.h"
 #include "messages/outputmessages.h"
 #include "printing/cutmarks.h"
 #include "printing/letterfit.h"
@@ -68,13 +69,8 @@ QString previewFacts(const QString& family, const LetterFit& fit, const PrintRep
                      .arg(family, points(fit.letterPoints()),
                           german.toString(fit.cell().width(), 'f', 1),
                           german.toString(fit.cell().height(), 'f', 1));
-    if (fit.overlaps()) {
-        sentences << (fit.largestFitting()
-                          ? QStringLiteral("Die Buchstaben sind größer als die Zellen und laufen "
-                                           "ineinander; aus der Liste passt höchstens %1.")
-                                .arg(*fit.largestFitting())
-                          : QStringLiteral("Die Buchstaben sind größer als die Zellen und laufen "
-                                           "ineinander; keine Größe der Liste passt."));
+    if (const QString note = LetterFitMessages::previewNote(fit); !note.isEmpty()) {
+        sentences << note;
     }
     if (report.cutMarks) {
         sentences

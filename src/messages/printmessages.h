@@ -30,8 +30,9 @@ Shown shown(const Result<PrinterSurface::Outcome, PrintProblem>& result,
 QString outcome(const PrinterSurface::Outcome& outcome);
 
 /// The line under a print preview's page: the family that really prints, the letters' and the
-/// cells' size in points, where the letters are larger a note that they run into each other
-/// with the largest size of the list that fits, and how many cut marks the postcards got.
+/// cells' size in points, where the letters run into each other a note that says so with the
+/// largest size that fits (LetterFitMessages::previewNote), and how many cut marks the
+/// postcards got.
 QString previewFacts(const QString& family, const LetterFit& fit, const PrintReport& report);
 
 /// A size in points as the panel's list writes it: "10", "6,5".

@@ -42,4 +42,14 @@ QString previewTitle(const QString& button, const QString& path) {
     return QStringLiteral("Vorschau: %1 – „%2“").arg(button, path);
 }
 
+QString sizeToolTip() {
+    return QStringLiteral(
+        "Schriftgröße in Punkt. Rechtsklick: die größte, die in die Zellen passt.");
+}
+
+QString fitSizeCaption(PrintKind kind) {
+    return kind == PrintKind::SingleSheet ? QStringLiteral("Passende Größe für das Blatt")
+                                          : QStringLiteral("Passende Größe für die Postkarten");
+}
+
 }  // namespace WindowTexts

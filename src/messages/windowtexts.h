@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printing/printkind.h"
+
 #include <QString>
 
 /// The window's own sentences: the welcome line, the tooltips, the printer choice's caption,
@@ -25,5 +27,11 @@ QString printProgress(const QString& path);
 
 /// The print preview's title: the button it previews (`button`) and the picture's path.
 QString previewTitle(const QString& button, const QString& path);
+
+/// Combo2's tooltip: the size, and where the fitting one is found.
+QString sizeToolTip();
+
+/// The entry of Combo2's context menu that sets the size fitting the cells of `kind`.
+QString fitSizeCaption(PrintKind kind);
 
 }  // namespace WindowTexts

@@ -159,6 +159,8 @@ std::optional<PrintProblem> PictureModel::checkPrint(const PrintRequest& request
 Result<PrinterSurface::Outcome, PrintProblem> PictureModel::print(PrintKind kind,
                                                                   const PrintRequest& request,
                                                                   bool askForPrinter,
-                                                                  const Progress& progress) {
-    return PrintCommand::run(kind, request, printPicture(), askForPrinter, printer_, progress);
+                                                                  const Progress& progress,
+                                                                  PrintReport* report) {
+    return PrintCommand::run(kind, request, printPicture(), askForPrinter, printer_, progress,
+                             report);
 }

@@ -22,6 +22,7 @@
 
 class FolderWatch;
 class PictureSurface;
+struct PrintReport;
 struct PrintRequest;
 
 /// The picture the window shows and prints, without the window: the folder the list shows and
@@ -100,9 +101,11 @@ public:
     /// Why a print of the chosen picture with `request` would stop before it begins.
     std::optional<PrintProblem> checkPrint(const PrintRequest& request) const;
     /// Prints the chosen picture with `request`; with `askForPrinter` the printer dialog first.
+    /// A print that reaches its end tells `report`, where given, what it laid out.
     Result<PrinterSurface::Outcome, PrintProblem> print(PrintKind kind, const PrintRequest& request,
                                                         bool askForPrinter,
-                                                        const Progress& progress = {});
+                                                        const Progress& progress = {},
+                                                        PrintReport* report = nullptr);
 
 signals:
     /// The folder changed: relist() brings the list up to date.

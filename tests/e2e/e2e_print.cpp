@@ -56,9 +56,12 @@ QStringList completedJobs() {
 /// The job number the window's message names ("Der Druckauftrag Nr. 7 wurde an den Drucker
 /// „bb-pdf“ übergeben."), or an empty text.
 QString handedJob(const QString& message) {
+    // What the page shows of letters that do not fit their cells may follow.
     static const QRegularExpression handed(
-        QStringLiteral("^Der Druckauftrag Nr\\. (\\d+) wurde an den Drucker „%1“ übergeben\\.$")
-            .arg(QLatin1String(kQueue)));
+        QStringLiteral(
+            "^Der Druckauftrag Nr\\. (\\d+) wurde an den Drucker „%1“ übergeben\\.(\\n\\n.*)?$")
+            .arg(QLatin1String(kQueue)),
+        QRegularExpression::DotMatchesEverythingOption);
     const auto match = handed.match(message);
     return match.hasMatch() ? match.captured(1) : QString();
 }
