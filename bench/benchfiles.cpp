@@ -86,7 +86,7 @@ bool writeZeros(int fd, std::int64_t offset, std::int64_t length) {
     return true;
 }
 
-// The three shapes whose data does not fill the file, or not with ink.
+// The shapes whose data does not fill the file, or not with ink.
 bool fillShaped(int fd, std::uint8_t rowBytes, std::int64_t size, BenchFiles::Content content,
                 std::uint64_t seed) {
     const auto head = header(rowBytes);
@@ -101,6 +101,15 @@ bool fillShaped(int fd, std::uint8_t rowBytes, std::int64_t size, BenchFiles::Co
             written = written && writeRandom(fd, seed, 16, std::min(dataSize, kMiB)) &&
                       writeZeros(fd, 16 + std::min(dataSize, kMiB), dataSize - kMiB);
             break;
+        case BenchFiles::Content::ZeroBlocks: {
+            const std::vector<std::uint8_t> zeros(BenchFiles::kZeroBlock, 0);
+            for (std::int64_t at = 0; written && at < size; at += BenchFiles::kZeroBlockStride) {
+                written = writeAll(fd, zeros.data(), zeros.size(), at);
+            }
+            const std::uint8_t ink = 0x81;
+            written = written && (size <= 100 || writeAll(fd, &ink, 1, 100));
+            break;
+        }
         default: {
             const std::int64_t part = std::min(dataSize, kMiB);
             written = written && writeRandom(fd, seed, 16, part) &&
@@ -116,7 +125,7 @@ bool fill(int fd, std::uint8_t rowBytes, std::int64_t size, BenchFiles::Content 
           std::uint64_t seed) {
     if (content == BenchFiles::Content::DenseThenHole ||
         content == BenchFiles::Content::DenseThenZeros ||
-        content == BenchFiles::Content::DenseEnds) {
+        content == BenchFiles::Content::DenseEnds || content == BenchFiles::Content::ZeroBlocks) {
         return fillShaped(fd, rowBytes, size, content, seed);
     }
     const auto head = header(rowBytes);
