@@ -174,7 +174,11 @@ struct Expected {
             }
         };
 
-        // The walk stops once its row has passed the page.
+        // The walk stops once its row has passed the page. A row that never ends (rowBytes 0)
+        // prints nothing more once its next cell starts past the page's right edge by a whole
+        // unit; its ink still counts for the box the cut marks keep clear of.
+        const bool rowNeverEnds = choices.kind->flowing && rowPeriod == 1;
+        bool pastThePage = false;
         std::int64_t inkedRows = 0;
         double inkedLeft = std::numeric_limits<double>::infinity();
         double inkedRight = -inkedLeft;
@@ -184,6 +188,7 @@ struct Expected {
         std::int64_t byteColumn = 1;
         for (std::int64_t recordNo = 2; recordNo <= lastRecord && row < pageExtent + 1;
              ++recordNo) {
+            pastThePage = pastThePage || (rowNeverEnds && col >= pageExtent + 1);
             std::int64_t textIndex = 1;
             for (int b = 0; b < 16; ++b) {
                 const std::uint8_t value = model.byteOf(recordNo, b);
@@ -197,10 +202,12 @@ struct Expected {
                         inkedRight = std::max(inkedRight, static_cast<double>(col + 1));
                         inkedTop = std::min(inkedTop, static_cast<double>(row));
                     }
-                    cell(col, row,
-                         !inked             ? QStringLiteral(" ")
-                         : cycleLength == 0 ? QString()
-                                            : letters[textIndex - 1]);
+                    if (!pastThePage) {
+                        cell(col, row,
+                             !inked             ? QStringLiteral(" ")
+                             : cycleLength == 0 ? QString()
+                                                : letters[textIndex - 1]);
+                    }
                     ++col;
                     textIndex = textIndex >= cycleLength ? 1 : textIndex + 1;
                 }
