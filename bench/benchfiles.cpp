@@ -129,12 +129,15 @@ bool fill(int fd, std::uint8_t rowBytes, std::int64_t size, BenchFiles::Content 
         return fillShaped(fd, rowBytes, size, content, seed);
     }
     const auto head = header(rowBytes);
-    if (content == BenchFiles::Content::Sparse) {
+    if (content == BenchFiles::Content::Sparse || content == BenchFiles::Content::OneInkedByte) {
         if (::ftruncate(fd, size) != 0) {
             return false;
         }
         const std::int64_t dataSize = std::max<std::int64_t>(0, size - 16);
-        const std::int64_t inked[] = {5, 1000, dataSize / 2, dataSize - 19};
+        const std::vector<std::int64_t> inked =
+            content == BenchFiles::Content::Sparse
+                ? std::vector<std::int64_t>{5, 1000, dataSize / 2, dataSize - 19}
+                : std::vector<std::int64_t>{0};
         for (const std::int64_t at : inked) {
             const std::uint8_t value = 0xA5;
             if (at >= 0 && at < dataSize && !writeAll(fd, &value, 1, 16 + at)) {

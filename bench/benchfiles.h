@@ -33,6 +33,8 @@ public:
         /// with holes between: a file of as many small extents as blocks. One byte in the first
         /// block is inked, so a look from the end has to go through all of them.
         ZeroBlocks,
+        /// A hole but for the first data byte, which is inked; costs no disk.
+        OneInkedByte,
     };
 
     static constexpr std::int64_t kZeroBlock = 4096;
