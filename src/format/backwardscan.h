@@ -10,14 +10,14 @@
 ///
 /// Holes (stretches the file system keeps no data for, which read as zeros) are skipped with
 /// lseek's SEEK_DATA and SEEK_HOLE, in steps that double, so a hole of any size costs a few
-/// dozen calls. Each step walks the data in it once, forwards; a hole shorter than a few pages
-/// is read through instead of skipped, so a file of very many small extents costs about what
-/// reading its reach costs, and no extent is walked more than twice. Data is read with pread into a
-/// page-aligned buffer for the first, small steps, and mapped (mmap, up to 256 MiB at a time, on 2
-/// MiB boundaries so that the page cache's large pages map whole) where a long run of written zeros
-/// has to be looked through, which spares copying it. A file that shrinks under a mapping ends the
-/// scan as Interrupted instead of killing the process (SIGBUS is caught for the mapping's addresses
-/// only).
+/// dozen calls. Each step walks the data in it once, forwards; a hole shorter than a few
+/// pages is read through instead of skipped, so a file of very many small extents costs about
+/// what reading its reach costs, and no extent is walked more than twice. Data is read with
+/// pread into a page-aligned buffer for the first, small steps and for short stretches, and
+/// mapped (mmap, up to 256 MiB at a time, on 2 MiB boundaries so that the page cache's large
+/// pages map whole) where a long run of written zeros has to be looked through, which spares
+/// copying it. A file that shrinks under a mapping ends the scan as Interrupted instead of
+/// killing the process (SIGBUS is caught for the mapping's addresses only).
 namespace BackwardScan {
 
 struct Outcome {
