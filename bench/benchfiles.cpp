@@ -86,7 +86,7 @@ bool writeZeros(int fd, std::int64_t offset, std::int64_t length) {
     return true;
 }
 
-// The three shapes whose data does not fill the file, or not with ink.
+// The shapes whose data does not fill the file, or not with ink.
 bool fillShaped(int fd, std::uint8_t rowBytes, std::int64_t size, BenchFiles::Content content,
                 std::uint64_t seed) {
     const auto head = header(rowBytes);
@@ -101,6 +101,15 @@ bool fillShaped(int fd, std::uint8_t rowBytes, std::int64_t size, BenchFiles::Co
             written = written && writeRandom(fd, seed, 16, std::min(dataSize, kMiB)) &&
                       writeZeros(fd, 16 + std::min(dataSize, kMiB), dataSize - kMiB);
             break;
+        case BenchFiles::Content::ZeroBlocks: {
+            const std::vector<std::uint8_t> zeros(BenchFiles::kZeroBlock, 0);
+            for (std::int64_t at = 0; written && at < size; at += BenchFiles::kZeroBlockStride) {
+                written = writeAll(fd, zeros.data(), zeros.size(), at);
+            }
+            const std::uint8_t ink = 0x81;
+            written = written && (size <= 100 || writeAll(fd, &ink, 1, 100));
+            break;
+        }
         default: {
             const std::int64_t part = std::min(dataSize, kMiB);
             written = written && writeRandom(fd, seed, 16, part) &&
@@ -116,16 +125,19 @@ bool fill(int fd, std::uint8_t rowBytes, std::int64_t size, BenchFiles::Content 
           std::uint64_t seed) {
     if (content == BenchFiles::Content::DenseThenHole ||
         content == BenchFiles::Content::DenseThenZeros ||
-        content == BenchFiles::Content::DenseEnds) {
+        content == BenchFiles::Content::DenseEnds || content == BenchFiles::Content::ZeroBlocks) {
         return fillShaped(fd, rowBytes, size, content, seed);
     }
     const auto head = header(rowBytes);
-    if (content == BenchFiles::Content::Sparse) {
+    if (content == BenchFiles::Content::Sparse || content == BenchFiles::Content::OneInkedByte) {
         if (::ftruncate(fd, size) != 0) {
             return false;
         }
         const std::int64_t dataSize = std::max<std::int64_t>(0, size - 16);
-        const std::int64_t inked[] = {5, 1000, dataSize / 2, dataSize - 19};
+        const std::vector<std::int64_t> inked =
+            content == BenchFiles::Content::Sparse
+                ? std::vector<std::int64_t>{5, 1000, dataSize / 2, dataSize - 19}
+                : std::vector<std::int64_t>{0};
         for (const std::int64_t at : inked) {
             const std::uint8_t value = 0xA5;
             if (at >= 0 && at < dataSize && !writeAll(fd, &value, 1, 16 + at)) {

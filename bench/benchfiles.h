@@ -29,7 +29,16 @@ public:
         /// Random data bytes in the first and the last MiB, a hole between, different for every
         /// name: what a preview reads of a dense file, at no cost of disk.
         DenseEnds,
+        /// Zeros written in blocks of kZeroBlock bytes, one at the start of every kZeroBlockStride,
+        /// with holes between: a file of as many small extents as blocks. One byte in the first
+        /// block is inked, so a look from the end has to go through all of them.
+        ZeroBlocks,
+        /// A hole but for the first data byte, which is inked; costs no disk.
+        OneInkedByte,
     };
+
+    static constexpr std::int64_t kZeroBlock = 4096;
+    static constexpr std::int64_t kZeroBlockStride = 8192;
 
     BenchFiles();
 

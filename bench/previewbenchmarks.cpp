@@ -362,6 +362,26 @@ bool PreviewBenchmarks::registerAll(const BenchFiles& files, FigureTable& table,
         "inturn/nullen.dov", zeros, "inturn/nullen-mapped",
         [zerosPath] { benchmark::DoNotOptimize(ReadBaseline::lastNonZeroByteMapped(zerosPath)); },
         3.0);
+    // 64 Ki small extents of written zeros: the look from the end walks them all.
+    const std::int64_t blocks = std::int64_t{64} << 10;
+    const QString zeroBlocks =
+        files.write("nullbloecke.dov", 16, blocks * BenchFiles::kZeroBlockStride,
+                    BenchFiles::Content::ZeroBlocks);
+    if (zeroBlocks.isEmpty()) {
+        return false;
+    }
+    const QString zeroBlocksPath = files.path(zeroBlocks);
+    inTurn(
+        "inturn/nullbloecke.dov", zeroBlocks, "inturn/nullbloecke-gelesen",
+        [zeroBlocksPath] {
+            benchmark::DoNotOptimize(ReadBaseline::lastNonZeroByteInBlocks(
+                zeroBlocksPath, BenchFiles::kZeroBlock, BenchFiles::kZeroBlockStride));
+        },
+        3.0);
+    table.addTimeRatio("Preview " + mib(blocks * BenchFiles::kZeroBlockStride) +
+                           " of 64 Ki written 4 KiB zero blocks with holes between, against "
+                           "reading those blocks where they lie (in turn)",
+                       "inturn/nullbloecke.dov", "inturn/nullbloecke-gelesen", 1.5);
     table.addTimeRatio(
         "Preview " + hugeText + " dense, RecordRows .dov, against the same of 1 KiB (in turn)",
         "inturn/riesig.dov", "inturn/klein1k.dov(riesig)", 2.0);

@@ -340,6 +340,36 @@ bool PrintBenchmarks::registerAll(const BenchFiles& files, FigureTable& table) {
         table.addTimeRatio(label + " (time)", oursName, baselineName, 0.2);
         table.addSizeRatio(label + " (size)", oursName, baselineName, 0.5);
     }
+
+    // One row that never ends (rowBytes 0) with one inked byte: the print of a 1 GiB sparse
+    // file costs what that of 1 KiB does, for nothing past the page is walked.
+    const QString rowHuge = files.write(QStringLiteral("zeile0-1g.sty"), 0, std::int64_t{1} << 30,
+                                        BenchFiles::Content::OneInkedByte);
+    const QString rowSmall =
+        files.write(QStringLiteral("zeile0-1k.sty"), 0, 1024, BenchFiles::Content::OneInkedByte);
+    if (rowHuge.isEmpty() || rowSmall.isEmpty()) {
+        return false;
+    }
+    const auto registerRowPrint = [&](const char* name, const QString& file) {
+        const QString pdf = files.path(QStringLiteral("druck-%1.pdf").arg(file));
+        benchmark::RegisterBenchmark(name,
+                                     [path = files.path(file), pdf](benchmark::State& state) {
+                                         for (auto _ : state) {
+                                             if (!printOnce(path, 0, Kind::SingleSheet, pdf)) {
+                                                 state.SkipWithError("the print failed");
+                                                 break;
+                                             }
+                                         }
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    };
+    registerRowPrint("print/zeile0-1g", rowHuge);
+    registerRowPrint("print/zeile0-1k", rowSmall);
+    table.addTimeRatio(
+        "Print of a 1 GiB sparse .sty rowBytes 0 with one inked byte, single sheet, PDF, "
+        "against the same of 1 KiB",
+        "print/zeile0-1g", "print/zeile0-1k", 2.0);
     return true;
 }
 

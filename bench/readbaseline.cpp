@@ -57,3 +57,31 @@ std::int64_t ReadBaseline::lastNonZeroByteMapped(const QString& path) {
     ::close(fd);
     return last;
 }
+
+std::int64_t ReadBaseline::lastNonZeroByteInBlocks(const QString& path, std::int64_t block,
+                                                   std::int64_t stride) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat info {};
+    std::int64_t last = -1;
+    static PageBuffer buffer;
+    buffer.resize(static_cast<std::size_t>(block));
+    if (::fstat(fd, &info) == 0) {
+        for (std::int64_t at = 0; at < info.st_size; at += stride) {
+            const ssize_t got =
+                ::pread(fd, buffer.data(), static_cast<std::size_t>(block), static_cast<off_t>(at));
+            if (got <= 0) {
+                break;
+            }
+            const std::int64_t inBlock =
+                BackwardScan::inBytes({buffer.data(), static_cast<std::size_t>(got)});
+            if (inBlock >= 0) {
+                last = at + inBlock;
+            }
+        }
+    }
+    ::close(fd);
+    return last;
+}

@@ -15,4 +15,10 @@ public:
     /// preview's own scan: no copy, no step the scan could leave out. Where the data ends in a
     /// long run of written zeros, every preview has to do this much.
     static std::int64_t lastNonZeroByteMapped(const QString& path);
+    /// The same for a file whose data lies in blocks of `block` bytes, one at the start of
+    /// every `stride`, holes between: each block read with one pread where it is known to lie,
+    /// and looked through. What a reader that must look at every written byte has to do at
+    /// least, where it is told the file's layout instead of asking for it.
+    static std::int64_t lastNonZeroByteInBlocks(const QString& path, std::int64_t block,
+                                                std::int64_t stride);
 };

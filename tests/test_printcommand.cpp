@@ -295,13 +295,15 @@ struct PlacedCase {
     QByteArray data;
     QString rawText;
     std::vector<Placed> expected;
+    std::int64_t imageExtent = 6;
 };
 
 class PrintPlaces : public testing::TestWithParam<PlacedCase> {};
 
 TEST_P(PrintPlaces, printsTheseLettersAtThesePlaces) {
     const PlacedCase& c = GetParam();
-    Selection selection(QString::fromLatin1(c.fileName), graphic(c.rowBytes, c.data));
+    Selection selection(QString::fromLatin1(c.fileName), graphic(c.rowBytes, c.data),
+                        c.imageExtent);
     RecordingPrinterSurface printer;
     const auto result = print(c.kind, request(c.rawText), selection, printer);
     EXPECT_TRUE(endedAs(result, Status::Printed));
@@ -416,14 +418,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {{128, 0, QStringLiteral("B")},
                     {129, 0, QStringLiteral("A")},
                     {0, 2, QStringLiteral("ABC")}}},
-        // rowBytes 0 never ends a row: byte 41 of the stream stands in row 0.
+        // rowBytes 0 never ends a row: byte 41 of the stream stands in row 0 (on a page 400
+        // wide, which reaches that far).
         PlacedCase{"flowingRowBytes0",
                    Kind::SingleSheet,
                    "a.sty",
                    0,
                    GraphicBytes::data(48, {{40, 0x80}}),
                    QStringLiteral("Q"),
-                   {{321, 0, QStringLiteral("Q")}, {0, 1, QStringLiteral("Q")}}},
+                   {{321, 0, QStringLiteral("Q")}, {0, 1, QStringLiteral("Q")}},
+                   400},
         // W = 8 × 4 = 32 = H.
         PlacedCase{"fourPostcardsFlowing",
                    Kind::FourPostcards,

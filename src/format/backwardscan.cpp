@@ -12,11 +12,12 @@
 #include <csetjmp>
 #include <csignal>
 #include <cstring>
-#include <deque>
 #include <iterator>
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -33,6 +34,12 @@ constexpr std::int64_t kFirstRead = 4096;
 constexpr std::int64_t kLargePage = std::int64_t{2} << 20;
 // The most mapped at once; looked through a few MiB at a time.
 constexpr std::int64_t kLargestMapping = std::int64_t{256} << 20;
+// A hole shorter than this is read through rather than skipped: two lseek calls cost about
+// as much as reading that many bytes.
+constexpr std::int64_t kReadThrough = std::int64_t{16} << 10;
+// How far the walk first reads on past a short hole without asking, and at most.
+constexpr std::int64_t kFirstJump = std::int64_t{64} << 10;
+constexpr std::int64_t kLongestJump = std::int64_t{4} << 20;
 
 // ---- SIGBUS on a mapping whose file shrank -----------------------------------------------
 
@@ -113,8 +120,13 @@ std::int64_t pageDown(std::int64_t offset) {
 
 class Scan {
 public:
-    Scan(int fd, std::int64_t begin, std::int64_t end, const BackwardScan::Covered& covered)
-        : fd_(fd), begin_(begin), end_(end), covered_(covered) {}
+    Scan(int fd, std::int64_t begin, std::int64_t end, const BackwardScan::Covered& covered,
+         std::size_t mostStretches)
+        : fd_(fd),
+          begin_(begin),
+          end_(end),
+          covered_(covered),
+          mostStretches_(std::max<std::size_t>(mostStretches, 1)) {}
 
     Outcome run();
 
@@ -126,10 +138,16 @@ private:
     /// The first offset at or after `offset` that lies in a hole (the end of the file counts
     /// as one); kNoData where the file system cannot tell.
     std::int64_t holeFrom(std::int64_t offset) const;
-    /// Looks through the data between `from` and `to`, from its end, around its holes. Where
-    /// the window holds too many stretches to keep, `lookedFrom` is set to where the looking
-    /// stopped; it stays otherwise.
-    std::optional<Outcome> scanWindow(std::int64_t from, std::int64_t to, std::int64_t* lookedFrom);
+    /// Looks through the data between `from` (where data starts) and `to`, from its end,
+    /// around its holes.
+    std::optional<Outcome> scanWindow(std::int64_t from, std::int64_t to);
+    /// Walks the data from `from` (where data starts) towards `to`, once, and appends the
+    /// stretches to look at to `stretches_`, in file order. Stops once it holds
+    /// `mostStretches_` and returns where the next stretch starts; nothing when it got to `to`.
+    std::optional<std::int64_t> walkStretches(std::int64_t from, std::int64_t to);
+    /// Looks through `stretches_` from the last one down; `below` is where the hole under the
+    /// first one starts as far as the scan knows.
+    std::optional<Outcome> scanStretches(std::int64_t below);
     /// Looks through data between `from` and `to` (no holes known in it), from its end.
     std::optional<Outcome> scanData(std::int64_t from, std::int64_t to);
     /// Reads the bytes between `low` and `high` into the buffer and looks through them.
@@ -142,10 +160,13 @@ private:
     std::int64_t begin_;
     std::int64_t end_;
     const BackwardScan::Covered& covered_;
+    std::size_t mostStretches_;
     std::int64_t step_ = kFirstRead;
     bool shrunk_ = false;
     /// What the callback was last told.
     std::int64_t reported_ = 0;
+    /// The stretches of one part of a window, in file order.
+    std::vector<std::pair<std::int64_t, std::int64_t>> stretches_;
     PageBuffer buffer_;
 };
 
@@ -187,21 +208,19 @@ Outcome Scan::run() {
     while (high > begin_) {
         const std::int64_t low = std::max(begin_, pageDown(high - std::min(probe, high)));
         // Each step looks at twice as much as the one before, holes and data alike: a hole of
-        // any size is passed in a few dozen steps, and long data in few mappings.
+        // any size is passed in a few dozen steps, and long data in few mappings. The windows
+        // do not overlap, so no stretch of data is walked in two of them.
         probe = std::min(probe * 2, kLargestProbe);
         const std::int64_t data = dataFrom(low);
         if (shrunk_) {
             return {Outcome::End::Interrupted};
         }
-        if (data >= high) {
-            high = low;  // a hole from `low` to `high`
-        } else {
-            std::int64_t lookedFrom = low;
-            if (const auto outcome = scanWindow(std::max(data, low), high, &lookedFrom)) {
+        if (data < high) {
+            if (const auto outcome = scanWindow(std::max(data, low), high)) {
                 return *outcome;
             }
-            high = lookedFrom;
         }
+        high = low;  // below the window's first data lies a hole down to `low`
         if (!coveredDownTo(high)) {
             return {Outcome::End::Cancelled};
         }
@@ -209,57 +228,91 @@ Outcome Scan::run() {
     return {Outcome::End::AllZero};
 }
 
-std::optional<Outcome> Scan::scanWindow(std::int64_t from, std::int64_t to,
-                                        std::int64_t* lookedFrom) {
-    // The data stretches of the window, in file order; of a window of very many, the last
-    // ones only, and the scan goes on below them in a later window.
-    constexpr std::size_t kMostStretches = 4096;
-    std::deque<std::pair<std::int64_t, std::int64_t>> stretches;
-    bool dropped = false;
+std::optional<std::int64_t> Scan::walkStretches(std::int64_t from, std::int64_t to) {
+    std::int64_t start = from;
     std::int64_t at = from;
-    while (at < to) {
-        std::int64_t hole = holeFrom(at);
-        if (hole <= at || hole > to) {
-            hole = to;
+    // How far the walk reads on without asking where the data ends; 0 while it asks.
+    std::int64_t jump = 0;
+    while (true) {
+        std::int64_t end = jump > 0 ? std::min(to, at + jump) : holeFrom(at);
+        if (end <= at || end > to) {
+            end = to;
         }
-        stretches.emplace_back(at, hole);
-        if (stretches.size() > kMostStretches) {
-            stretches.pop_front();
-            dropped = true;
+        const std::int64_t next = end < to ? dataFrom(end) : to;
+        if (shrunk_) {
+            return std::nullopt;
         }
-        if (hole >= to) {
-            break;
+        if (next < to && next - end < kReadThrough) {
+            // A short hole costs less read than skipped (two calls per hole), and where many
+            // of them follow each other the walk stops asking for a while: it reads on, each
+            // time twice as far, so a file of small extents costs few calls and no more than
+            // twice its reach in reads.
+            jump = jump == 0 ? kFirstJump : std::min(2 * jump, kLongestJump);
+            at = next;
+            continue;
         }
-        const std::int64_t next = dataFrom(hole);
+        stretches_.emplace_back(start, end);
+        if (next >= to) {
+            return std::nullopt;
+        }
+        if (stretches_.size() >= mostStretches_) {
+            return next;
+        }
+        start = next;
+        at = next;
+        jump = 0;
+    }
+}
+
+std::optional<Outcome> Scan::scanWindow(std::int64_t from, std::int64_t to) {
+    // The window is walked once from its start (lseek finds data and holes only forwards). Of
+    // a window of very many stretches only the last part is kept, and the walk notes where
+    // each earlier part starts: each of those is walked once more when the scan gets down to
+    // it. So every stretch is walked at most twice, and memory stays bounded.
+    std::vector<std::int64_t> partStarts;
+    std::int64_t partStart = from;
+    while (true) {
+        stretches_.clear();
+        const std::optional<std::int64_t> stoppedAt = walkStretches(partStart, to);
         if (shrunk_) {
             return Outcome{Outcome::End::Interrupted};
         }
-        if (next <= hole) {
-            // The file system contradicts itself: take the rest as data.
-            stretches.emplace_back(hole, to);
+        if (!stoppedAt) {
             break;
         }
-        at = next;
+        partStarts.push_back(partStart);
+        partStart = *stoppedAt;
     }
-    for (auto stretch = stretches.rbegin(); stretch != stretches.rend(); ++stretch) {
+    if (const auto outcome = scanStretches(partStarts.empty() ? from : partStart)) {
+        return outcome;
+    }
+    std::int64_t partEnd = partStart;
+    for (auto start = partStarts.rbegin(); start != partStarts.rend(); ++start) {
+        stretches_.clear();
+        const std::optional<std::int64_t> stoppedAt = walkStretches(*start, partEnd);
+        // A part that now holds more than it did has changed under the scan.
+        if (shrunk_ || stoppedAt) {
+            return Outcome{Outcome::End::Interrupted};
+        }
+        if (const auto outcome = scanStretches(*start)) {
+            return outcome;
+        }
+        partEnd = *start;
+    }
+    return std::nullopt;
+}
+
+std::optional<Outcome> Scan::scanStretches(std::int64_t below) {
+    for (auto stretch = stretches_.rbegin(); stretch != stretches_.rend(); ++stretch) {
         if (const auto outcome = scanData(stretch->first, stretch->second)) {
             return outcome;
         }
         // The hole below this stretch holds nothing either.
         const auto lower = std::next(stretch);
-        const std::int64_t below = lower != stretches.rend() ? lower->second
-                                   : dropped                 ? stretch->first
-                                                             : from;
-        if (!coveredDownTo(below)) {
+        if (!coveredDownTo(lower != stretches_.rend() ? lower->second : below)) {
             return Outcome{Outcome::End::Cancelled};
         }
     }
-    // Everything from the window's start up is looked at (or from the lowest stretch kept):
-    // below `from` lay the hole that the window's first data followed.
-    if (!dropped) {
-        return std::nullopt;
-    }
-    *lookedFrom = stretches.front().first;
     return std::nullopt;
 }
 
@@ -292,13 +345,15 @@ std::optional<Outcome> Scan::readAndScan(std::int64_t low, std::int64_t high) {
 std::optional<Outcome> Scan::scanData(std::int64_t from, std::int64_t to) {
     std::int64_t high = to;
     // Small steps first, read through the buffer: most pictures end in ink.
-    while (high > from && step_ <= BackwardScan::kLargestRead) {
+    // A short stretch (one of many small extents) is read whole, however far the scan has got.
+    while (high > from &&
+           (step_ <= BackwardScan::kLargestRead || high - from <= BackwardScan::kLargestRead)) {
         const std::int64_t low = std::max(from, pageDown(high - std::min(step_, high)));
         if (const auto outcome = readAndScan(low, high)) {
             return outcome;
         }
         high = low;
-        step_ *= 2;
+        step_ = std::min(step_ * 2, BackwardScan::kMappedWindow);
         if (!coveredDownTo(high)) {
             return Outcome{Outcome::End::Cancelled};
         }
@@ -348,11 +403,12 @@ std::optional<Outcome> Scan::scanData(std::int64_t from, std::int64_t to) {
 
 namespace BackwardScan {
 
-Outcome inFile(int fd, std::int64_t begin, std::int64_t end, const Covered& covered) {
+Outcome inFile(int fd, std::int64_t begin, std::int64_t end, const Covered& covered,
+               std::size_t mostStretches) {
     if (end <= begin) {
         return {Outcome::End::AllZero};
     }
-    return Scan(fd, std::max<std::int64_t>(begin, 0), end, covered).run();
+    return Scan(fd, std::max<std::int64_t>(begin, 0), end, covered, mostStretches).run();
 }
 
 std::int64_t inBytes(std::span<const std::uint8_t> bytes) {

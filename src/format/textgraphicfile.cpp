@@ -80,6 +80,17 @@ BackwardScan::Outcome TextGraphicFile::scanBackward(std::int64_t begin, std::int
     return BackwardScan::inFile(fd_, begin, end, covered);
 }
 
+std::int64_t TextGraphicFile::dataFrom(std::int64_t offset) const {
+    if (fd_ < 0) {
+        return -1;
+    }
+    const off_t found = ::lseek(fd_, static_cast<off_t>(offset), SEEK_DATA);
+    if (found >= 0) {
+        return found;
+    }
+    return errno == ENXIO ? -1 : offset;
+}
+
 std::int64_t TextGraphicFile::fill(std::int64_t offset) {
     bufferOffset_ = offset;
     bufferLength_ = 0;

@@ -57,6 +57,10 @@ public:
     BackwardScan::Outcome scanBackward(std::int64_t begin, std::int64_t end,
                                        const BackwardScan::Covered& covered = {}) const;
 
+    /// The first offset at or after `offset` where the file holds data (lseek's SEEK_DATA);
+    /// -1 where none does. Where the file system cannot tell, `offset` itself.
+    std::int64_t dataFrom(std::int64_t offset) const;
+
     void close();
 
 private:

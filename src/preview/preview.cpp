@@ -1,8 +1,7 @@
 #include "preview/preview.h"
 
-#include "format/backwardscan.h"
 #include "format/headerrecord.h"
-#include "format/progressreport.h"
+#include "format/inksearch.h"
 #include "format/safefile.h"
 #include "format/textgraphicfile.h"
 #include "preview/infoline.h"
@@ -18,20 +17,6 @@
 #include <vector>
 
 namespace {
-
-/// Hands the records from `recordNo` on to the walk as the read loop does, the one that runs
-/// into the end of the file included, while `more()` holds. Returns the next record's number.
-template <typename More>
-std::int64_t walkRecords(TextGraphicFile& file, PreviewWalk& walk, std::int64_t recordNo,
-                         ProgressReport& report, More&& more) {
-    while (!file.eof() && more() && !report.cancelled()) {
-        const std::span<const std::uint8_t> bytes = file.getRun(recordNo);
-        walk.visitRun(recordNo, bytes);
-        recordNo += static_cast<std::int64_t>(bytes.size()) / GraphicRecord::kSize;
-        report.reached(recordNo - 2);
-    }
-    return recordNo;
-}
 
 /// An upright picture of 64 KiB: rows of ink down its left side, zeros, and ink in its last
 /// record, so that a preview of it draws, reads a head and finds the last ink from the end.
@@ -96,51 +81,25 @@ PreviewResult run(const PreviewRequest& request, std::int64_t lastInkBit, Pictur
     InfoLine::draw(bild1, header);
     ausgabe.Cls();
     PreviewWalk walk(kind.layout(), header, ausgabe, result.lastInkBit);
-    const std::int64_t size = file.sizeAtOpen();
-    // The read loop visits as many records as the file has whole ones, header included: the
-    // record past the end, or the partial one, stands in for the header.
-    const std::int64_t records = size / GraphicRecord::kSize;
-    ProgressReport report(progress, records, kProgressRecords);
 
-    // The head: every record whose dots may land on the surface, read and drawn.
+    // The head: every record whose dots may land on the surface, read and drawn; of the rest
+    // only the last nonzero byte matters.
     file.limitBlock(GraphicRecord::kSize + walk.shownBytesBound());
-    std::int64_t recordNo =
-        walkRecords(file, walk, 2, report, [&walk] { return !walk.pastTheSurface(); });
-    const std::int64_t headEnd = (recordNo - 1) * GraphicRecord::kSize;
-    result.bitCounter = walk.bitCounter();
-
-    // The rest matters only through its last nonzero byte, looked for from the end. Where the
-    // file holds more than its size said, or changes under the scan, it is walked instead.
-    bool walkTheRest = !file.eof() && !report.cancelled() && !file.readError() && size < headEnd;
-    if (!file.eof() && !report.cancelled() && !file.readError() && !walkTheRest) {
-        const std::int64_t headRecords = recordNo - 2;
-        const BackwardScan::Outcome scan =
-            file.scanBackward(headEnd, size, [&](std::int64_t covered) {
-                return report.reached(headRecords + covered / GraphicRecord::kSize);
-            });
-        switch (scan.end) {
-            case BackwardScan::Outcome::End::Found:
-                result.lastInkBit = 8 * (scan.offset - GraphicRecord::kSize);
-                [[fallthrough]];
-            case BackwardScan::Outcome::End::AllZero:
-                result.bitCounter = 8 * GraphicRecord::kSize * records;
-                break;
-            case BackwardScan::Outcome::End::Cancelled:
-                break;
-            case BackwardScan::Outcome::End::Interrupted:
-                walkTheRest = true;
-                break;
-        }
+    InkSearch::Walk search;
+    search.progressInterval = kProgressRecords;
+    search.inHead = [&walk] { return !walk.pastTheSurface(); };
+    search.visitHead = [&walk](std::int64_t recordNo, std::span<const std::uint8_t> bytes) {
+        walk.visitRun(recordNo, bytes);
+    };
+    const InkSearch::Outcome ink = InkSearch::lastInk(file, progress, search);
+    if (ink.lastOffset >= 0) {
+        result.lastInkBit = 8 * (ink.lastOffset - GraphicRecord::kSize);
     }
-    if (walkTheRest) {
-        file.limitBlock(std::numeric_limits<std::int64_t>::max());
-        walkRecords(file, walk, recordNo, report, [] { return true; });
-        result.bitCounter = walk.bitCounter();
-    }
+    result.bitCounter = 8 * GraphicRecord::kSize * ink.records;
     if (file.readError()) {
         return fail({PreviewProblem::Kind::File, *file.readError()});
     }
-    if (report.cancelled()) {
+    if (ink.cancelled) {
         return fail({PreviewProblem::Kind::Cancelled, {}});
     }
 

@@ -1,5 +1,6 @@
 #include "printing/gridwalk.h"
 
+#include "format/inksearch.h"
 #include "format/readloop.h"
 #include "format/textgraphicfile.h"
 #include "printing/patterntext.h"
@@ -30,6 +31,12 @@ GridWalk::End GridWalk::run(TextGraphicFile& file, const Progress& progress) {
     }
 
     const std::int64_t pageRowLimit = layout_.pageExtent() + 1;
+    // A row that never ends (rowBytes 0) leaves the page for good once its next cell starts a
+    // whole unit past the page's right edge (E): no cell after it lands on the page, and the
+    // printer draws none of them. Of the rest of the file only the ink's reach then counts.
+    const bool rowNeverEnds = rowLayout_ == RowLayout::FlowingRows && rowPeriod_ <= 1;
+    const std::int64_t pageColumnLimit = layout_.pageExtent() + 1;
+    bool pastThePage = false;
     const std::int64_t total = recordEstimate(file.sizeAtOpen());
     std::int64_t done = 0;
     End end = End::Finished;
@@ -39,6 +46,10 @@ GridWalk::End GridWalk::run(TextGraphicFile& file, const Progress& progress) {
             return false;
         }
         if (row_ >= pageRowLimit) {
+            return false;
+        }
+        if (rowNeverEnds && col_ >= pageColumnLimit) {
+            pastThePage = true;
             return false;
         }
         if (progress && done > 0 && done % kProgressInterval == 0 && !progress(done, total)) {
@@ -55,11 +66,74 @@ GridWalk::End GridWalk::run(TextGraphicFile& file, const Progress& progress) {
         }
         ++done;
     });
+    if (end == End::Finished && pastThePage && !file.eof() && !printer_.failure()) {
+        end = inkPastThePage(file, 2 + done, progress);
+    }
     // However the read loop orders its questions, a failure in the last record is not missed.
     if (end == End::Finished && printer_.failure()) {
         end = End::PrinterFailed;
     }
     return end;
+}
+
+GridWalk::End GridWalk::inkPastThePage(TextGraphicFile& file, std::int64_t recordNo,
+                                       const Progress& progress) {
+    // The last ink is looked for from the end, holes skipped, and the first (where none has
+    // landed yet) from here on: the box of inked cells then reaches as far as a walk to the end
+    // would have taken it, in this row, which never ends.
+    InkSearch::Walk search;
+    search.progressInterval = kProgressInterval;
+    search.firstRecordNo = recordNo;
+    const InkSearch::Outcome last = InkSearch::lastInk(file, progress, search);
+    if (last.cancelled) {
+        return End::Cancelled;
+    }
+    if (last.lastOffset < 0 || file.readError()) {
+        return End::Finished;
+    }
+    std::int64_t first = last.lastOffset;
+    if (!inked_) {
+        const std::int64_t from = (recordNo - 1) * GraphicRecord::kSize;
+        const std::int64_t total = recordEstimate(file.sizeAtOpen());
+        bool cancelled = false;
+        first = InkSearch::firstInk(
+            file, from, last.lastOffset,
+            [&](std::int64_t bytes) {
+                return !progress ||
+                       progress(std::min(total, recordNo - 2 + bytes / GraphicRecord::kSize),
+                                total);
+            },
+            &cancelled);
+        if (cancelled) {
+            return End::Cancelled;
+        }
+        if (first < 0) {
+            first = last.lastOffset;
+        }
+    }
+    // Where each byte's cells lie: the row's bytes follow each other 8 columns apart from
+    // column 1, and no record border moves them.
+    const auto byteAt = [&file](std::int64_t offset) {
+        const GraphicRecord record = file.get(offset / GraphicRecord::kSize + 1);
+        return record.bytes[static_cast<std::size_t>(offset % GraphicRecord::kSize)];
+    };
+    const auto columnOf = [](std::int64_t offset) {
+        return 1 + 8 * (offset - GraphicRecord::kSize);
+    };
+    const std::uint8_t firstByte = byteAt(first);
+    const std::uint8_t lastByte = byteAt(last.lastOffset);
+    // A file that changed under the search: what was read last counts.
+    if (firstByte == 0 || lastByte == 0 || file.readError()) {
+        return End::Finished;
+    }
+    const std::int64_t right = columnOf(last.lastOffset) + 8 - std::countr_zero(lastByte);
+    if (!inked_) {
+        inked_ = InkedArea{columnOf(first) + std::countl_zero(firstByte), row_, right, row_ + 1};
+    } else {
+        inked_->right = std::max(inked_->right, right);
+        inked_->bottom = row_ + 1;
+    }
+    return End::Finished;
 }
 
 std::int64_t GridWalk::recordEstimate(std::int64_t fileSize) const {

@@ -45,7 +45,9 @@ public:
     /// Walks records 2, 3, … of `file` (record 1 has been read) while the row is on the page
     /// (row < E + 1) and the file has not ended. Between records it stops when the printer
     /// has failed, and every kProgressInterval records it reports progress; `progress` may be
-    /// empty.
+    /// empty. A row that never ends (FlowingRows, rowBytes 0) is printed until its next cell
+    /// lies past the page's right edge (column E + 1 on); of the rest only the reach of its ink
+    /// is looked for (holes skipped, from the end), for inkedArea().
     End run(TextGraphicFile& file, const Progress& progress = {});
 
     /// The row the next cell would go to; after the walk the captions are placed below it.
@@ -70,6 +72,9 @@ public:
     std::int64_t recordEstimate(std::int64_t fileSize) const;
 
 private:
+    /// The inked area of the rest of a row that never ends, from record `recordNo` on, where
+    /// nothing more lands on the page.
+    End inkPastThePage(TextGraphicFile& file, std::int64_t recordNo, const Progress& progress);
     void visitRecordRow(const GraphicRecord& record);
     void visitFlowingRows(const GraphicRecord& record);
     void outputByte(std::uint8_t byte);

@@ -121,12 +121,16 @@ ReferencePrint::ReferencePrint(const Request& request, double unitsPerPoint) {
         }
     };
 
-    // The walk stops once its row has passed the page.
+    // The walk stops once its row has passed the page. A row that never ends (rowBytes 0)
+    // prints nothing more once its next cell starts past the page's right edge by a whole unit.
+    const bool rowNeverEnds = request.flowing && rowPeriod == 1;
+    bool pastThePage = false;
     std::int64_t inkedRows = 0;
     std::int64_t row = 0;
     std::int64_t col = 1;
     std::int64_t byteColumn = 1;
     for (std::int64_t recordNo = 2; recordNo <= lastRecord && row < pageExtent + 1; ++recordNo) {
+        pastThePage = pastThePage || (rowNeverEnds && col >= pageExtent + 1);
         std::int64_t textIndex = 1;
         for (int b = 0; b < 16; ++b) {
             const std::uint8_t value = byteOf(recordNo, b);
@@ -135,10 +139,12 @@ ReferencePrint::ReferencePrint(const Request& request, double unitsPerPoint) {
             }
             for (int i = 7; i >= 0; --i) {
                 const bool inked = ((value >> i) & 1) != 0;
-                cell(col, row,
-                     !inked             ? QStringLiteral(" ")
-                     : cycleLength == 0 ? QString()
-                                        : letters[textIndex - 1]);
+                if (!pastThePage) {
+                    cell(col, row,
+                         !inked             ? QStringLiteral(" ")
+                         : cycleLength == 0 ? QString()
+                                            : letters[textIndex - 1]);
+                }
                 ++col;
                 textIndex = textIndex >= cycleLength ? 1 : textIndex + 1;
             }
