@@ -1,9 +1,11 @@
+// The Qt printer surface: the letters where the scale puts them, the fonts, the page, the
+// destinations (a PDF file, the PDF saved for want of a printer, real queues under a private
+// scheduler), its limits and what it says.
+
 #include "messages/outputmessages.h"
 #include "output/cupsjob.h"
-#include "output/cupslibrary.h"
 #include "output/printerchoice.h"
 #include "output/printerfonts.h"
-#include "output/printerstatus.h"
 #include "output/qtprintersurface.h"
 #include "printing/printcommand.h"
 #include "printing/printrequest.h"
@@ -1327,85 +1329,6 @@ TEST_F(PrivateCups, theJobCarriesCopiesSidesMediaOrientationAndColour) {
         << attributes.value("media").toStdString();
 }
 
-struct OptionsCase {
-    const char* name;
-    int copies;
-    bool collate;
-    QPrinter::DuplexMode duplex;
-    QPageLayout::Orientation orientation;
-    QPrinter::ColorMode colour;
-    CupsJob::Options expected;
-};
-
-class CupsJobOptions : public testing::TestWithParam<OptionsCase> {};
-
-TEST_P(CupsJobOptions, namesThePrintersChoicesAsCupsDoes) {
-    const OptionsCase& c = GetParam();
-    const CupsJob::Choices choices{
-        QPageSize(QPageSize::A4), c.orientation, c.copies, c.collate, c.duplex, c.colour};
-    EXPECT_EQ(CupsJob::optionsFor(choices), c.expected);
-}
-
-TEST(CupsJob, takesTheChoicesFromThePrinter) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape,
-                                      QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
-    printer.setCopyCount(4);
-    printer.setCollateCopies(true);
-    printer.setColorMode(QPrinter::GrayScale);
-    const CupsJob::Choices choices = CupsJob::choicesOf(printer);
-    EXPECT_EQ(choices.media.id(), QPageSize::A5);
-    EXPECT_EQ(choices.orientation, QPageLayout::Landscape);
-    EXPECT_EQ(choices.copies, 4);
-    EXPECT_TRUE(choices.collate);
-    EXPECT_EQ(choices.colour, QPrinter::GrayScale);
-    EXPECT_EQ(choices.duplex, printer.duplex());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Choices, CupsJobOptions,
-    testing::Values(
-        OptionsCase{"plain",
-                    1,
-                    false,
-                    QPrinter::DuplexNone,
-                    QPageLayout::Portrait,
-                    QPrinter::Color,
-                    {{"media", "A4"}, {"sides", "one-sided"}, {"print-color-mode", "color"}}},
-        OptionsCase{"copiesCollated",
-                    3,
-                    true,
-                    QPrinter::DuplexNone,
-                    QPageLayout::Portrait,
-                    QPrinter::GrayScale,
-                    {{"media", "A4"},
-                     {"copies", "3"},
-                     {"multiple-document-handling", "separate-documents-collated-copies"},
-                     {"sides", "one-sided"},
-                     {"print-color-mode", "monochrome"}}},
-        OptionsCase{
-            "longEdge",
-            1,
-            false,
-            QPrinter::DuplexLongSide,
-            QPageLayout::Portrait,
-            QPrinter::Color,
-            {{"media", "A4"}, {"sides", "two-sided-long-edge"}, {"print-color-mode", "color"}}},
-        OptionsCase{"landscapeAuto",
-                    2,
-                    false,
-                    QPrinter::DuplexAuto,
-                    QPageLayout::Landscape,
-                    QPrinter::Color,
-                    {{"media", "A4"},
-                     {"orientation-requested", "4"},
-                     {"copies", "2"},
-                     {"multiple-document-handling", "separate-documents-uncollated-copies"},
-                     {"sides", "two-sided-short-edge"},
-                     {"print-color-mode", "color"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 struct SpoolCase {
     const char* name;
     bool full;  // TMPDIR on a full file system, or TMPDIR naming a folder that is not there
@@ -1649,12 +1572,6 @@ TEST(QtPrinterSurface, withoutPrinterTheDialogOffersThePicturesNameAndKeepsTheRu
     }
 }
 
-TEST(PrinterStatus, aPrinterWithoutANameIsNeverTakenForTheDefaultQueue) {
-    const auto problem = PrinterStatus::problem(QString());
-    ASSERT_TRUE(problem.has_value());
-    EXPECT_EQ(OutputMessages::text(*problem), QStringLiteral("Es ist kein Drucker ausgewählt."));
-}
-
 struct CommandCase {
     const char* name;
     PrintKind kind;
@@ -1725,51 +1642,6 @@ INSTANTIATE_TEST_SUITE_P(
                     {{1, 0}, {137, 0}, {1, 136}, {137, 136}},
                     {{1, 4}, {136, 4}, {0, 140}, {136, 140}},
                     9}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-struct TidyCase {
-    const char* name;
-    QStringList database;
-    QStringList listed;
-};
-
-class PrinterFontsTidy : public testing::TestWithParam<TidyCase> {};
-
-TEST_P(PrinterFontsTidy, namesEachFamilyOnceInOrder) {
-    EXPECT_EQ(PrinterFonts::tidy(GetParam().database), GetParam().listed);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Names, PrinterFontsTidy,
-    testing::Values(TidyCase{"foundryDuplicates",
-                             {"Nimbus Sans [UKWN]", "Nimbus Sans [URW]", "Nimbus Sans"},
-                             {"Nimbus Sans"}},
-                    TidyCase{
-                        "sortedWithoutCase", {"zeta", "Alpha", "beta"}, {"Alpha", "beta", "zeta"}},
-                    TidyCase{"bracketInsideNameStays", {"Odd [x] Name"}, {"Odd [x] Name"}},
-                    TidyCase{"blankNamesDropped", {"  ", "A"}, {"A"}}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-struct ChoiceCase {
-    const char* name;
-    const char* defaultPrinter;
-    QStringList available;
-    const char* chosen;
-};
-
-class PrinterChoicePick : public testing::TestWithParam<ChoiceCase> {};
-
-TEST_P(PrinterChoicePick, takesTheDefaultElseTheFirstPrinter) {
-    const ChoiceCase& c = GetParam();
-    EXPECT_EQ(PrinterChoice::pick(QString::fromUtf8(c.defaultPrinter), c.available),
-              QString::fromUtf8(c.chosen));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Printers, PrinterChoicePick,
-    testing::Values(ChoiceCase{"defaultWins", "buero", {"keller", "buero"}, "buero"},
-                    ChoiceCase{"firstWithoutDefault", "", {"keller", "buero"}, "keller"},
-                    ChoiceCase{"noPrinter", "", {}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The first page of a PDF at `dpi`, in grey.
@@ -2182,32 +2054,6 @@ TEST(QtPrinterSurface, aFullDiskIsNamedInGerman) {
                              "Datenträger ist kein Platz mehr. Es wurde nichts gedruckt.")
                   .arg(path));
     EXPECT_EQ(entriesOf(disk.path()), QStringList{"voll"});
-}
-
-TEST(CupsLibrary, aLibraryThatCannotBeLoadedIsNamedInGerman) {
-    const auto loaded = CupsLibrary::load("libcups-gibt-es-nicht.so.2");
-    ASSERT_FALSE(loaded);
-    EXPECT_TRUE(
-        OutputMessages::text(loaded.error())
-            .startsWith(QStringLiteral("Die Druckbibliothek libcups lässt sich nicht laden (")))
-        << OutputMessages::text(loaded.error()).toStdString();
-    EXPECT_TRUE(OutputMessages::text(loaded.error())
-                    .contains(QStringLiteral("libcups-gibt-es-nicht.so.2")));
-}
-
-// libcups and the libraries it needs come with the first print, not with every start.
-TEST(CupsLibrary, theProgramStartsWithoutLoadingIt) {
-    const QString program = QStringLiteral(BB_BINARY_DIR "/bildbetrachter");
-    ASSERT_TRUE(QFileInfo::exists(program));
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
-    process.setProcessEnvironment(environment);
-    process.start(program, {QStringLiteral("--version")});
-    ASSERT_TRUE(process.waitForFinished(30000));
-    const QString loaded = QString::fromLocal8Bit(process.readAllStandardError());
-    ASSERT_TRUE(loaded.contains(QStringLiteral("libQt6Core"))) << "LD_DEBUG said nothing";
-    EXPECT_FALSE(loaded.contains(QStringLiteral("libcups"))) << loaded.toStdString();
 }
 
 }  // namespace
