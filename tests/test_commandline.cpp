@@ -2,6 +2,8 @@
 // file:// URIs that name no local path refused instead of read as another file.
 
 #include "desktop/commandline.h"
+#include "support/programrun.h"
+#include "support/testtexts.h"
 
 #include <QFile>
 #include <QProcess>
@@ -14,6 +16,9 @@
 #include <optional>
 
 namespace {
+
+using testtexts::expectWords;
+using testtexts::latin1;
 
 struct UriCase {
     const char* name;
@@ -105,15 +110,6 @@ TEST(ViewerCommandLine, takesTheOptionForAWindowOfItsOwn) {
 
 // ---------------------------------------------------------------------------------------------
 // Every program, run
-
-/// The project's version as CMakeLists.txt gives it.
-QString projectVersion() {
-    QFile file(QStringLiteral(BB_SOURCE_DIR "/CMakeLists.txt"));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return QRegularExpression(QStringLiteral(R"(project\([^)]*VERSION\s+([0-9.]+))"))
-        .match(QString::fromUtf8(file.readAll()))
-        .captured(1);
-}
 
 struct OptionCase {
     const char* program;
@@ -220,5 +216,255 @@ INSTANTIATE_TEST_SUITE_P(Programs, ManPage,
                              }
                              return name;
                          });
+
+// ---------------------------------------------------------------------------------------------
+// The command line, parsed
+
+struct ParseCase {
+    const char* name;
+    QStringList arguments;
+    std::optional<int> exitCode;
+    QList<QByteArray> paths;
+    /// Words on stdout and on stderr.
+    QStringList output;
+    QStringList errors;
+};
+
+class ViewerCommandLine : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(ViewerCommandLine, givesThePathsOrEnds) {
+    const ParseCase& c = GetParam();
+    const CommandLine::Viewer line = CommandLine::parseViewer(c.arguments, "9.8.7");
+    EXPECT_EQ(line.exitCode, c.exitCode);
+    EXPECT_EQ(line.paths, c.paths);
+    expectWords(line.output, c.output);
+    expectWords(line.errors, c.errors);
+    if (c.output.isEmpty()) {
+        EXPECT_EQ(line.output, "");
+    }
+    if (c.errors.isEmpty()) {
+        EXPECT_EQ(line.errors, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ViewerCommandLine,
+    testing::Values(
+        ParseCase{"none", latin1({"bildbetrachter"}), std::nullopt, {}, {}, {}},
+        ParseCase{
+            "oneFile", latin1({"bildbetrachter", "baum.dov"}), std::nullopt, {"baum.dov"}, {}, {}},
+        ParseCase{"severalInTheirOrder",
+                  latin1({"bildbetrachter", "/b/zwei.dov", "eins.dov", "ordner"}),
+                  std::nullopt,
+                  {"/b/zwei.dov", "eins.dov", "ordner"},
+                  {},
+                  {}},
+        ParseCase{"bytesThatAreNotUtf8",
+                  latin1({"bildbetrachter", "/tmp/b\xe4r.dov"}),
+                  std::nullopt,
+                  {"/tmp/b\xe4r.dov"},
+                  {},
+                  {}},
+        ParseCase{"fileUriAsSomeFileManagersPass",
+                  latin1({"bildbetrachter", "file:///tmp/mein%20Bild%C3%A4.dov"}),
+                  std::nullopt,
+                  {"/tmp/mein Bild\xc3\xa4.dov"},
+                  {},
+                  {}},
+        ParseCase{"dashDashBeforeANameWithADash",
+                  latin1({"bildbetrachter", "--", "-h.dov"}),
+                  std::nullopt,
+                  {"-h.dov"},
+                  {},
+                  {}},
+        ParseCase{"qtsOwnOptionsAreNoPaths",
+                  latin1({"bildbetrachter", "-platform", "offscreen", "-style=fusion", "--reverse",
+                          "a.dov", "-name", "x"}),
+                  std::nullopt,
+                  {"a.dov"},
+                  {},
+                  {}},
+        ParseCase{"help",
+                  latin1({"bildbetrachter", "--help"}),
+                  0,
+                  {},
+                  {"Aufruf: bildbetrachter", "DATEI|ORDNER", "--version", ".kif", "Strg+O"},
+                  {}},
+        ParseCase{"helpShort",
+                  latin1({"bildbetrachter", "-h", "a.dov"}),
+                  0,
+                  {},
+                  {"Aufruf: bildbetrachter"},
+                  {}},
+        ParseCase{"version",
+                  latin1({"bildbetrachter", "--version"}),
+                  0,
+                  {},
+                  {"bildbetrachter 9.8.7\n"},
+                  {}},
+        ParseCase{"versionShort",
+                  latin1({"bildbetrachter", "-v"}),
+                  0,
+                  {},
+                  {"bildbetrachter 9.8.7\n"},
+                  {}},
+        ParseCase{"unknownOption",
+                  latin1({"bildbetrachter", "--farbe", "a.dov"}),
+                  2,
+                  {},
+                  {},
+                  {"„--farbe“", "unbekannt", "bildbetrachter --help"}},
+        ParseCase{"unknownShortOption",
+                  latin1({"bildbetrachter", "-x"}),
+                  2,
+                  {},
+                  {},
+                  {"„-x“", "unbekannt"}}));
+
+TEST(ViewerCommandLine, readsArgvAsBytes) {
+    const char* argv[] = {"bildbetrachter", "/tmp/gr\xfcn.dov", "file:///tmp/r%FCck.dov"};
+    const CommandLine::Viewer line =
+        CommandLine::parseViewer(CommandLine::fromArgv(3, argv), "1.0");
+    EXPECT_EQ(line.paths, (QList<QByteArray>{"/tmp/gr\xfcn.dov",
+                                             "/tmp/r\xfc"
+                                             "ck.dov"}));
+}
+
+struct ThumbnailerParseCase {
+    const char* name;
+    QStringList arguments;
+    std::optional<int> exitCode;
+    int size;
+    QByteArray input;
+    QByteArray output;
+    QStringList errors;
+};
+
+class ThumbnailerCommandLine : public testing::TestWithParam<ThumbnailerParseCase> {};
+
+TEST_P(ThumbnailerCommandLine, givesTheSizeAndTheFilesOrEnds) {
+    const ThumbnailerParseCase& c = GetParam();
+    const CommandLine::Thumbnailer line = CommandLine::parseThumbnailer(c.arguments, "1.0");
+    EXPECT_EQ(line.exitCode, c.exitCode);
+    if (!c.exitCode) {
+        EXPECT_EQ(line.size, c.size);
+        EXPECT_EQ(line.input, c.input);
+        EXPECT_EQ(line.output, c.output);
+    }
+    expectWords(line.errors, c.errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ThumbnailerCommandLine,
+    testing::Values(
+        ThumbnailerParseCase{"asTheEntryRunsIt",
+                             latin1({"t", "-s", "256", "/a/b.dov", "/tmp/x.png"}),
+                             std::nullopt,
+                             256,
+                             "/a/b.dov",
+                             "/tmp/x.png",
+                             {}},
+        ThumbnailerParseCase{"defaultSize",
+                             latin1({"t", "b.dov", "x.png"}),
+                             std::nullopt,
+                             128,
+                             "b.dov",
+                             "x.png",
+                             {}},
+        ThumbnailerParseCase{"longOption",
+                             latin1({"t", "--size=64", "b.dov", "x.png"}),
+                             std::nullopt,
+                             64,
+                             "b.dov",
+                             "x.png",
+                             {}},
+        ThumbnailerParseCase{"uriInput",
+                             latin1({"t", "-s", "32", "file:///a/b%20c.dov", "x.png"}),
+                             std::nullopt,
+                             32,
+                             "/a/b c.dov",
+                             "x.png",
+                             {}},
+        ThumbnailerParseCase{
+            "sizeZero", latin1({"t", "-s", "0", "b.dov", "x.png"}), 2, 0, {}, {}, {"„0“", "4096"}},
+        ThumbnailerParseCase{"sizeNoNumber",
+                             latin1({"t", "-s", "groß", "b.dov", "x.png"}),
+                             2,
+                             0,
+                             {},
+                             {},
+                             {"keine ganze Zahl"}},
+        ThumbnailerParseCase{"sizeTooLarge",
+                             latin1({"t", "-s", "5000", "b.dov", "x.png"}),
+                             2,
+                             0,
+                             {},
+                             {},
+                             {"„5000“"}},
+        ThumbnailerParseCase{
+            "oneFile", latin1({"t", "b.dov"}), 2, 0, {}, {}, {"genau zwei Pfade", "1"}},
+        ThumbnailerParseCase{
+            "threeFiles", latin1({"t", "a", "b", "c"}), 2, 0, {}, {}, {"genau zwei Pfade", "3"}},
+        ThumbnailerParseCase{
+            "unknownOption", latin1({"t", "-q", "a", "b"}), 2, 0, {}, {}, {"„-q“", "unbekannt"}}));
+
+// ---------------------------------------------------------------------------------------------
+// The real programs, without a display
+
+struct ChildCase {
+    const char* name;
+    const char* program;
+    QStringList arguments;
+    /// The first line on stdout; "%v" stands for the project's version.
+    QString firstLine;
+};
+
+class WithoutDisplay : public testing::TestWithParam<ChildCase> {};
+
+TEST_P(WithoutDisplay, printsAndEndsWithZero) {
+    const ChildCase& c = GetParam();
+    const ProgramRun run = runProgram(QLatin1String(c.program), c.arguments);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    QString expected = c.firstLine;
+    expected.replace(QStringLiteral("%v"), projectVersion());
+    EXPECT_EQ(run.output.section(QLatin1Char('\n'), 0, 0), expected);
+    EXPECT_FALSE(run.errors.contains(QStringLiteral("qt.qpa"))) << run.errors.toStdString();
+    if (QLatin1String(c.program) == QLatin1String("bildbetrachter")) {
+        EXPECT_EQ(run.errors, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, WithoutDisplay,
+    testing::Values(ChildCase{"viewerHelp",
+                              "bildbetrachter",
+                              {"--help"},
+                              "Aufruf: bildbetrachter [OPTION] [DATEI|ORDNER …]"},
+                    ChildCase{"viewerHelpShort",
+                              "bildbetrachter",
+                              {"-h"},
+                              "Aufruf: bildbetrachter [OPTION] [DATEI|ORDNER …]"},
+                    ChildCase{
+                        "viewerVersion", "bildbetrachter", {"--version"}, "bildbetrachter %v"},
+                    ChildCase{"viewerVersionShort", "bildbetrachter", {"-v"}, "bildbetrachter %v"},
+                    ChildCase{"thumbnailerHelp",
+                              "bildbetrachter-thumbnailer",
+                              {"--help"},
+                              "Aufruf: bildbetrachter-thumbnailer [-s GRÖSSE] EINGABE AUSGABE.png"},
+                    ChildCase{"thumbnailerVersion",
+                              "bildbetrachter-thumbnailer",
+                              {"-v"},
+                              "bildbetrachter-thumbnailer %v"}));
+
+TEST(WithoutDisplay, aWrongOptionEndsWithTwoAndAGermanMessage) {
+    const ProgramRun run =
+        runProgram(QStringLiteral("bildbetrachter"), {QStringLiteral("--farbe")});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.output, "");
+    expectWords(run.errors, {"„--farbe“", "unbekannt"});
+    EXPECT_FALSE(run.errors.contains(QStringLiteral("qt.qpa"))) << run.errors.toStdString();
+}
 
 }  // namespace

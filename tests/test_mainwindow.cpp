@@ -24,6 +24,7 @@
 
 #include "desktop/designfont.h"
 #include "support/printers.h"
+#include "support/windowpictures.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ namespace {
 
 using testcases::PrintTo;
 
-using Pixel = std::pair<int, int>;
+using windowpictures::Pixel;
 
 const QStringList kFonts = {QStringLiteral("courier"), QStringLiteral("Arial"),
                             QStringLiteral("bodoni")};
@@ -78,19 +79,10 @@ private:
     RecordingPrinterSurface& printer_;
 };
 
-QByteArray uprightFile() {
-    return GraphicBytes::header(16, 'H') + GraphicBytes::data(16, {{0, 0x81}});
-}
-
-QByteArray turnedFile() {
-    return GraphicBytes::header(16, 'V') + GraphicBytes::data(16, {{0, 0x81}});
-}
-
-// Byte 0x81 in the first data record, byte column 1: pos 135 and 240, rows at 190 and 197
-// twips, 15 twips to a pixel.
-const std::set<Pixel> kUprightPixels = {{29, 12}, {29, 13}, {36, 12}, {36, 13}};
-// Turned: x 447 and 440 both fall in pixel 29; y = 2200 - pos gives 2065 and 1960.
-const std::set<Pixel> kTurnedPixels = {{29, 137}, {29, 130}};
+using windowpictures::kTurnedPixels;
+using windowpictures::kUprightPixels;
+using windowpictures::turnedFile;
+using windowpictures::uprightFile;
 
 std::vector<QString> visibleControls(MainWindow& window) {
     std::vector<QString> names;

@@ -2,9 +2,19 @@
 // as a small white square, files that are no text graphic refused, and the PNG written beside
 // its name and renamed, never through a link and never over the picture itself.
 
+#include "desktop/commandline.h"
+#include "desktop/designfont.h"
+#include "desktop/imagepicturesurface.h"
 #include "desktop/thumbnail.h"
+#include "preview/preview.h"
+#include "preview/windowmeasures.h"
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
+#include "support/inkedpixels.h"
+#include "support/programrun.h"
+#include "support/specialfiles.h"
+#include "support/testtexts.h"
+#include "support/windowpictures.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,8 +29,16 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 
 namespace {
+
+using testtexts::expectWords;
+using windowpictures::kUprightPixels;
+using windowpictures::Pixel;
+using windowpictures::spreadFile;
+using windowpictures::turnedFile;
+using windowpictures::uprightFile;
 
 /// The pixels darker than mid-grey: what a viewer sees as ink.
 QRect darkBounds(const QImage& image, int darkerThan = 128) {
@@ -216,26 +234,9 @@ TEST(Thumbnail, refusesAFileShorterThanAHeader) {
 // ---------------------------------------------------------------------------------------------
 // The program, as file managers run it
 
-struct ProgramRun {
-    int exitCode = -1;
-    QString errors;
-};
-
 ProgramRun thumbnailer(const QStringList& arguments) {
-    QProcess process;
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(BB_BINARY_DIR "/bildbetrachter-thumbnailer"), arguments);
-    ProgramRun run;
-    if (!process.waitForStarted(10000) || !process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        ADD_FAILURE() << "the thumbnailer did not run to its end";
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.errors = QString::fromUtf8(process.readAllStandardError());
+    const ProgramRun run = runProgram(QStringLiteral("bildbetrachter-thumbnailer"), arguments);
+    EXPECT_TRUE(run.finished) << "the thumbnailer did not run to its end";
     return run;
 }
 
@@ -386,5 +387,282 @@ INSTANTIATE_TEST_SUITE_P(Inputs, ThumbnailerStatus,
                                                     ""},
                                          StatusCase{"aPicture", picture(), 0, ""}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// The thumbnailer
+
+const QString kThumbnailer = QStringLiteral("bildbetrachter-thumbnailer");
+
+/// The command of the thumbnailer entry that file managers read, with its %-codes filled in
+/// as they do. The entry is installed from data/; where this tree does not hold it yet, the
+/// line it is made with stands in.
+QStringList thumbnailerCommand(const QString& size, const QString& input, const QString& output) {
+    QString exec = QStringLiteral("bildbetrachter-thumbnailer -s %s %i %o");
+    QFile entry(QStringLiteral(BB_SOURCE_DIR "/data/de.bildbetrachter.Bildbetrachter.thumbnailer"));
+    if (entry.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : entry.readAll().split('\n')) {
+            if (line.startsWith("Exec=")) {
+                exec = QString::fromUtf8(line.mid(5)).trimmed();
+            }
+        }
+    }
+    QStringList words = exec.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (QString& word : words) {
+        if (word == QLatin1String("%s")) {
+            word = size;
+        } else if (word == QLatin1String("%i")) {
+            word = input;
+        } else if (word == QLatin1String("%o")) {
+            word = output;
+        }
+    }
+    return words;
+}
+
+ProgramRun runThumbnailer(const QStringList& command) {
+    EXPECT_FALSE(command.isEmpty());
+    EXPECT_EQ(command.value(0), kThumbnailer);
+    return runProgram(command.value(0), command.mid(1));
+}
+
+/// The window's preview of a file, black on white at Ausgabe's size.
+std::set<Pixel> previewPixels(const QString& path) {
+    ImagePictureSurface ausgabe(WindowMeasures::pixels(WindowMeasures::kAusgabe), 1.0,
+                                designFont(8.25), Qt::white, Qt::black);
+    ImagePictureSurface bild1(WindowMeasures::pixels(WindowMeasures::kBild1), 1.0, designFont(8.25),
+                              Qt::white, Qt::black);
+    const QFileInfo info(path);
+    const PreviewResult result =
+        Preview::run({info.absolutePath(), info.fileName(), {}, {}}, 0, ausgabe, bild1);
+    EXPECT_TRUE(!result.problem || result.problem->kind != PreviewProblem::Kind::File);
+    return inkedPixels(ausgabe);
+}
+
+std::set<Pixel> nonWhite(const QImage& image) {
+    std::set<Pixel> pixels;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+                pixels.insert({x, y});
+            }
+        }
+    }
+    return pixels;
+}
+
+/// Whether the ink of a scaled copy lies where the source's ink does: every inked source
+/// pixel inks the pixel its centre falls on, and every inked pixel of the copy covers source
+/// ink, give or take one source pixel for the filter's edges.
+void expectInkCorresponds(const std::set<Pixel>& source, QSize sourceSize, const QImage& copy) {
+    const double fx = double(copy.width()) / sourceSize.width();
+    const double fy = double(copy.height()) / sourceSize.height();
+    const std::set<Pixel> inked = nonWhite(copy);
+    ASSERT_FALSE(source.empty());
+    for (const auto& [x, y] : source) {
+        const Pixel target{int((x + 0.5) * fx), int((y + 0.5) * fy)};
+        EXPECT_TRUE(inked.count(target)) << "source ink at " << x << "," << y << " missing at "
+                                         << target.first << "," << target.second;
+    }
+    for (const auto& [x, y] : inked) {
+        const int x0 = int(x / fx) - 1;
+        const int x1 = int((x + 1) / fx) + 1;
+        const int y0 = int(y / fy) - 1;
+        const int y1 = int((y + 1) / fy) + 1;
+        bool covered = false;
+        for (int sy = y0; sy <= y1 && !covered; ++sy) {
+            for (int sx = x0; sx <= x1 && !covered; ++sx) {
+                covered = source.count({sx, sy}) > 0;
+            }
+        }
+        EXPECT_TRUE(covered) << "ink at " << x << "," << y << " without source ink";
+    }
+}
+
+/// The rectangle of the window's preview that a thumbnail shows: the inked pixels, and a margin
+/// of a few dots around them.
+QRect shownPart(const std::set<Pixel>& preview) {
+    QRect inked;
+    for (const auto& [x, y] : preview) {
+        inked |= QRect(x, y, 1, 1);
+    }
+    const int m = Thumbnail::kMarginDots;
+    return inked.adjusted(-m, -m, m, m);
+}
+
+/// The preview's inked pixels as they lie in the shown part.
+std::set<Pixel> inShownPart(const std::set<Pixel>& preview) {
+    const QRect part = shownPart(preview);
+    std::set<Pixel> moved;
+    for (const auto& [x, y] : preview) {
+        moved.insert({x - part.left(), y - part.top()});
+    }
+    return moved;
+}
+
+struct ThumbnailCase {
+    const char* name;
+    QByteArray bytes;
+    /// Empty for the default.
+    QString size;
+};
+
+class Thumbnailer : public testing::TestWithParam<ThumbnailCase> {};
+
+TEST_P(Thumbnailer, drawsThePreviewsInkedPartScaledToFit) {
+    const ThumbnailCase& c = GetParam();
+    FixtureFolder folder;
+    const QString input = folder.write("bild.dov", c.bytes);
+    const QString output = folder.filePath("bild.png");
+    QStringList command = thumbnailerCommand(c.size, input, output);
+    if (c.size.isEmpty()) {
+        // Without a size: the option and its empty value go.
+        const qsizetype empty = command.indexOf(QString());
+        ASSERT_GT(empty, 0);
+        command.remove(empty - 1, 2);
+    }
+    const ProgramRun run = runThumbnailer(command);
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_FALSE(run.errors.contains(QStringLiteral("qt.qpa"))) << run.errors.toStdString();
+
+    QImage thumbnail;
+    ASSERT_TRUE(thumbnail.load(output, "PNG"));
+    const int size = c.size.isEmpty() ? CommandLine::Thumbnailer::kDefaultSize : c.size.toInt();
+    const std::set<Pixel> preview = previewPixels(input);
+    const QSize part = shownPart(preview).size();
+    // The longer side fills the size; the other keeps the part's ratio, to a pixel.
+    EXPECT_EQ(std::max(thumbnail.width(), thumbnail.height()), size);
+    EXPECT_NEAR(double(thumbnail.width()) / thumbnail.height(),
+                double(part.width()) / part.height(),
+                2.0 / std::min(thumbnail.width(), thumbnail.height()) *
+                    (double(part.width()) / part.height()));
+    expectInkCorresponds(inShownPart(preview), part, thumbnail);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Thumbnailer,
+                         testing::Values(ThumbnailCase{"asTheEntryAsks", spreadFile(), "64"},
+                                         ThumbnailCase{"normal", spreadFile(), "128"},
+                                         ThumbnailCase{"byDefault", spreadFile(), {}},
+                                         ThumbnailCase{"tiny", spreadFile(), "16"},
+                                         ThumbnailCase{"large", spreadFile(), "256"},
+                                         ThumbnailCase{"upright", uprightFile(), "64"},
+                                         ThumbnailCase{"turned", turnedFile(), "128"}));
+
+// At the shown part's own width the thumbnail is the drawing itself, pixel for pixel: the dots
+// of x 29 to 36 and y 12 to 13, three dots of margin on each side.
+TEST(Thumbnailer, atTheInkedPartsSizeDrawsTheDotsUnscaled) {
+    FixtureFolder folder;
+    const QString input = folder.write("a.dov", uprightFile());
+    const QString output = folder.filePath("a.png");
+    const ProgramRun run = runThumbnailer(thumbnailerCommand("14", input, output));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    QImage thumbnail;
+    ASSERT_TRUE(thumbnail.load(output, "PNG"));
+    EXPECT_EQ(thumbnail.size(), QSize(14, 8));
+    const std::set<Pixel> expected = {{3, 3}, {3, 4}, {10, 3}, {10, 4}};
+    EXPECT_EQ(nonWhite(thumbnail), expected);
+    for (const auto& [x, y] : expected) {
+        EXPECT_EQ(thumbnail.pixel(x, y), qRgb(0, 0, 0));
+    }
+    EXPECT_EQ(previewPixels(input), kUprightPixels);
+}
+
+TEST(Thumbnailer, takesAFileUri) {
+    FixtureFolder folder;
+    const QString input = folder.write("mein Bild ä.dov", uprightFile());
+    const QString output = folder.filePath("a.png");
+    const QString uri = QString::fromLatin1(QUrl::fromLocalFile(input).toEncoded());
+    ASSERT_TRUE(uri.startsWith("file:///")) << uri.toStdString();
+    ASSERT_TRUE(uri.contains("%20")) << uri.toStdString();
+    const ProgramRun run = runThumbnailer(thumbnailerCommand("14", uri, output));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    QImage thumbnail;
+    ASSERT_TRUE(thumbnail.load(output, "PNG"));
+    EXPECT_EQ(nonWhite(thumbnail), inShownPart(kUprightPixels));
+}
+
+// Only a file that cannot be read fails: the dots do not need the row estimate.
+TEST(Thumbnailer, drawsAPictureWhoseRowsCannotBeCounted) {
+    FixtureFolder folder;
+    const QString input = folder.write(
+        "null.sty", GraphicBytes::header(0, 'H') + GraphicBytes::data(16, {{0, 0x81}}));
+    const QString output = folder.filePath("null.png");
+    const std::set<Pixel> preview = previewPixels(input);
+    ASSERT_FALSE(preview.empty());
+    const QString width = QString::number(shownPart(preview).width());
+    const ProgramRun run = runThumbnailer(thumbnailerCommand(width, input, output));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    QImage thumbnail;
+    ASSERT_TRUE(thumbnail.load(output, "PNG"));
+    EXPECT_EQ(nonWhite(thumbnail), inShownPart(preview));
+}
+
+struct ThumbnailFailure {
+    const char* name;
+    /// Makes the input and gives the output's path, in `folder`.
+    std::function<std::pair<QString, QString>(const FixtureFolder& folder)> make;
+    QStringList words;
+};
+
+class ThumbnailerFails : public testing::TestWithParam<ThumbnailFailure> {};
+
+TEST_P(ThumbnailerFails, withAGermanMessageAndNoPicture) {
+    const ThumbnailFailure& c = GetParam();
+    FixtureFolder folder;
+    const auto [input, output] = c.make(folder);
+    // A FIFO that nobody writes to must not hold the thumbnailer up: runProgram gives up on
+    // it after a while, and the run then counts as not finished.
+    const ProgramRun run = runThumbnailer(thumbnailerCommand("64", input, output));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 1);
+    // Qt may warn of the bare environment first.
+    const QStringList lines =
+        run.errors.split(QLatin1Char('\n'))
+            .filter(QRegularExpression(QStringLiteral("^bildbetrachter-thumbnailer: ")));
+    ASSERT_EQ(lines.size(), 1) << run.errors.toStdString();
+    expectWords(lines.front(), c.words);
+    EXPECT_FALSE(QFileInfo(output).isFile() && QFileInfo(output).size() > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ThumbnailerFails,
+    testing::Values(
+        ThumbnailFailure{"aMissingFile",
+                         [](const FixtureFolder& f) {
+                             return std::pair{f.filePath("fehlt.dov"), f.filePath("a.png")};
+                         },
+                         {"fehlt.dov", "nicht vorhanden"}},
+        ThumbnailFailure{"aFifo",
+                         [](const FixtureFolder& f) {
+                             SpecialFiles::makeFifo(f.filePath("rohr.dov"));
+                             return std::pair{f.filePath("rohr.dov"), f.filePath("a.png")};
+                         },
+                         {"rohr.dov", "FIFO"}},
+        ThumbnailFailure{"aFolder",
+                         [](const FixtureFolder& f) {
+                             SpecialFiles::makeFolder(f.filePath("ordner.dov"));
+                             return std::pair{f.filePath("ordner.dov"), f.filePath("a.png")};
+                         },
+                         {"ordner.dov", "Ordner"}},
+        ThumbnailFailure{
+            "anOutputInAMissingFolder",
+            [](const FixtureFolder& f) {
+                return std::pair{f.write("a.dov", uprightFile()), f.filePath("weg/a.png")};
+            },
+            {"weg/a.png", "geschrieben", "nicht vorhanden"}},
+        ThumbnailFailure{
+            "anOutputThatIsAFolder",
+            [](const FixtureFolder& f) {
+                SpecialFiles::makeFolder(f.filePath("ziel.png"));
+                return std::pair{f.write("a.dov", uprightFile()), f.filePath("ziel.png")};
+            },
+            {"ziel.png", "Ordner"}},
+        ThumbnailFailure{
+            "anOutputThatIsAFifo",
+            [](const FixtureFolder& f) {
+                SpecialFiles::makeFifo(f.filePath("ziel.png"));
+                return std::pair{f.write("a.dov", uprightFile()), f.filePath("ziel.png")};
+            },
+            {"ziel.png", "FIFO"}}));
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "support/testtexts.h"
 
+#include <gtest/gtest.h>
+
 namespace testtexts {
 
 QByteArray bytes(std::initializer_list<std::uint8_t> values) {
@@ -33,6 +35,21 @@ QString infoLine(const QString& orientation, const QString& title, const QString
 QString zeroInfoLine() {
     // The zeros of orientation and title are control characters, shown as blanks.
     return infoLine(QStringLiteral(" "), QString(8, QLatin1Char(' ')), QStringLiteral("00.00.00."));
+}
+
+QStringList latin1(std::initializer_list<const char*> arguments) {
+    QStringList list;
+    for (const char* argument : arguments) {
+        list << QString::fromLatin1(argument);
+    }
+    return list;
+}
+
+void expectWords(const QString& text, const QStringList& words) {
+    for (const QString& word : words) {
+        EXPECT_TRUE(text.contains(word))
+            << "\"" << word.toStdString() << "\" missing in \"" << text.toStdString() << "\"";
+    }
 }
 
 }  // namespace testtexts
