@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                      return holes(std::int64_t{1} << 40, {10, 4096 + 7});
                  },
                  found(4096 + 7), 80}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 TEST(BackwardScan, stopsWhenTheCallbackSaysSo) {
     FixtureFolder folder;
@@ -289,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, BackwardScanShrinking,
                                          // The window of 8 MiB is mapped whole and looked
                                          // through in two steps: the file ends under it.
                                          ShrinkCase{"insideAMapping", 10 * MiB}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testcases::caseName);
 
 TEST(PageBuffer, startsOnAPageAndSpansWholePages) {
     const auto page = PageBuffer::pageSize();

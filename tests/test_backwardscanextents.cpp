@@ -108,6 +108,6 @@ INSTANTIATE_TEST_SUITE_P(
         ExtentCase{"inPartsInkInALowerPart", 1000, 64 * KiB, 300 * 64 * KiB + 100, 64, 4.0},
         ExtentCase{"inPartsInkAtAPartsEdge", 1000, 64 * KiB, 63 * 64 * KiB + 4 * KiB - 1, 64, 4.0},
         ExtentCase{"inPartsInkInTheTopPart", 1000, 64 * KiB, 999 * 64 * KiB + 4095, 64, 4.0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 }  // namespace

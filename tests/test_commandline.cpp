@@ -2,6 +2,7 @@
 // file:// URIs that name no local path refused instead of read as another file.
 
 #include "desktop/commandline.h"
+#include "support/printers.h"
 #include "support/programrun.h"
 #include "support/testtexts.h"
 
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "file://otherhost/tmp/haus.dov",
                 std::nullopt,
                 {"file://otherhost/tmp/haus.dov", "„otherhost“", "Rechner"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 TEST(UriArgument, acceptsThisComputersOwnName) {
     const QString host = QSysInfo::machineHostName();

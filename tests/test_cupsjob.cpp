@@ -91,6 +91,6 @@ INSTANTIATE_TEST_SUITE_P(
                      {"multiple-document-handling", "separate-documents-uncollated-copies"},
                      {"sides", "two-sided-short-edge"},
                      {"print-color-mode", "color"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 }  // namespace

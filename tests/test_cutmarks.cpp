@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                      GraphicBytes::header(16) + GraphicBytes::data(16, {{0, 0xFF}, {15, 0xFF}})},
         RecordedCase{"neverOnTheSingleSheet", Kind::SingleSheet,
                      PageFilling::picture(Shape::Circle, 136)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 // ---------------------------------------------------------------------------------------------
 // Page-filling pictures printed as PDF.
@@ -366,6 +366,6 @@ INSTANTIATE_TEST_SUITE_P(
         // One record: the right-hand captions start on the vertical cut line.
         PdfCase{"captionsOnTheLine", GraphicBytes::header(16) + GraphicBytes::data(16, {{2, 0xFF}}),
                 QStringLiteral("6")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 }  // namespace

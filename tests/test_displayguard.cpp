@@ -1,6 +1,8 @@
 // Without a display the window's program says so in German and ends with exit code 1, instead
 // of Qt's English message and an abort.
 
+#include "support/printers.h"
+
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -42,6 +44,6 @@ INSTANTIATE_TEST_SUITE_P(Environments, NoDisplay,
                          testing::Values(DisplayCase{"unset", ""},
                                          // A display nobody serves.
                                          DisplayCase{"nobodyThere", ":4711"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testcases::caseName);
 
 }  // namespace

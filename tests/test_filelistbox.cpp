@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Reasons, FileListFocus,
                                          FocusCase{"backtab", Qt::BacktabFocusReason},
                                          FocusCase{"activeWindow", Qt::ActiveWindowFocusReason},
                                          FocusCase{"other", Qt::OtherFocusReason}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testcases::caseName);
 
 TEST(FileListFocus, keepsTheEntryTheUserPicked) {
     ListedWindow window;
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, FileListKeys,
                          testing::Values(KeyCase{"space", Qt::Key_Space},
                                          KeyCase{"return", Qt::Key_Return},
                                          KeyCase{"enter", Qt::Key_Enter}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testcases::caseName);
 
 std::vector<FileListEntry> namedEntries(int count, const QString& prefix) {
     std::vector<FileListEntry> entries;
@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FileListInsert,
                                          InsertCase{"manyAbove", 10, 3000},
                                          InsertCase{"manyAtTheEnd", 1000, 500},
                                          InsertCase{"manyBetweenTopAndCurrent", 550, 200}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testcases::caseName);
 
 TEST(FileListBox, removesARunOfEntriesInOneStep) {
     FileListBox list;
@@ -325,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, FileListStartKeys,
                                          StartKeyCase{"home", Qt::Key_Home, 0},
                                          StartKeyCase{"up", Qt::Key_Up, -1},
                                          StartKeyCase{"end", Qt::Key_End, -1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testcases::caseName);
 
 // PgDn pages on from the first entry and PgUp back from the last, as they do from an entry.
 TEST(FileListStartKeys, pageFromTheirEndOfTheList) {

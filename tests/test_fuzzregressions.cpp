@@ -87,8 +87,7 @@ TEST_P(FuzzReplay, keepsEveryInvariant) {
     input.target.body(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Kept, FuzzReplay, testing::ValuesIn(keptInputs()),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Kept, FuzzReplay, testing::ValuesIn(keptInputs()), testcases::caseName);
 
 // The replay above passes as well when it finds nothing: every target must have seeds to find.
 TEST(FuzzCorpus, everyTargetHasSeeds) {

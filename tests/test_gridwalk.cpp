@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {2, 8, QStringLiteral("Q")},
                  {10, 8, QStringLiteral("Q")}},
                 Area{2, 0, 72008, 1}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 TEST(GridWalkNeverEndingRow, aCancelWhileLookingThroughTheRestStopsTheWalk) {
     FixtureFolder folder;

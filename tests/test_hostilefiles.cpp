@@ -417,7 +417,7 @@ INSTANTIATE_TEST_SUITE_P(
                text({0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178})),
         titled("titleLatin1Letters", bytes({0xA0, 0xC4, 0xD6, 0xDC, 0xDF, 0xE4, 0xF6, 0xFF}),
                text({0x00A0, 0x00C4, 0x00D6, 0x00DC, 0x00DF, 0x00E4, 0x00F6, 0x00FF}))),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 // The print reads the file as it is when the print runs: the preview's row estimate only
 // scales the page. A file that is gone or no longer a file is reported; one that shrank or grew
@@ -508,7 +508,7 @@ INSTANTIATE_TEST_SUITE_P(
         MovingCase{"grown", Change::Grown, {}, 136, 12, 9},
         // rowBytes 0 now: W is 8, but the inked record row takes the page to 129 wide.
         MovingCase{"headerRewritten", Change::HeaderRewritten, {}, 129, 5, 8}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 /// What the preview and the print report, passed from a child process as text.
 QByteArray previewAndPrintReport(const FixtureFolder& folder, const QString& name) {

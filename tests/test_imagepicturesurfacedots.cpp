@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         DotCase{"ratioTwoLastPixel", 2.0, 299, 149, QRect(38, 18, 2, 2)},
         DotCase{"ratioTwoRightOfTheImage", 2.0, 300, 0, kOff},
         DotCase{"ratioTwoBelowTheImage", 2.0, 0, 150, kOff}),
-    [](const testing::TestParamInfo<DotCase>& info) { return info.param.name; });
+    testcases::caseName);
 
 TEST(ImagePictureSurface, aCopyOfTheImageTakenBeforeADotDoesNotShowIt) {
     ImagePictureSurface surface = makeSurface(1.0);

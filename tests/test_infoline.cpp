@@ -50,7 +50,7 @@ TEST_P(InfoLineStamp, showsEachNibbleAsCharacter48PlusItsValue) {
 INSTANTIATE_TEST_SUITE_P(Bytes, InfoLineStamp,
                          testing::Values(StampCase{"digits", {0x98, 0x01, 0x00}, "98.01.00."},
                                          StampCase{"aboveNine", {0xAB, 0xFF, 0x9F}, ":;.??.9?."}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testcases::caseName);
 
 TEST(InfoLine, showsTheTitleInWindows1252AndTheOrientationByteAsItIs) {
     HeaderRecord h = header('h', "Gr\xE4n \x80\x85!", {0, 0, 0});
@@ -97,6 +97,6 @@ INSTANTIATE_TEST_SUITE_P(
             "controlOrientation", 1, {'H', 'a', 'u', 's', ' ', ' ', ' ', ' '}, " ", "Haus    "},
         // 32 is the first character that stays; 127 and 0x81 are no bytes 0 to 31.
         ControlCase{"edges", 32, {32, 127, 0x80, 'x', 'y', 'z', '!', '~'}, " ", " \x7f€xyz!~"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 }  // namespace

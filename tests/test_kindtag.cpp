@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         EstimateCase{"capitalKleRowBytesZero", 800, 0, "KLE", std::nullopt},
         EstimateCase{"arbRowBytesZero", 800, 0, "arb", std::nullopt},
         EstimateCase{"beyond32Bits", std::int64_t{8} << 36, 1, "arb", (std::int64_t{1} << 36) + 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 struct JoinCase {
     const char* folder;

@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Never beyond the largest size a print takes.
         FitSizeCase{
             "atMostTheLargestPrintedSize", {1e6, 1e6}, 10, inkPerPoint(0.6, 1.2), false, 1638.0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 TEST(LetterFitSizes, lettersThatDrawNothingLeaveThePageBlank) {
     const LetterFit fit({4, 6}, 10, [](double) { return QSizeF(); });

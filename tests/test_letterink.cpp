@@ -2,6 +2,7 @@
 #include "printing/letterfit.h"
 #include "printing/printrequest.h"
 #include "support/outlineink.h"
+#include "support/printers.h"
 
 #include <QFont>
 #include <QFontInfo>
@@ -96,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         InkCase{"sansBoldFourUp", "DejaVu Sans", "fett", "Wg", {"W", "g"}, kFourUp},
         // Cells of a seventh of a point: not even half a point fits (it would print as one).
         InkCase{"notEvenHalfAPoint", "DejaVu Sans", "normal", "A", {"A"}, 4000}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 TEST(LetterInk, anEmptyTextDrawsNothingAndBlanksPrintAsHashes) {
     const LetterInk empty(PrintRequest{QString(), QStringLiteral("DejaVu Sans"),

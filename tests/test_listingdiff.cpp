@@ -1,4 +1,5 @@
 #include "model/listingdiff.h"
+#include "support/printers.h"
 
 #include <QStringList>
 
@@ -92,6 +93,6 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  {"a.dov", "C.dov"}},
         DiffCase{"everythingReplaced", {"a.dov", "b.dov"}, {"c.dov", "d.dov"}, 1, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 }  // namespace

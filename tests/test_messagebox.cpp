@@ -73,6 +73,6 @@ INSTANTIATE_TEST_SUITE_P(
             "overAWindowPastTheEdge",
             QStringLiteral("Der Ausdruck wurde als PDF-Datei „/tmp/%1“ gespeichert.").arg(kCutPdf),
             {650, 700}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 }  // namespace

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         CupsStatusCase{"unassigned", Kind::PrinterNotFound, 0x04FF,
                        "Der Drucker „Büro %1“ ist nicht erreichbar (CUPS meldet „%2 went "
                        "wrong“, Status 0x04ff)."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 TEST(OutputMessages, aFailureEndsSayingNothingWasPrinted) {
     PrintNote stopped(Kind::PrinterStopped, QStringLiteral("bb-pdf"));

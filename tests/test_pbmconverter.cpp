@@ -791,7 +791,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "b.png",
                         "",
                         "Die Größe „%1“ ist keine ganze Zahl von 1 bis "}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 // --- The bundled samples ----------------------------------------------------------------------
 

@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "/daten/%2 (%1).dov",
                  {"%2 (%1).dov.pdf", "%2 (%1).dov (2).pdf"},
                  "%2 (%1).dov (3).pdf"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 TEST(PdfOutputPath, twoSavesNeverShareAName) {
     FixtureFolder folder;
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // Two bytes a letter: cut by letters, never inside one.
                     CandidateCase{"tooLongUmlauts", QString(130, u'ü') + ".pdf", 10,
                                   QString(123, u'ü') + " (10).pdf"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 /// The bytes of the file `path`, opened by the system's spelling of its name.
 QByteArray nativeContentOf(const QByteArray& path) {
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                                QByteArray(250, 'a') + "\xc3\xbc"
                                                       "b",
                                QByteArray(250, 'a') + ".pdf"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 TEST(PdfOutputPath, aPictureNameTooLongForAPdfNameIsSavedShortened) {
     FixtureFolder folder;
@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FolderCase{"belowARegularFile", "datei/unter", "kein Ordner"},
                     FolderCase{"regularFileAsFolder", "datei", "kein Ordner"},
                     FolderCase{"missingFolder", "fehlt/auch", "Der Ordner ist nicht vorhanden."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 TEST(PdfOutputPath, replaceTakesTheNameOfAnExistingFile) {
     FixtureFolder folder;
@@ -277,6 +277,6 @@ TEST_P(PdfOutputPathFullDisk, saysTheDiskIsFullAndLeavesTheOldFile) {
 INSTANTIATE_TEST_SUITE_P(Writes, PdfOutputPathFullDisk,
                          testing::Values(FullDiskCase{"replacing", true, "Die PDF-Datei „"},
                                          FullDiskCase{"underAFreeName", false, "In den Ordner „"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testcases::caseName);
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "model/picturemodel.h"
+#include "support/printers.h"
 
 #include "printing/printrequest.h"
 #include "support/fixturefolder.h"
@@ -153,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](ModelFixture& f) { ASSERT_TRUE(QDir(f.folder().path()).removeRecursively()); },
             PictureModel::Choice::Cleared,
             {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 TEST(PictureModel, anotherFolderLetsGoOfTheChoice) {
     ModelFixture fixture;

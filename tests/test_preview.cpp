@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                 file(0, 'H', GraphicBytes::data(32, {{0, 0x80}, {1, 0x80}, {16, 0x80}})),
                 {{435, 210}, {435, 217}, {555, 210}, {555, 217}, {2355, 210}, {2355, 217}}},
         DotCase{"allZeroDrawsNothing", "a.dov", file(16, 'H', GraphicBytes::data(64, {})), {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 TEST(Preview, returnsTheSelectedPathAndDrawsTheInfoLine) {
     FixtureFolder folder;
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The partial last record counts with its real bytes.
         ExtentCase{"inkInPartialRecord", "a.kif", file(4, 'H', GraphicBytes::data(20, {{19, 2}})),
                    152, 6}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 TEST(Preview, keepsLastInkBitFromTheFileBeforeWhenNothingIsInked) {
     FixtureFolder folder;
@@ -396,7 +396,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ProgressCase{"scanThroughWrittenZeros",
                                  [](const FixtureFolder& f) { return writeTailed(f, true); }, true,
                                  kTailedSize, kMiddleInk}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 // A large picture that ends in ink is over before anything is worth reporting: its head and
 // its last page are all that is read, however long it is.

@@ -212,7 +212,7 @@ TEST_P(PreviewEquivalence, givesWhatThePlainWalkGives) {
 }
 
 INSTANTIATE_TEST_SUITE_P(KindsAndSizes, PreviewEquivalence, testing::ValuesIn(sizeCases()),
-                         [](const auto& info) { return info.param.name; });
+                         testcases::caseName);
 
 // ---- Where the last ink lies, and holes around it -------------------------------------------
 
@@ -344,8 +344,7 @@ TEST_P(PreviewInkPlacement, givesWhatThePlainWalkGives) {
 }
 
 INSTANTIATE_TEST_SUITE_P(KindsLayoutsAndHoles, PreviewInkPlacement,
-                         testing::ValuesIn(placementCases()),
-                         [](const auto& info) { return info.param.name; });
+                         testing::ValuesIn(placementCases()), testcases::caseName);
 
 // ---- Large files: several mapped windows, large holes, many stretches ----------------------
 
@@ -415,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::mt19937_64 random(5);
                       file.write(0, randomFile(6 * MiB + 5, 16, 'H', Ink::Dense, random));
                   }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 // ---- The samples and the fuzzers' inputs -----------------------------------------------------
 
@@ -467,7 +466,7 @@ TEST_P(PreviewKeptFile, givesWhatThePlainWalkGivesAsEveryKind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SamplesAndCorpus, PreviewKeptFile, testing::ValuesIn(keptFiles()),
-                         [](const auto& info) { return info.param.name; });
+                         testcases::caseName);
 
 TEST(PreviewKeptFiles, areThere) {
     // The table above is read from the source tree: an empty one would test nothing.
@@ -537,7 +536,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](SparseFile& file) {
                        file.write(0, bytesOf({0, 0, 'V'}));
                    }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 struct WalkCase {
     const char* name;
@@ -627,7 +626,7 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"turnedEdgeBetweenTheDots", RowLayout::RecordRows, 16, 'V', {1021, 3375}},
         WalkCase{"uprightEdgeBetweenTheDots", RowLayout::FlowingRows, 2, 'H', {3495, 771}},
     })),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 class ShownBytesBound : public testing::TestWithParam<WalkCase> {};
 
@@ -671,7 +670,7 @@ INSTANTIATE_TEST_SUITE_P(
         // show, and narrow rows may show nothing: there the bound is a bound only.
         WalkCase{"flowing7TurnedNarrowSurface", RowLayout::FlowingRows, 7, 'V', {900, 3375}},
     })),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 struct RunCase {
     const char* name;
@@ -734,6 +733,6 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ReadLoopRuns,
                                          RunCase{"oneBlock", 1 << 20},
                                          RunCase{"blockAndRecord", (1 << 20) + 16},
                                          RunCase{"twoBlocksAndPart", (2 << 20) + 7}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testcases::caseName);
 
 }  // namespace

@@ -1236,7 +1236,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PrintCommandDialogCancel,
                          testing::Values(DialogCancelCase{"singleSheet", Kind::SingleSheet, 136},
                                          DialogCancelCase{"fourPostcards", Kind::FourPostcards,
                                                           272}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testcases::caseName);
 
 /// A recording printer that asks the progress it was lent when its document ends.
 class ProgressAskingPrinter : public RecordingPrinterSurface {

@@ -168,8 +168,7 @@ TEST_P(PrintDestinationCancelled, aCancelledDialogKeepsTheFileAnEarlierOneChose)
     cancelledDialogKeepsTheChosenFile(GetParam(), QtPrinterSurface::Destination::noPrinter());
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, PrintDestinationCancelled, kCancelledCases,
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Changes, PrintDestinationCancelled, kCancelledCases, testcases::caseName);
 
 /// The names in `folder` as the system spells them.
 QByteArrayList nativeEntriesOf(const QByteArray& folder) {
@@ -220,7 +219,7 @@ TEST_P(PrintDestinationNativeName, thePdfKeepsThePicturesBytes) {
 INSTANTIATE_TEST_SUITE_P(Names, PrintDestinationNativeName,
                          testing::Values(NativeNameCase{"notUtf8", "bad\xff\xfe.dov"},
                                          NativeNameCase{"latin1", "K\xe4se.dov"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testcases::caseName);
 
 // Tests against a real queue run only under tests/e2e/with-private-cups, whose scheduler has
 // the default queue "bb-pdf"; pictures they print are named "bbtest-...".
@@ -242,8 +241,7 @@ TEST_P(PrivateCupsCancelled, aCancelledDialogKeepsTheFileAnEarlierOneChose) {
     cancelledDialogKeepsTheChosenFile(GetParam(), QtPrinterSurface::Destination::systemPrinter());
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, PrivateCupsCancelled, kCancelledCases,
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Changes, PrivateCupsCancelled, kCancelledCases, testcases::caseName);
 
 /// Pauses (SIGSTOP: it takes connections and answers nothing) or resumes the private scheduler.
 void scheduler(const char* what) {

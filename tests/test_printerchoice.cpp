@@ -33,6 +33,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ChoiceCase{"defaultWins", "buero", {"keller", "buero"}, "buero"},
                     ChoiceCase{"firstWithoutDefault", "", {"keller", "buero"}, "keller"},
                     ChoiceCase{"noPrinter", "", {}, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 }  // namespace

@@ -34,6 +34,6 @@ INSTANTIATE_TEST_SUITE_P(
                         "sortedWithoutCase", {"zeta", "Alpha", "beta"}, {"Alpha", "beta", "zeta"}},
                     TidyCase{"bracketInsideNameStays", {"Odd [x] Name"}, {"Odd [x] Name"}},
                     TidyCase{"blankNamesDropped", {"  ", "A"}, {"A"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 }  // namespace

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A height the printer cannot tell takes none.
         RoomCase{"unknownHeight", Kind::SingleSheet, 136, 130,
                  std::numeric_limits<double>::quiet_NaN(), 8}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 // ---------------------------------------------------------------------------------------------
 // How far the page grows for its captions.
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A caption as tall as the sheet, or as the upper card, grows as fast as its card.
         GrowCase{"asTallAsTheSheet", Kind::SingleSheet, 136, 10, {1, 0}, std::nullopt},
         GrowCase{"asTallAsTheCard", Kind::FourPostcards, 136, 10, {0.5, 0}, std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 // ---------------------------------------------------------------------------------------------
 // Page-filling pictures printed as PDF: every letter and every caption inside its sheet or card.
@@ -242,6 +242,6 @@ INSTANTIATE_TEST_SUITE_P(
                  true},
         PageCase{"roomLeftPostcards", Kind::FourPostcards, Shape::Diagonal, 120,
                  QStringLiteral("1.5"), true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 }  // namespace

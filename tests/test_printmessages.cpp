@@ -213,6 +213,6 @@ INSTANTIATE_TEST_SUITE_P(
                   QStringLiteral("Es ist keine Bilddatei ausgewählt. Bitte zuerst eine Datei in "
                                  "der Liste anklicken."),
                   true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 }  // namespace

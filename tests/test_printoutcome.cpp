@@ -107,6 +107,6 @@ INSTANTIATE_TEST_SUITE_P(
             "handedOverAfterTheDialog", true, true, {Outcome::Status::Printed, handed()}, kHanded},
         OutcomeCase{
             "discardedSilently", false, true, {Outcome::Status::Discarded, {}}, std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
 #include "support/outlineink.h"
+#include "support/printers.h"
 #include "support/windowdriver.h"
 
 #include <QAction>
@@ -216,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "Hallo Welt",
                 {"#", "H", "a", "l", "o", "W", "e", "t"},
                 272}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 TEST(PanelFitSize, thePostcardsSizeIsAboutHalfTheSheets) {
     PanelWindow window;
@@ -259,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PanelFitSizeRefused,
     testing::Values(RefusedCase{"noPicture", false, {}, "Es ist keine Bilddatei ausgewählt."},
                     RefusedCase{"emptyText", true, {}, "Der Drucktext ist leer: Ohne Buchstaben"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 struct PageCase {
     const char* name;
@@ -290,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 500 points on cells of 4 × 6: each letter over about a hundred cells.
         PageCase{"hugeLettersCoverTheirNeighbours", "A", "500",
                  "Auf der Seite reicht jeder Buchstabe über etwa "}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 // "Passende Größe" of the preview's toolbar sets the size there and in the panel.
 TEST(PreviewFitSize, setsThePreviewsAndThePanelsSize) {
@@ -403,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(
         // ~/.config/bildbetrachter a file.
         SettingsCase{"folderIsAFile", folderIsAFile, "Ihr Ordner „%1“ ist eine Datei."},
         SettingsCase{"fileIsAFolder", fileIsAFolder, "An ihrer Stelle steht ein Ordner."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 TEST(CutMarksStored, sayNothing) {
     FreshSettings settings;

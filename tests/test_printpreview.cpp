@@ -424,7 +424,7 @@ INSTANTIATE_TEST_SUITE_P(
         SameCase{"turned", PrintKind::SingleSheet, "a.dov", smallPicture('V'), false},
         SameCase{"flowing", PrintKind::FourPostcards, "a.sty",
                  GraphicBytes::header(3) + GraphicBytes::data(32, {{0, 0x81}, {17, 0xF0}}), false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 // A caption's height, which decides where it fits, in the scale's units on a real printer.
 TEST(QtPrinterSurfaceTextHeight, isTheLineHeightInUnitsOfTheScale) {
@@ -731,7 +731,7 @@ INSTANTIATE_TEST_SUITE_P(
         FromPreviewCase{"fourPostcards", PrintKind::FourPostcards, "Command4", false, false},
         FromPreviewCase{"fourPostcardsCutMarks", PrintKind::FourPostcards, "Command4", true, false},
         FromPreviewCase{"withThePrinterDialog", PrintKind::SingleSheet, "Command3", false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 // Without a printer a print from the preview is saved as the button's is, next to the first.
 TEST(PrintFromPreview, followsTheDestinationRulesOfThePrint) {
@@ -821,7 +821,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 },
                                 // Gone from the folder, it is chosen no more.
                                 QStringLiteral("Es ist keine Bilddatei ausgewählt.")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 TEST(PrintPreviewRefused, withoutAPicture) {
     PanelFixture fixture;
@@ -923,7 +923,7 @@ INSTANTIATE_TEST_SUITE_P(
                   PrintKind::SingleSheet, "dejavu sans", "10", 40, false},
         FactsCase{"postcardsOverlap", "a.dov", smallPicture(), PrintKind::FourPostcards,
                   "DejaVu Sans Mono", "6", 272, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 // ---------------------------------------------------------------------------------------------
 // Cut marks: in the PDF, in the preview's toolbar, and remembered.

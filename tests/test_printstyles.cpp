@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DrawnCase{"uprightOfThatFamily", "DejaVu Math TeX Gyre", false, false, 1},
                     DrawnCase{"aBoldFace", "Liberation Serif", true, false, 1},
                     DrawnCase{"aBoldItalicFace", "DejaVu Sans", true, true, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 struct BoundCase {
     const char* name;
@@ -190,6 +190,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BoundCase{"madeUpBold", "DejaVu Math TeX Gyre", "fett", false},
                     BoundCase{"madeUpBoldItalic", "DejaVu Math TeX Gyre", "fett+kursiv", false},
                     BoundCase{"aBoldFace", "Liberation Serif", "fett", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 }  // namespace

@@ -301,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FontCase{"otherCase", "dejavu sans mono", false, false, "DejaVuSansMono "},
                     FontCase{"unknownName", "Gibt Es Nicht", false, false, "DejaVuSans "},
                     FontCase{"emptyName", "", false, false, "DejaVuSans "}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 TEST(QtPrinterSurfaceFont, withoutANameThePrintTakesTheDefaultFamily) {
     // The default family is looked up when the first letter needs it, not when the surface is
@@ -368,7 +368,7 @@ TEST_P(QtPrinterSurfaceFallback, drawsALetterTheFontLacksFromAnotherFont) {
 INSTANTIATE_TEST_SUITE_P(Letters, QtPrinterSurfaceFallback,
                          testing::Values(FallbackCase{"euro", U'€'}, FallbackCase{"sharpS", U'ß'},
                                          FallbackCase{"cyrillicZhe", U'Ж'}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testcases::caseName);
 
 // A grid as the print commands send it: every cell's character on its own, blanks between,
 // rows set by CurrentY, a letter that needs a fallback font, and a caption under it.
@@ -564,7 +564,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, QtPrinterSurfaceSize,
                          testing::Values(SizeCase{"zero", 0, 1}, SizeCase{"negative", -7, 1},
                                          SizeCase{"belowOne", 0.25, 1},
                                          SizeCase{"notANumber", std::nan(""), 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testcases::caseName);
 
 TEST(QtPrinterSurface, endDocWithoutAnyOutputSaysThereIsNothingAndWritesNothing) {
     PdfPrint print;
@@ -637,7 +637,7 @@ TEST_P(QtPrinterSurfaceKillDoc, leavesNoFileAndTheNextDocumentStartsFresh) {
 INSTANTIATE_TEST_SUITE_P(Documents, QtPrinterSurfaceKillDoc,
                          testing::Values(KillDocCase{"oneRow", 10, 20, 1, 1},
                                          KillDocCase{"manyRowsPainted", 6, 40, 0, 30}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testcases::caseName);
 
 TEST(QtPrinterSurface, aSecondDocumentKeepsFontAndScaleButNotTheFirstOnesText) {
     PdfPrint print;
@@ -877,7 +877,7 @@ INSTANTIATE_TEST_SUITE_P(
         SavedNameCase{"tooLong",
                       QString(248, u'b') + ".dov",
                       {QString(248, u'b') + ".do.pdf", QString(247, u'b') + " (2).pdf"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 TEST(QtPrinterSurface, killDocWithoutPrinterLeavesTheFolderAsItWas) {
     FixtureFolder folder;
@@ -931,7 +931,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(UnwritableCase{"withoutPrinterAFolder", true, "datei/ordner",
                                    "Es ist kein Drucker eingerichtet"},
                     UnwritableCase{"aPdfFile", false, "datei/druck.pdf", "Die PDF-Datei „"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 // Answers the printer dialog once it is open: `answer` gets the dialog.
 template <typename Answer>
@@ -1290,7 +1290,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "Den Drucker „bb-pdf“ gibt es nicht mehr.",
                          "gibt es nicht mehr",
                          true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 TEST_F(PrivateCups, killDocSendsNoJob) {
     QtPrinterSurface surface;
@@ -1382,7 +1382,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SpoolCase{"full", true, {QStringLiteral("Auf dem Datenträger ist kein Platz mehr.")}},
         SpoolCase{"missing", false, {QStringLiteral("TMPDIR")}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 // Each print asks the print system afresh: one that is down gives a PDF and says so, and once it
 // is up again with a queue, the next print goes there.
@@ -1499,7 +1499,7 @@ INSTANTIATE_TEST_SUITE_P(Waits, PrivateCupsSilent,
                                          SilentCase{"afterAPrint", true, false, false},
                                          SilentCase{"chosenInTheDialog", false, true, false},
                                          SilentCase{"cancelled", false, false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testcases::caseName);
 
 // "Abbrechen" while the job is being sent cancels it in the queue as well. The document comes
 // through a pipe the test holds, so the send is still under way when the progress is asked.
@@ -1642,7 +1642,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{1, 0}, {137, 0}, {1, 136}, {137, 136}},
                     {{1, 4}, {136, 4}, {0, 140}, {136, 140}},
                     9}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 // The first page of a PDF at `dpi`, in grey.
 QImage renderedPage(const QString& pdf, double dpi) {
@@ -1816,7 +1816,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FamilyCase{"installedBoldItalic", "DejaVu Serif", true, true, "DejaVu Serif"},
                     FamilyCase{"otherCase", "dejavu sans mono", false, false, "DejaVu Sans Mono"},
                     FamilyCase{"emptyName", "", false, false, "DejaVu Sans"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 // What fontconfig makes of a pattern, e.g. fc-match -f '%{postscriptname}' "Arial:bold".
 QString fontconfigMatch(const QString& pattern, const char* format) {
@@ -1876,7 +1876,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SubstitutedCase{"arial", "Arial", false, false},
                     SubstitutedCase{"arialItalic", "Arial", false, true},
                     SubstitutedCase{"courierNew", "Courier New", false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 struct GridSizeCase {
     const char* name;
@@ -1930,7 +1930,7 @@ INSTANTIATE_TEST_SUITE_P(
                     GridSizeCase{"belowADotAcross", 8041, false},
                     // A dense 1 MiB file of rowBytes 1, as the preview estimates it.
                     GridSizeCase{"megabyteOfRows", 1048560, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 struct MemoryCase {
     const char* name;
@@ -2001,7 +2001,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "mehr als 16.777.216 Zeichen"},
         MemoryCase{"denseRecordRowsThatFits", PrintKind::SingleSheet, 16, "dov", 16 * 4000,
                    "outcome:Es ist kein Drucker eingerichtet. Der Ausdruck wurde als PDF-Datei"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 TEST(QtPrinterSurface, aCancelWhileTheDocumentEndsDiscardsIt) {
     PdfPrint print;

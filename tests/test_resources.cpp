@@ -233,7 +233,7 @@ TEST_P(HandlerTrace, leavesFilesAsTheyWereAndNoDescriptorOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Handlers, HandlerTrace, testing::ValuesIn(traceCases()),
-                         [](const auto& info) { return info.param.name; });
+                         testcases::caseName);
 
 // ---------------------------------------------------------------------------------------------
 // A print that ends early discards its document, and the same printer prints the next one
@@ -311,6 +311,6 @@ INSTANTIATE_TEST_SUITE_P(
                   Fault::FileGone,
                   PrintEnd::FileProblem,
                   {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 }  // namespace

@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringList{"ordner"}},
         FailureCase{"keepADanglingLinkOfThatName", danglingLink, "verweis", Existing::Keep, EEXIST,
                     QStringList{"verweis"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 /// Files of this process may grow to `bytes` only, as under a quota that is used up; writing
 /// past it fails with EFBIG instead of ending the process.

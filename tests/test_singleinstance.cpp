@@ -7,6 +7,7 @@
 #include "desktop/singleinstance.h"
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
+#include "support/printers.h"
 #include "support/recordingprintersurface.h"
 #include "support/windowdriver.h"
 
@@ -188,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                          return QString::fromLatin1(QUrl::fromLocalFile(second).toEncoded());
                      },
                      "zweit/b.dov", "zweit"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 TEST_F(SingleInstanceTest, aSecondStartWithoutPathsRaisesTheWindowAndChangesNothing) {
     driver_->window().showMinimized();

@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ReadLoopShape,
                                          LoopCase{"seventeen", 17, {2}, 1},
                                          LoopCase{"fourtyBytes", 40, {2, 3}, 8},
                                          LoopCase{"fiveWholeRecords", 80, {2, 3, 4, 5, 6}, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testcases::caseName);
 
 TEST(HeaderRecord, takesItsFieldsFromTheirBytes) {
     GraphicRecord record;
@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                         FileError::Kind::NotRegularFile, "Pipe"},
         OpenFailureCase{"symlinkToDevZero", HostileEntry::Kind::SymlinkToDevZero,
                         FileError::Kind::NotRegularFile, "Gerätedatei"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 TEST(TextGraphicFile, closesItsDescriptorWhenDestroyed) {
     FixtureFolder folder;

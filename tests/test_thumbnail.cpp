@@ -11,6 +11,7 @@
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
 #include "support/inkedpixels.h"
+#include "support/printers.h"
 #include "support/programrun.h"
 #include "support/specialfiles.h"
 #include "support/testtexts.h"
@@ -132,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, ThumbnailExtent,
                              ExtentCase{"wideStripe", block('H', 100, 8, 0, 15), 128},
                              // Turned a quarter, the rows become columns.
                              ExtentCase{"turned", block('V', 20, 50, 2, 6), 128}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testcases::caseName);
 
 // The thumbnail keeps the inked part's proportions: a block twice as many rows high draws twice
 // as high at the same width.
@@ -219,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                               128, QSize(16, 16)},
                     BlankCase{"smallerThanTheSquare", GraphicBytes::header(16, 'H'), 8,
                               QSize(8, 8)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 TEST(Thumbnail, refusesAFileShorterThanAHeader) {
     FixtureFolder folder;
@@ -346,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const FixtureFolder&, const QString& output) {
                        EXPECT_TRUE(QFileInfo(output).isSymLink());
                    }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 TEST(ThumbnailerOutput, namesTheInputWhenItWouldWriteOverIt) {
     FixtureFolder folder;
@@ -386,7 +387,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, ThumbnailerStatus,
                                          StatusCase{"headerOnly", GraphicBytes::header(16, 'H'), 0,
                                                     ""},
                                          StatusCase{"aPicture", picture(), 0, ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testcases::caseName);
 
 // ---------------------------------------------------------------------------------------------
 // The thumbnailer

@@ -362,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(
                text({0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178})),
         shown("nonUtf8Name", kNonUtf8Name.constData(), {},
               infoLine(QStringLiteral("H"), QStringLiteral("ANDERS  ")), kUprightBit7)),
-    [](const auto& info) { return std::string(info.param.name); });
+    testcases::caseName);
 
 // ---------------------------------------------------------------------------------------------
 // 2. A click on every entry and both prints after each write nothing into the data folder and
@@ -541,7 +541,7 @@ TEST_P(WindowRound, writesNothingIntoTheDataFolderAndLeavesNoDescriptorOpen) {
 INSTANTIATE_TEST_SUITE_P(Outputs, WindowRound,
                          testing::Values(OutputCase{"noPrinter", Output::NoPrinter},
                                          OutputCase{"pdfFile", Output::PdfFile}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testcases::caseName);
 
 // ---------------------------------------------------------------------------------------------
 // 3. Printing faults through the window, and the print after each.
@@ -806,7 +806,7 @@ std::vector<FaultCase> faultCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, WindowPrintFault, testing::ValuesIn(faultCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testcases::caseName);
 
 // ---------------------------------------------------------------------------------------------
 // 4. A long preview shows its progress; cancelling it ends it as a failed preview ends.

@@ -269,7 +269,7 @@ TEST_P(RealQueue, printsOnePageThatLooksLikeTheNoPrinterPdf) {
 INSTANTIATE_TEST_SUITE_P(Prints, RealQueue,
                          testing::Values(PrintCase{"singleSheet", "Command3"},
                                          PrintCase{"fourPostcards", "Command4"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testcases::caseName);
 
 TEST(DisabledQueue, givesTheGermanFailureMessageAndTheNextPrintWorks) {
     if (qEnvironmentVariableIsEmpty("CUPS_SERVER")) {

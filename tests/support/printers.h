@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <ostream>
+#include <string>
 
 // Lets GoogleTest show Qt texts as text in its failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -25,5 +26,8 @@ requires requires(const Case& c) {
 void PrintTo(const Case& c, std::ostream* out) {
     *out << c.name;
 }
+
+/// Names each test of a table after its row: the last argument of INSTANTIATE_TEST_SUITE_P.
+inline constexpr auto caseName = [](const auto& info) { return std::string(info.param.name); };
 
 }  // namespace testcases
