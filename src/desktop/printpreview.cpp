@@ -58,7 +58,8 @@ PrintPreview::PrintPreview(PrintKind kind, const PrintRequest& request, const Pr
         view_ = widget_->findChild<QGraphicsView*>();
     }
     if (view_ != nullptr) {
-        view_->viewport()->installEventFilter(this);
+        viewport_ = view_->viewport();
+        viewport_->installEventFilter(this);
     }
 
     facts_ = new QLabel(dialog_);
@@ -180,7 +181,9 @@ bool PrintPreview::needsRedraw() const {
 }
 
 bool PrintPreview::eventFilter(QObject* watched, QEvent* event) {
-    if (view_ != nullptr && watched == view_->viewport() && event->type() == QEvent::Paint &&
+    // The viewport as it was when the filter was set: while the dialog is taken down the view
+    // is no longer one to ask.
+    if (event->type() == QEvent::Paint && watched == viewport_ && viewport_ != nullptr &&
         !redrawAsked_ && needsRedraw()) {
         // After this paint: the preview's widget draws its pages anew, which asks for a page.
         redrawAsked_ = true;

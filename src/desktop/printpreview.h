@@ -116,6 +116,8 @@ private:
     QAction* printAction_ = nullptr;
     QAction* fitAction_ = nullptr;
     QGraphicsView* view_ = nullptr;
+    /// The view's viewport, whose paints tell when the page is to be drawn anew.
+    QObject* viewport_ = nullptr;
     bool printChosen_ = false;
     bool redrawAsked_ = false;
     double drawnDpi_ = 0;
