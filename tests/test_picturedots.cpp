@@ -11,6 +11,7 @@
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
 #include "support/recordingpicturesurface.h"
+#include "support/referencedots.h"
 #include "support/sparsefile.h"
 
 #include <gtest/gtest.h>
@@ -28,48 +29,7 @@
 
 namespace {
 
-using Dot = std::pair<std::int64_t, std::int64_t>;
-
-/// The dots the preview's plain walk draws for the file at `path`, as (x, y) of the whole
-/// picture: a dot at row offset o and position p of the preview is dot (p − 135) / 15 of row
-/// (o − 40) / 20 (a rowBytes of 0 starts its one row at 60), shown upright at (dot, row) and
-/// turned at (row, rowDots − 1 − dot).
-std::set<Dot> referenceDots(const QString& path, const QString& name, std::int64_t rowDots) {
-    TextGraphicFile file;
-    EXPECT_TRUE(file.open(QFile::encodeName(path)));
-    const HeaderRecord header = HeaderRecord::fromRecord(file.get(1));
-    const bool flowing = name.endsWith(u"sty") || name.endsWith(u"kif");
-    RecordingPictureSurface surface;
-    std::int64_t lastInkBit = 0;
-    ReferenceWalk walk(flowing, header.rowBytes, header.orientation, surface, lastInkBit);
-    ReadLoop::run(file, [&walk](std::int64_t recordNo, const GraphicRecord& record) {
-        walk.visit(recordNo, record);
-    });
-    const std::int64_t firstRowOffset = flowing && header.rowBytes == 0 ? 60 : 40;
-    const std::int64_t baseline = flowing ? 2700 : 2200;
-    std::set<Dot> dots;
-    for (const auto& [x, y] : surface.dots()) {
-        std::int64_t rowOffset = 0;
-        std::int64_t pos = 0;
-        if (header.isUpright()) {
-            if ((y - 150) % 20 != 0) {
-                continue;  // the second dot, 7 twips below
-            }
-            rowOffset = y - 150;
-            pos = x - 300;
-        } else {
-            if ((x - 400) % 20 != 0) {
-                continue;
-            }
-            rowOffset = x - 400;
-            pos = baseline - y;
-        }
-        const std::int64_t row = (rowOffset - firstRowOffset) / 20;
-        const std::int64_t dot = (pos - 135) / 15;
-        dots.insert(header.isUpright() ? Dot{dot, row} : Dot{row, rowDots - 1 - dot});
-    }
-    return dots;
-}
+using Dot = ReferenceDots::Dot;
 
 /// Every set dot of the picture, gathered from tiles of `tileWidth` × `tileHeight`.
 std::set<Dot> tiledDots(const PictureDots& picture, std::int64_t tileWidth,
@@ -134,7 +94,7 @@ TEST_P(PictureDotsLayout, TilesShowEveryDotThePreviewWalkDrawsAndNoOther) {
     EXPECT_EQ(picture.width(), upright ? c.rowDots : c.rows);
     EXPECT_EQ(picture.height(), upright ? c.rows : c.rowDots);
 
-    const std::set<Dot> expected = referenceDots(path, name, c.rowDots);
+    const std::set<Dot> expected = ReferenceDots::of(path, name, c.rowDots);
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(tiledDots(picture, picture.width(), picture.height()), expected);
     // Tiles that start inside a byte and end inside one, across rows and records.
@@ -240,7 +200,7 @@ TEST(PictureDots, ATileAtARandomRowOfALargeSparseFileEqualsThePlainWalk) {
     EXPECT_EQ(picture.height(), (kSize - 17) / kRowBytes + 1);
 
     std::set<Dot> expected;
-    for (const auto& [x, y] : referenceDots(small, QStringLiteral("klein.sty"), 2040)) {
+    for (const auto& [x, y] : ReferenceDots::of(small, QStringLiteral("klein.sty"), 2040)) {
         expected.insert({x, y + row});
     }
     auto tile = picture.tile(0, row - 3, 2040, 50);
