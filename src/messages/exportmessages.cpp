@@ -6,6 +6,7 @@
 #include "preview/pictureexport.h"
 
 #include <QFileInfo>
+#include <QLocale>
 
 #include <cerrno>
 
@@ -75,6 +76,56 @@ QString copied(qint64 width, qint64 height) {
     return QStringLiteral("Das Bild (%1 × %2 Punkte) ist in die Zwischenablage kopiert.")
         .arg(width)
         .arg(height);
+}
+
+QString viewTitle(const QString& fileName) {
+    return QStringLiteral("Ganzes Bild – %1").arg(fileName);
+}
+
+QString statusLine(qint64 width, qint64 height, double zoom, bool fitted) {
+    const double percent = zoom * 100.0;
+    const QString zoomText = QLocale(QLocale::German)
+                                 .toString(percent, 'f',
+                                           percent >= 10.0 ? 0
+                                           : percent >= 1  ? 1
+                                                           : 3);
+    return QStringLiteral("%1 × %2 Punkte, Zoom %3 %%4")
+        .arg(width)
+        .arg(height)
+        .arg(zoomText, fitted ? QStringLiteral(" (eingepasst)") : QString());
+}
+
+QString noPicture() {
+    return QStringLiteral("Im Hauptfenster ist kein Bild gewählt.");
+}
+
+QString goneFromList(const QString& picturePath) {
+    return QStringLiteral("Die Datei „%1“ ist nicht mehr in der Liste.").arg(picturePath);
+}
+
+QString firstInList() {
+    return QStringLiteral("Das ist das erste Bild der Liste.");
+}
+
+QString lastInList() {
+    return QStringLiteral("Das ist das letzte Bild der Liste.");
+}
+
+QString replaceQuestion(const QString& targetPath) {
+    return QStringLiteral("Die Datei „%1“ ist schon vorhanden. Soll sie ersetzt werden?")
+        .arg(targetPath);
+}
+
+QString saved(const QString& targetPath) {
+    return QStringLiteral("Gespeichert als „%1“.").arg(targetPath);
+}
+
+QString saveDialogTitle() {
+    return QStringLiteral("Als Bild speichern");
+}
+
+QString saveFilters() {
+    return QStringLiteral("PNG-Bild (*.png);;SVG-Bild (*.svg)");
 }
 
 }  // namespace ExportMessages

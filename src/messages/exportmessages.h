@@ -23,4 +23,23 @@ QString copiedSmaller(qint64 width, qint64 height, qint64 copiedWidth, qint64 co
 /// What the clipboard got at full size.
 QString copied(qint64 width, qint64 height);
 
+/// The view's title: "Ganzes Bild – " and the file's name.
+QString viewTitle(const QString& fileName);
+/// The status line: the size in dots and the zoom, e.g. "2040 × 20000 Punkte, Zoom 25 %
+/// (eingepasst)".
+QString statusLine(qint64 width, qint64 height, double zoom, bool fitted);
+/// No picture is chosen in the main window.
+QString noPicture();
+/// The picture shown has left the list (deleted, or moved away).
+QString goneFromList(const QString& picturePath);
+/// Stepping met the end of the list.
+QString firstInList();
+QString lastInList();
+/// Asked before a file is replaced.
+QString replaceQuestion(const QString& targetPath);
+QString saved(const QString& targetPath);
+/// The save dialog's title and its two formats, as QFileDialog filters.
+QString saveDialogTitle();
+QString saveFilters();
+
 }  // namespace ExportMessages
