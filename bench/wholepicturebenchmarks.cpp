@@ -6,6 +6,7 @@
 #include "peakmemory.h"
 #include "preview/picturedots.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScrollBar>
@@ -182,11 +183,24 @@ bool registerAll(const BenchFiles& files, FigureTable& table) {
             folder + "/bb-tg2png", "--ganzes-bild", "--force",
             QFile::encodeName(files.path(QStringLiteral("export.sty"))).toStdString(), png})
         ->Unit(benchmark::kMillisecond);
+    // Debian's policy for ImageMagick stops at 16,000 pixels a side: a policy of this run's own
+    // lets its convert read the 20,000 rows (the system's policy file stays as it is).
+    QDir(files.folder()).mkdir(QStringLiteral("magick"));
+    QFile policy(files.path(QStringLiteral("magick/policy.xml")));
+    if (!policy.open(QIODevice::WriteOnly) ||
+        policy.write("<policymap>\n"
+                     "  <policy domain=\"resource\" name=\"width\" value=\"1MP\"/>\n"
+                     "  <policy domain=\"resource\" name=\"height\" value=\"1MP\"/>\n"
+                     "</policymap>\n") < 0) {
+        return false;
+    }
+    policy.close();
+    qputenv("MAGICK_CONFIGURE_PATH", QFile::encodeName(files.path(QStringLiteral("magick"))));
     benchmark::RegisterBenchmark(
         "ganzes-bild/png/imagemagick", exportPng,
         std::vector<std::string>{
-            "convert", QFile::encodeName(files.path(QStringLiteral("export.pbm"))).toStdString(),
-            magickPng})
+            "/usr/bin/convert",
+            QFile::encodeName(files.path(QStringLiteral("export.pbm"))).toStdString(), magickPng})
         ->Unit(benchmark::kMillisecond);
     table.addTimeRatio(
         "Whole picture: PNG of 2040 x 20000 dots by bb-tg2png, against "

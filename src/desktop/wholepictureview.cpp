@@ -170,13 +170,16 @@ WholePictureView::WholePictureView(const PictureModel& model, FileListBox* file1
     connect(canvas_, &PictureCanvas::viewChanged, this, &WholePictureView::updateStatus);
     connect(
         canvas_, &PictureCanvas::readFailed, this, [this] { follow(); }, Qt::QueuedConnection);
-    // After the main window has dealt with the change: its choice is then the model's.
-    connect(&model_, &PictureModel::folderChanged, this, &WholePictureView::follow,
-            Qt::QueuedConnection);
-    connect(file1_, &QListWidget::itemClicked, this, &WholePictureView::follow,
-            Qt::QueuedConnection);
-    connect(file1_, &FileListBox::keyboardMoved, this, &WholePictureView::follow,
-            Qt::QueuedConnection);
+    // After the main window has dealt with the change: its choice is then the model's. A view
+    // that is not shown reads nothing; it follows when it is shown again.
+    const auto followShown = [this] {
+        if (isVisible()) {
+            follow();
+        }
+    };
+    connect(&model_, &PictureModel::folderChanged, this, followShown, Qt::QueuedConnection);
+    connect(file1_, &QListWidget::itemClicked, this, followShown, Qt::QueuedConnection);
+    connect(file1_, &FileListBox::keyboardMoved, this, followShown, Qt::QueuedConnection);
     canvas_->setFocus();
 }
 
