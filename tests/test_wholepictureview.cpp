@@ -220,6 +220,23 @@ TEST_F(WholePictureViewTest, FollowsTheFileRenamedAndDeletedAsTheListDoes) {
               QStringLiteral("Die Datei „%1“ ist nicht mehr in der Liste.").arg(renamed));
 }
 
+// Written in place, as a program that does not save through a new file writes it.
+TEST_F(WholePictureViewTest, FollowsTheFileWrittenInPlace) {
+    WholePictureView* view = open();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->canvas()->picture()->height(), 30);
+    {
+        QFile file(a);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(picture(16, 'H', 16 * 45, 4)), 16 + 16 * 45);
+    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return view->canvas()->picture() && view->canvas()->picture()->height() == 45; },
+        3 * WholePictureView::kCheckMilliseconds));
+    EXPECT_TRUE(view->statusText().startsWith(QStringLiteral("128 × 45 Punkte")))
+        << view->statusText().toStdString();
+}
+
 TEST_F(WholePictureViewTest, SavesAsPngAsksBeforeReplacingAndCopiesTheDots) {
     WholePictureView* view = open();
     ASSERT_NE(view, nullptr);
@@ -263,6 +280,34 @@ TEST_F(WholePictureViewTest, SavesAsPngAsksBeforeReplacingAndCopiesTheDots) {
         }
     }
     EXPECT_TRUE(view->statusText().contains(QStringLiteral("in die Zwischenablage kopiert")));
+}
+
+// A picture longer than the clipboard's limit goes there as every third dot of every third
+// row, and the status line says so.
+TEST_F(WholePictureViewTest, CopiesALargePictureScaledDownAndSaysSo) {
+    WholePictureView* view = open();
+    ASSERT_NE(view, nullptr);
+    {
+        QFile file(a);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(picture(16, 'H', 16 * 20000, 5));
+    }
+    view->follow();
+    ASSERT_EQ(view->canvas()->picture()->height(), 20000);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    const QImage copied = QApplication::clipboard()->image();
+    ASSERT_EQ(copied.size(), QSize(43, 6667));
+    const auto dots = ReferenceDots::of(a, QStringLiteral("a.dov"), 128);
+    for (int y = 0; y < copied.height(); ++y) {
+        for (int x = 0; x < copied.width(); ++x) {
+            ASSERT_EQ(qGray(copied.pixel(x, y)) < 128, dots.contains({3 * x, 3 * y}))
+                << x << "," << y;
+        }
+    }
+    EXPECT_TRUE(view->statusText().endsWith(
+        QStringLiteral("Das Bild (128 × 20000 Punkte) ist verkleinert auf 43 × 6667 Pixel in die "
+                       "Zwischenablage kopiert.")))
+        << view->statusText().toStdString();
 }
 
 }  // namespace

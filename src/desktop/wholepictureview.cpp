@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -180,6 +181,14 @@ WholePictureView::WholePictureView(const PictureModel& model, FileListBox* file1
     connect(&model_, &PictureModel::folderChanged, this, followShown, Qt::QueuedConnection);
     connect(file1_, &QListWidget::itemClicked, this, followShown, Qt::QueuedConnection);
     connect(file1_, &FileListBox::keyboardMoved, this, followShown, Qt::QueuedConnection);
+    check_ = new QTimer(this);
+    check_->setInterval(kCheckMilliseconds);
+    connect(check_, &QTimer::timeout, this, [this] {
+        if (isVisible() && canvas_->picture() && !canvas_->picture()->isCurrent()) {
+            follow();
+        }
+    });
+    check_->start();
     canvas_->setFocus();
 }
 

@@ -11,6 +11,7 @@ class FileListBox;
 class PictureCanvas;
 class PictureModel;
 class QLabel;
+class QTimer;
 
 /// "Ganzes Bild …": the chosen picture whole, every row down to the last ink, in a window of
 /// its own beside the main window. It zooms (Ctrl++, Ctrl+-, Ctrl+0 fit, Ctrl+1 one pixel per
@@ -31,6 +32,9 @@ public:
     using Question = std::function<bool(QWidget* parent, const QString& text)>;
 
     static constexpr int kMaxCopySide = 8192;
+    /// How often a shown view looks whether its file was written in place (the folder's watch
+    /// tells only of names that come and go).
+    static constexpr int kCheckMilliseconds = 1000;
 
     /// The view of the window `mainWindow`, made on first use: shown, raised and showing the
     /// model's chosen picture.
@@ -71,6 +75,7 @@ private:
     FileListBox* file1_;
     PictureCanvas* canvas_;
     QLabel* status_;
+    QTimer* check_;
     PictureFile shown_;
     QString note_;
     SaveDialog saveDialog_;

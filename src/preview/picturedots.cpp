@@ -199,6 +199,13 @@ Result<PictureDots, DotsProblem> PictureDots::measure(const PictureFile& picture
     return dots;
 }
 
+bool PictureDots::isCurrent() const {
+    struct stat info {};
+    return ::stat(picture_.nativePath.constData(), &info) == 0 && info.st_size == size_ &&
+           Descriptor::modified(info) == modified_ && info.st_ino == inode_ &&
+           info.st_dev == device_;
+}
+
 Result<std::vector<std::uint8_t>, DotsProblem> PictureDots::rowBytesAt(
     std::int64_t firstRow, std::int64_t rowCount, std::int64_t firstByte,
     std::int64_t byteCount) const {

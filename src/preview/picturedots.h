@@ -89,6 +89,10 @@ public:
                                                               std::int64_t firstByte,
                                                               std::int64_t byteCount) const;
 
+    /// True while the file at the path is still the one measured (same file, size and time of
+    /// its last change): one stat, for a view that checks now and then.
+    bool isCurrent() const;
+
 private:
     PictureDots() = default;
 
