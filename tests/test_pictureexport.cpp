@@ -228,7 +228,7 @@ TEST_F(PictureExportTarget, APictureChangedSinceItWasMeasuredIsNotWritten) {
                                      QFile::encodeName(target), false);
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().kind, ExportProblem::Kind::Changed);
-    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(entries(folder.path()), QStringList{QStringLiteral("bild.dov")});
 }
 
 // The command-line tool writes the same whole picture, and keeps a file that is there.

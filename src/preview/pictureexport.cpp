@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <functional>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -36,6 +38,23 @@ std::optional<ExportProblem> forEachBand(const PictureDots& picture, Band&& band
     }
     return std::nullopt;
 }
+
+using Sink = std::function<bool(QByteArrayView)>;
+
+/// What an encoder has made since it last handed it on; handed on after every band, so that
+/// no more than a band's worth is held.
+struct Output {
+    QByteArray bytes;
+    const Sink& sink;
+    bool failed = false;
+
+    void drain() {
+        if (!failed && !bytes.isEmpty()) {
+            failed = !sink(bytes);
+        }
+        bytes.clear();
+    }
+};
 
 void appendBigEndian(QByteArray& out, std::uint32_t value) {
     out.append(static_cast<char>(value >> 24));
@@ -133,21 +152,18 @@ void widen(const std::uint8_t* dots, std::int64_t width, int scale, std::uint8_t
     }
 }
 
-}  // namespace
-
-namespace PictureExport {
-
-Result<QByteArray, ExportProblem> png(const PictureDots& picture, int scale) {
-    scale = std::clamp(scale, 1, kMaxScale);
+std::optional<ExportProblem> encodePng(const PictureDots& picture, int scale, Output& output) {
+    scale = std::clamp(scale, 1, PictureExport::kMaxScale);
     const std::int64_t width = picture.width() * scale;
     const std::int64_t height = picture.height() * scale;
     // PNG has no empty image: a picture without ink is one blank pixel.
     const std::int64_t shownWidth = std::max<std::int64_t>(width, 1);
     const std::int64_t shownHeight = std::max<std::int64_t>(height, 1);
-    if (shownWidth > kMaxPngSide || shownHeight > kMaxPngSide) {
+    if (shownWidth > PictureExport::kMaxPngSide || shownHeight > PictureExport::kMaxPngSide) {
         return ExportProblem{ExportProblem::Kind::TooLarge, {}};
     }
-    QByteArray out = QByteArrayLiteral("\x89PNG\r\n\x1a\n");
+    QByteArray& out = output.bytes;
+    out = QByteArrayLiteral("\x89PNG\r\n\x1a\n");
     QByteArray header;
     appendBigEndian(header, static_cast<std::uint32_t>(shownWidth));
     appendBigEndian(header, static_cast<std::uint32_t>(shownHeight));
@@ -177,6 +193,7 @@ Result<QByteArray, ExportProblem> png(const PictureDots& picture, int scale) {
                 rows.row(wide.data(), rowBytes);
             }
         }
+        output.drain();
     });
     if (problem) {
         return *problem;
@@ -191,18 +208,20 @@ Result<QByteArray, ExportProblem> png(const PictureDots& picture, int scale) {
                              FileError::fromErrno(FileError::Kind::WriteFailed, ENOMEM)};
     }
     appendChunk(out, "IEND", {});
-    return out;
+    output.drain();
+    return std::nullopt;
 }
 
-Result<QByteArray, ExportProblem> svg(const PictureDots& picture) {
+std::optional<ExportProblem> encodeSvg(const PictureDots& picture, Output& output) {
     const QByteArray width = QByteArray::number(static_cast<qlonglong>(picture.width()));
     const QByteArray height = QByteArray::number(static_cast<qlonglong>(picture.height()));
-    QByteArray out = QByteArrayLiteral(
-                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"") +
-                     width + "\" height=\"" + height + "\" viewBox=\"0 0 " + width + ' ' + height +
-                     "\" shape-rendering=\"crispEdges\">\n<rect width=\"" + width + "\" height=\"" +
-                     height + "\" fill=\"#fff\"/>\n<path fill=\"#000\" d=\"";
+    QByteArray& out = output.bytes;
+    out = QByteArrayLiteral(
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"") +
+          width + "\" height=\"" + height + "\" viewBox=\"0 0 " + width + ' ' + height +
+          "\" shape-rendering=\"crispEdges\">\n<rect width=\"" + width + "\" height=\"" + height +
+          "\" fill=\"#fff\"/>\n<path fill=\"#000\" d=\"";
     // Runs of the row before, by their first and past-the-last dot, with the row they began in.
     std::map<std::pair<std::int64_t, std::int64_t>, std::int64_t> open;
     std::map<std::pair<std::int64_t, std::int64_t>, std::int64_t> next;
@@ -244,6 +263,7 @@ Result<QByteArray, ExportProblem> svg(const PictureDots& picture) {
             }
             open.swap(next);
         }
+        output.drain();
     });
     if (problem) {
         return *problem;
@@ -252,17 +272,65 @@ Result<QByteArray, ExportProblem> svg(const PictureDots& picture) {
         close(run.first, run.second, top, picture.height());
     }
     out += "\"/>\n</svg>\n";
-    return out;
+    output.drain();
+    return std::nullopt;
+}
+
+}  // namespace
+
+namespace PictureExport {
+
+Result<QByteArray, ExportProblem> png(const PictureDots& picture, int scale) {
+    QByteArray all;
+    const Sink sink = [&all](QByteArrayView bytes) {
+        all.append(bytes);
+        return true;
+    };
+    Output output{{}, sink};
+    if (const auto problem = encodePng(picture, scale, output)) {
+        return *problem;
+    }
+    return all;
+}
+
+Result<QByteArray, ExportProblem> svg(const PictureDots& picture) {
+    QByteArray all;
+    const Sink sink = [&all](QByteArrayView bytes) {
+        all.append(bytes);
+        return true;
+    };
+    Output output{{}, sink};
+    if (const auto problem = encodeSvg(picture, output)) {
+        return *problem;
+    }
+    return all;
 }
 
 Result<void, ExportProblem> save(const PictureDots& picture, Format format, int scale,
                                  const QByteArray& nativePath, bool replace) {
-    auto data = format == Format::Png ? png(picture, scale) : svg(picture);
-    if (!data) {
-        return data.error();
+    // Written band by band as it is encoded; a picture that cannot be read leaves nothing.
+    std::optional<ExportProblem> problem;
+    const auto written = SafeFile::writeStreamed(
+        nativePath, replace ? SafeFile::Existing::Replace : SafeFile::Existing::Keep, [&](int fd) {
+            int error = 0;
+            const Sink sink = [fd, &error](QByteArrayView bytes) {
+                if (!SafeFile::writeAll(fd, bytes)) {
+                    error = errno;
+                    return false;
+                }
+                return true;
+            };
+            Output output{{}, sink};
+            problem = format == Format::Png ? encodePng(picture, scale, output)
+                                            : encodeSvg(picture, output);
+            if (error != 0) {
+                return error;
+            }
+            return problem ? ECANCELED : 0;
+        });
+    if (problem) {
+        return *problem;
     }
-    const auto written = SafeFile::write(
-        nativePath, data.value(), replace ? SafeFile::Existing::Replace : SafeFile::Existing::Keep);
     if (!written) {
         if (written.error().systemError == EEXIST) {
             return ExportProblem{ExportProblem::Kind::Exists, written.error()};

@@ -34,8 +34,10 @@ struct ExportProblem {
 /// runs of dots merged into rectangles and rectangles that the next row continues merged with
 /// it.
 ///
-/// The picture is read in bands of rows (PictureDots::tile), so memory holds one band (at
-/// most PictureDots::kMaxTileDots dots) besides the encoded image itself.
+/// The picture is read in bands of rows (PictureDots::tile) and each band is encoded and, by
+/// save(), written before the next is read: memory holds one band (at most
+/// PictureDots::kMaxTileDots dots), its encoding and one 1 MiB chunk of compressed data,
+/// whatever the picture's size. png() and svg() hand the whole encoding back in memory.
 namespace PictureExport {
 
 enum class Format { Png, Svg };
