@@ -139,7 +139,7 @@ bool PictureCanvas::ensureTile(std::int64_t x0, std::int64_t y0, std::int64_t x1
     std::int64_t height = y1 - y0;
     std::int64_t mx = width;
     std::int64_t my = height;
-    while (mx + my > 0 && (width + 2 * mx) * (height + 2 * my) > PictureDots::kMaxTileDots) {
+    while (mx + my > 0 && (width + 2 * mx) * (height + 2 * my) > kMaxTileDots) {
         mx /= 2;
         my /= 2;
     }
@@ -166,11 +166,16 @@ void PictureCanvas::render(QImage& image) {
     const int height = image.height();
     const int scrollX = horizontalScrollBar()->value();
     const int scrollY = verticalScrollBar()->value();
-    // The dot under each pixel's centre, or -1 off the picture.
+    // The dot under each pixel's centre, or -1 off the picture. A pixel that the picture's
+    // edge crosses before its centre shows the last dot, so that a picture thinner than a
+    // pixel still shows.
     auto dotsFor = [this](int pixels, int scroll, std::int64_t limit) {
         std::vector<std::int64_t> dots(static_cast<std::size_t>(pixels));
         for (int p = 0; p < pixels; ++p) {
-            const auto dot = static_cast<std::int64_t>(std::floor((scroll + p + 0.5) / zoom_));
+            auto dot = static_cast<std::int64_t>(std::floor((scroll + p + 0.5) / zoom_));
+            if (dot >= limit && (scroll + p) / zoom_ < static_cast<double>(limit)) {
+                dot = limit - 1;
+            }
             dots[static_cast<std::size_t>(p)] = dot < limit ? dot : -1;
         }
         return dots;
@@ -196,7 +201,7 @@ void PictureCanvas::render(QImage& image) {
         uchar* line = image.scanLine(y);
         line[x / 8] = static_cast<uchar>(line[x / 8] | (0x80 >> (x % 8)));
     };
-    if ((x1 - x0) * (y1 - y0) <= PictureDots::kMaxTileDots) {
+    if ((x1 - x0) * (y1 - y0) <= kMaxTileDots) {
         if (!ensureTile(x0, y0, x1, y1)) {
             emit readFailed();
             return;
@@ -218,7 +223,10 @@ void PictureCanvas::render(QImage& image) {
     // More dots in view than a tile may hold: only the rows (or, for a picture far wider than
     // high, the columns) under a pixel are read, each as a tile of its own.
     tile_.reset();
-    const bool byRows = x1 - x0 <= y1 - y0 || x1 - x0 <= PictureDots::kMaxTileDots / 8;
+    // Along the file's rows: a shown row of an upright picture, a shown column of a turned
+    // one, is one stretch of the file; across them every dot is a read of its own.
+    const bool byRows =
+        dots_->isUpright() ? x1 - x0 <= kMaxTileDots / 8 : y1 - y0 > kMaxTileDots / 8;
     std::int64_t lastDot = -1;
     std::optional<DotTile> line;
     for (int p = 0; p < (byRows ? height : width); ++p) {

@@ -14,9 +14,10 @@
 /// dots stay crisp at every scale.
 ///
 /// Only what the window shows is read: one tile of the dots in view and a screen of margin
-/// around them, at most PictureDots::kMaxTileDots dots (16 MiB); where more dots than that are
-/// in view, only the rows (or columns) that land on a screen pixel are read. Memory therefore
-/// stays at one tile and one screen image, whatever the file's size.
+/// around them, at most kMaxTileDots dots (4 MiB, and as much again while it is read); where
+/// more dots than that are in view, only the rows (or columns) that land on a screen pixel are
+/// read. Memory therefore stays at one tile, PictureDots' 1 MiB read buffer and one screen
+/// image, whatever the file's size.
 class PictureCanvas : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -24,6 +25,9 @@ public:
     /// The zoom's bounds in screen pixels per dot, and one step of the keys and the wheel.
     static constexpr double kMaxZoom = 64.0;
     static constexpr double kZoomStep = 1.25;
+    /// The most dots the canvas reads into one tile (4 MiB of bits): a 4K screen at one pixel
+    /// per dot with some margin. More in view are read row by row (or column by column).
+    static constexpr std::int64_t kMaxTileDots = std::int64_t{32} << 20;
 
     explicit PictureCanvas(QWidget* parent = nullptr);
 
