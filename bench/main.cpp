@@ -9,6 +9,7 @@
 #include "previewdialogbenchmark.h"
 #include "printbenchmarks.h"
 #include "startupbenchmark.h"
+#include "wholepicturebenchmarks.h"
 
 #include <QApplication>
 #include <QFile>
@@ -61,6 +62,9 @@ int main(int argc, char** argv) {
     if (const char* path = flagValue(argc, argv, PreviewBenchmarks::kPreviewFlag)) {
         return PreviewBenchmarks::previewOnce(QString::fromLocal8Bit(path));
     }
+    if (const char* path = flagValue(argc, argv, WholePictureBenchmarks::kViewFlag)) {
+        return WholePictureBenchmarks::viewOnce(path);
+    }
     if (const char* value = flagValue(argc, argv, PrintBenchmarks::kPrintFlag)) {
         return PrintBenchmarks::printOnceFromFlag(QString::fromLocal8Bit(value));
     }
@@ -73,6 +77,10 @@ int main(int argc, char** argv) {
     }
     if (!PrintBenchmarks::registerAll(files, table)) {
         std::cerr << "The print benchmark files could not be written.\n";
+        return 1;
+    }
+    if (!WholePictureBenchmarks::registerAll(files, table)) {
+        std::cerr << "The whole picture's benchmark files could not be written.\n";
         return 1;
     }
     if (!PreviewDialogBenchmark::registerAll(files, table)) {
@@ -114,6 +122,7 @@ int main(int argc, char** argv) {
                     smallKiB, 8 * 1024);
     PrintBenchmarks::addMemoryRows(files, table);
     PrintBenchmarks::addBoundRows(files, table);
+    WholePictureBenchmarks::addMemoryRows(files, table);
     StartupBenchmark::addRows(table, 21);
 
     const bool allMet = table.print(std::cout);

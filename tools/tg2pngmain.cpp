@@ -4,13 +4,16 @@
 #include "commandline.h"
 #include "desktop/designfont.h"
 #include "desktop/imagepicturesurface.h"
+#include "messages/exportmessages.h"
 #include "messages/previewmessages.h"
 #include "messages/toolmessages.h"
+#include "preview/pictureexport.h"
 #include "preview/preview.h"
 
 #include <QBuffer>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
@@ -35,6 +38,24 @@ int fail(const QString& text, int code) {
     return code;
 }
 
+/// The whole picture, every row down to the last ink, one pixel (or `scale` × `scale`) per dot,
+/// as PNG or, for a name ending in .svg, as SVG.
+int exportWholePicture(const QString& input, const QString& output, int scale, bool force) {
+    const PictureFile picture = PictureFile::fromPath(QFileInfo(input).absoluteFilePath());
+    auto dots = PictureDots::measure(picture);
+    if (!dots) {
+        return fail(ExportMessages::dotsMessage(dots.error(), picture.selectedPath), 1);
+    }
+    const auto saved = PictureExport::save(dots.value(), PictureExport::formatFor(output), scale,
+                                           QFile::encodeName(output), force);
+    if (!saved) {
+        return fail(ExportMessages::message(saved.error(), output, picture.selectedPath), 1);
+    }
+    std::printf("%lld x %lld\n", static_cast<long long>(dots.value().width()),
+                static_cast<long long>(dots.value().height()));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -52,11 +73,19 @@ int main(int argc, char* argv[]) {
         QStringLiteral("N"), QStringLiteral("5"));
     const QCommandLineOption forceOption({QStringLiteral("f"), QStringLiteral("force")},
                                          QStringLiteral("eine vorhandene PNG-Datei ersetzen"));
+    const QCommandLineOption wholeOption(
+        {QStringLiteral("g"), QStringLiteral("ganzes-bild")},
+        QStringLiteral("statt der Vorschau das ganze Bild schreiben, alle Zeilen bis zum letzten\n"
+                       "Punkt, ein Pixel je Punkt; endet AUSGABE auf .svg, als SVG"));
+    const QCommandLineOption scaleOption(
+        QStringLiteral("massstab"),
+        QStringLiteral("mit --ganzes-bild: N × N Pixel je Punkt, 1 bis 64 (Vorgabe 1)"),
+        QStringLiteral("N"), QStringLiteral("1"));
     // help texts end
     const QCommandLineOption helpOption = CommandLine::helpOption();
     const QCommandLineOption versionOption = CommandLine::versionOption();
-    const QList<QCommandLineOption> allOptions = {twipsOption, forceOption, helpOption,
-                                                  versionOption};
+    const QList<QCommandLineOption> allOptions = {twipsOption, forceOption, wholeOption,
+                                                  scaleOption, helpOption,  versionOption};
 
     QCommandLineParser parser;
     parser.addOptions(allOptions);
@@ -87,6 +116,13 @@ int main(int argc, char* argv[]) {
     if (files.size() != 2) {
         CommandLine::write(stderr, usage);
         return 2;
+    }
+    if (parser.isSet(wholeOption)) {
+        const int scale = parser.value(scaleOption).toInt(&ok);
+        if (!ok || scale < 1 || scale > PictureExport::kMaxScale) {
+            return fail(ToolMessages::scaleOutOfRange(PictureExport::kMaxScale), 2);
+        }
+        return exportWholePicture(files[0], files[1], scale, force);
     }
 
     // The window's two picture boxes in their sizes, colours and font, at N twips a device

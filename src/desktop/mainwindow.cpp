@@ -8,6 +8,7 @@
 #include "desktop/printpanel.h"
 #include "desktop/printpreview.h"
 #include "desktop/progressgate.h"
+#include "desktop/wholepictureview.h"
 #include "messages/filemessages.h"
 #include "messages/openmessages.h"
 #include "messages/previewmessages.h"
@@ -172,6 +173,17 @@ void MainWindow::buildControls(PrinterSurface& printer) {
     addAction(openFolderAction);
     file1_->addAction(openFolderAction);
     file1_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // The chosen picture whole: File1's context menu, a double click on Ausgabe, Ctrl+G.
+    auto* wholeAction = new QAction(QStringLiteral("Ganzes Bild …"), this);
+    wholeAction->setObjectName(QStringLiteral("GanzesBildZeigen"));
+    wholeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    wholeAction->setShortcutVisibleInContextMenu(true);
+    connect(wholeAction, &QAction::triggered, this,
+            [this] { WholePictureView::showFor(this, model_, file1_); });
+    addAction(wholeAction);
+    file1_->addAction(wholeAction);
+    connect(ausgabe_, &PictureBox::doubleClicked, wholeAction, &QAction::trigger);
+    ausgabe_->setToolTip(WindowTexts::ausgabeToolTip());
 
     connect(file1_, &QListWidget::itemClicked, this, &MainWindow::runPreview);
     connect(file1_, &FileListBox::keyboardMoved, this, &MainWindow::runPreview);

@@ -1,5 +1,6 @@
 #include "desktop/picturebox.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
@@ -58,4 +59,13 @@ void PictureBox::paintEvent(QPaintEvent* /*event*/) {
         option.backgroundColor = surface_.background();
         painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
     }
+}
+
+void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        event->accept();
+        emit doubleClicked();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
 }

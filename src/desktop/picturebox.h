@@ -30,9 +30,12 @@ public:
 signals:
     /// Once, after the box's first paint: the window is on the screen.
     void firstPainted();
+    /// A double click with the left button.
+    void doubleClicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     /// Follows the screen's device-pixel ratio, so the image has the screen's own pixels and a

@@ -77,13 +77,19 @@ namespace SafeFile {
 
 Result<void, FileError> write(const QByteArray& nativePath, QByteArrayView data,
                               Existing existing) {
+    return writeStreamed(nativePath, existing,
+                         [data](int fd) { return writeAll(fd, data) ? 0 : errno; });
+}
+
+Result<void, FileError> writeStreamed(const QByteArray& nativePath, Existing existing,
+                                      const std::function<int(int fd)>& produce) {
     QByteArray temporary;
     const int fd = createTemporary(nativePath, &temporary);
     if (fd < 0) {
         return writeError(errno);
     }
-    int error = 0;
-    if (!writeAll(fd, data) || ::fsync(fd) != 0) {
+    int error = produce(fd);
+    if (error == 0 && ::fsync(fd) != 0) {
         error = errno;
     }
     if (::close(fd) != 0 && error == 0) {

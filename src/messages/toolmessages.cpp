@@ -172,4 +172,8 @@ QString twipsOutOfRange() {
     return QStringLiteral("--twips-je-pixel braucht eine Zahl von 1 bis 100.");
 }
 
+QString scaleOutOfRange(int largest) {
+    return QStringLiteral("--massstab braucht eine Zahl von 1 bis %1.").arg(largest);
+}
+
 }  // namespace ToolMessages

@@ -58,4 +58,7 @@ QString rowBytesOutOfRange(int given);
 // The PNG tool.
 QString twipsOutOfRange();
 
+/// bb-tg2png's --massstab is no whole number from 1 to `largest`.
+QString scaleOutOfRange(int largest);
+
 }  // namespace ToolMessages

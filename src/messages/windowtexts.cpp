@@ -52,4 +52,12 @@ QString fitSizeCaption(PrintKind kind) {
                                           : QStringLiteral("Passende Größe für die Postkarten");
 }
 
+QString ausgabeToolTip() {
+    return QStringLiteral("Doppelklick oder Strg+G: Ganzes Bild …");
+}
+
+QString saveAsImageCaption() {
+    return QStringLiteral("Als Bild speichern …");
+}
+
 }  // namespace WindowTexts

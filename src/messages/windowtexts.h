@@ -34,4 +34,9 @@ QString sizeToolTip();
 /// The entry of Combo2's context menu that sets the size fitting the cells of `kind`.
 QString fitSizeCaption(PrintKind kind);
 
+/// Ausgabe's tooltip: how the whole picture is shown.
+QString ausgabeToolTip();
+/// The whole-picture view's entry that saves what it shows as an image.
+QString saveAsImageCaption();
+
 }  // namespace WindowTexts
