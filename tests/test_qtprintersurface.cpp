@@ -475,20 +475,29 @@ TEST(QtPrinterSurface, lettersSharingALowByteAreEachDrawnAsThemselvesWithTheirOw
     }
 }
 
-TEST(QtPrinterSurface, glyphRunsPutTheSameLettersInTheSameBoxesAsTextByText) {
-    QString textItemFonts;
-    QString glyphRunFonts;
-    const auto expected = drawGridTextByText(&textItemFonts);
-    const auto actual = printGrid(&glyphRunFonts);
-    ASSERT_GT(expected.size(), 250u);
+/// The same letters in the same order, each in the same box within 0.05 points (its height too
+/// where `heights`).
+void expectSameLetters(const std::vector<Letter>& actual, const std::vector<Letter>& expected,
+                       bool heights) {
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(actual[i].ch, expected[i].ch) << i;
         EXPECT_NEAR(actual[i].box.left(), expected[i].box.left(), 0.05) << i;
         EXPECT_NEAR(actual[i].box.top(), expected[i].box.top(), 0.05) << i;
         EXPECT_NEAR(actual[i].box.width(), expected[i].box.width(), 0.05) << i;
-        EXPECT_NEAR(actual[i].box.height(), expected[i].box.height(), 0.05) << i;
+        if (heights) {
+            EXPECT_NEAR(actual[i].box.height(), expected[i].box.height(), 0.05) << i;
+        }
     }
+}
+
+TEST(QtPrinterSurface, glyphRunsPutTheSameLettersInTheSameBoxesAsTextByText) {
+    QString textItemFonts;
+    QString glyphRunFonts;
+    const auto expected = drawGridTextByText(&textItemFonts);
+    const auto actual = printGrid(&glyphRunFonts);
+    ASSERT_GT(expected.size(), 250u);
+    expectSameLetters(actual, expected, /*heights=*/true);
     // Both embed the chosen font and the fallback for the Cyrillic letters.
     EXPECT_EQ(glyphRunFonts.count(u'\n'), textItemFonts.count(u'\n'));
     EXPECT_GE(glyphRunFonts.count(u'\n'), 4) << glyphRunFonts.toStdString();
@@ -534,13 +543,7 @@ TEST(QtPrinterSurface, textsAlternatingBetweenBaselinesLandWhereTheyLandInRowOrd
     const auto expected = printTwoGrids(false);
     const auto actual = printTwoGrids(true);
     ASSERT_GT(expected.size(), 150u);
-    ASSERT_EQ(actual.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(actual[i].ch, expected[i].ch) << i;
-        EXPECT_NEAR(actual[i].box.left(), expected[i].box.left(), 0.05) << i;
-        EXPECT_NEAR(actual[i].box.top(), expected[i].box.top(), 0.05) << i;
-        EXPECT_NEAR(actual[i].box.width(), expected[i].box.width(), 0.05) << i;
-    }
+    expectSameLetters(actual, expected, /*heights=*/false);
 }
 
 struct SizeCase {

@@ -5,6 +5,7 @@
 #include "desktop/picturebox.h"
 #include "desktop/picturecanvas.h"
 #include "desktop/wholepictureview.h"
+#include "support/canvasdots.h"
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
 #include "support/printers.h"
@@ -87,30 +88,6 @@ TEST_F(WholePictureViewTest, OpensByADoubleClickOnAusgabeAndFromFile1sMenuWithIt
     EXPECT_TRUE(view->statusText().contains(QStringLiteral("(eingepasst)")));
 }
 
-/// Every dot's cell, at its centre, is black, and every other cell inside the picture white.
-void expectCellsShowTheDots(PictureCanvas& canvas, const std::set<ReferenceDots::Dot>& dots) {
-    const QImage image = canvas.renderViewport();
-    const double zoom = canvas.zoom();
-    const int scrollX = canvas.horizontalScrollBar()->value();
-    const int scrollY = canvas.verticalScrollBar()->value();
-    int checked = 0;
-    for (std::int64_t y = 0; y < canvas.picture()->height(); ++y) {
-        for (std::int64_t x = 0; x < canvas.picture()->width(); ++x) {
-            const int px =
-                static_cast<int>(std::floor((static_cast<double>(x) + 0.5) * zoom)) - scrollX;
-            const int py =
-                static_cast<int>(std::floor((static_cast<double>(y) + 0.5) * zoom)) - scrollY;
-            if (px < 0 || py < 0 || px >= image.width() || py >= image.height()) {
-                continue;
-            }
-            ++checked;
-            const bool black = qGray(image.pixel(px, py)) < 128;
-            ASSERT_EQ(black, dots.contains({x, y})) << "dot " << x << "," << y << " zoom " << zoom;
-        }
-    }
-    EXPECT_GT(checked, 0);
-}
-
 TEST_F(WholePictureViewTest, ShowsThePlainWalksDotsAtFitOneToOneAndFourHundredPercent) {
     WholePictureView* view = open();
     ASSERT_NE(view, nullptr);
@@ -131,12 +108,12 @@ TEST_F(WholePictureViewTest, ShowsThePlainWalksDotsAtFitOneToOneAndFourHundredPe
         const double wide = canvas.zoom() * static_cast<double>(canvas.picture()->width());
         const double high = canvas.zoom() * static_cast<double>(canvas.picture()->height());
         EXPECT_TRUE(std::abs(wide - area.width()) < 1 || std::abs(high - area.height()) < 1);
-        expectCellsShowTheDots(canvas, dots);
+        expectTheDots(canvas, dots);
         QTest::keyClick(view, Qt::Key_1, Qt::ControlModifier);
         EXPECT_EQ(canvas.zoom(), 1.0);
-        expectCellsShowTheDots(canvas, dots);
+        expectTheDots(canvas, dots);
         canvas.setZoom(4.0, {0, 0});
-        expectCellsShowTheDots(canvas, dots);
+        expectTheDots(canvas, dots);
     }
 }
 
