@@ -5,6 +5,7 @@
 #include "desktop/picturebox.h"
 #include "desktop/picturecanvas.h"
 #include "desktop/wholepictureview.h"
+#include "preview/pictureexport.h"
 #include "support/canvasdots.h"
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
@@ -23,6 +24,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <cmath>
 
@@ -229,8 +232,15 @@ TEST_F(WholePictureViewTest, SavesAsPngAsksBeforeReplacingAndCopiesTheDots) {
         asked << text;
         return answer;
     });
+    std::optional<int> scale = 1;
+    int largest = 0;
+    view->setScaleDialog([&](QWidget*, int most) {
+        largest = most;
+        return scale;
+    });
     QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(suggested, folder.filePath(QStringLiteral("a.png")));
+    EXPECT_EQ(largest, PictureExport::kMaxScale);
     const QImage saved(target);
     ASSERT_EQ(saved.size(), QSize(128, 30));
     EXPECT_TRUE(asked.isEmpty());
@@ -246,6 +256,27 @@ TEST_F(WholePictureViewTest, SavesAsPngAsksBeforeReplacingAndCopiesTheDots) {
     answer = true;
     QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(QImage(target).size(), QSize(128, 30));
+
+    // Three pixels a side a dot, each dot a square of its own.
+    answer = true;
+    scale = 3;
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    const QImage larger(target);
+    ASSERT_EQ(larger.size(), QSize(3 * 128, 3 * 30));
+    {
+        const auto dots = ReferenceDots::of(a, QStringLiteral("a.dov"), 128);
+        for (int y = 0; y < 3 * 30; ++y) {
+            for (int x = 0; x < 3 * 128; ++x) {
+                ASSERT_EQ(qGray(larger.pixel(x, y)) < 128, dots.contains({x / 3, y / 3}))
+                    << x << "," << y;
+            }
+        }
+    }
+    // Cancelled, nothing is written.
+    QFile::remove(target);
+    scale.reset();
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(QFileInfo::exists(target));
 
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
     const QImage copied = QApplication::clipboard()->image();

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -257,8 +258,19 @@ void WholePictureView::saveAsImage() {
         return;
     }
     const auto format = PictureExport::formatFor(target);
+    // A PNG may give every dot a square of pixels; an SVG scales by itself.
+    int scale = 1;
+    if (format == PictureExport::Format::Png) {
+        const std::optional<int> chosen = scaleDialog_
+                                              ? scaleDialog_(this, PictureExport::kMaxScale)
+                                              : askScale(PictureExport::kMaxScale);
+        if (!chosen) {
+            return;
+        }
+        scale = *chosen;
+    }
     auto saved =
-        PictureExport::save(*canvas_->picture(), format, 1, QFile::encodeName(target), false);
+        PictureExport::save(*canvas_->picture(), format, scale, QFile::encodeName(target), false);
     if (!saved && saved.error().kind == ExportProblem::Kind::Exists) {
         const QString question = ExportMessages::replaceQuestion(target);
         const bool replace =
@@ -267,8 +279,8 @@ void WholePictureView::saveAsImage() {
         if (!replace) {
             return;
         }
-        saved =
-            PictureExport::save(*canvas_->picture(), format, 1, QFile::encodeName(target), true);
+        saved = PictureExport::save(*canvas_->picture(), format, scale, QFile::encodeName(target),
+                                    true);
     }
     if (!saved) {
         showMessage(ExportMessages::message(saved.error(), target, shown_.selectedPath), true);
@@ -279,6 +291,14 @@ void WholePictureView::saveAsImage() {
     }
     note_ = ExportMessages::saved(target);
     updateStatus();
+}
+
+std::optional<int> WholePictureView::askScale(int largest) {
+    bool ok = false;
+    const int chosen =
+        QInputDialog::getInt(this, ExportMessages::scaleDialogTitle(),
+                             ExportMessages::scaleLabel(largest), 1, 1, largest, 1, &ok);
+    return ok ? std::optional<int>(chosen) : std::nullopt;
 }
 
 void WholePictureView::copyImage() {

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class FileListBox;
 class PictureCanvas;
@@ -30,6 +31,9 @@ public:
     using SaveDialog = std::function<QString(QWidget* parent, const QString& suggested)>;
     /// Asks a yes-or-no question; true for yes.
     using Question = std::function<bool(QWidget* parent, const QString& text)>;
+    /// Asks how many pixels a side a dot of a PNG takes, 1 to `largest`; empty when the user
+    /// cancelled.
+    using ScaleDialog = std::function<std::optional<int>(QWidget* parent, int largest)>;
 
     static constexpr int kMaxCopySide = 8192;
     /// How often a shown view looks whether its file was written in place (the folder's watch
@@ -50,6 +54,7 @@ public:
 
     void setSaveDialog(SaveDialog dialog) { saveDialog_ = std::move(dialog); }
     void setQuestion(Question question) { question_ = std::move(question); }
+    void setScaleDialog(ScaleDialog dialog) { scaleDialog_ = std::move(dialog); }
     /// Shows a warning instead of the message box the view shows otherwise.
     void setWarning(std::function<void(QWidget* parent, const QString& text)> warning) {
         warning_ = std::move(warning);
@@ -68,6 +73,8 @@ signals:
     void messageShown(const QString& text);
 
 private:
+    /// The system's dialog for the PNG's pixels a dot.
+    std::optional<int> askScale(int largest);
     void showMessage(const QString& text, bool warning);
     void updateStatus();
 
@@ -80,5 +87,6 @@ private:
     QString note_;
     SaveDialog saveDialog_;
     Question question_;
+    ScaleDialog scaleDialog_;
     std::function<void(QWidget*, const QString&)> warning_;
 };

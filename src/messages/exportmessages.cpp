@@ -128,4 +128,13 @@ QString saveFilters() {
     return QStringLiteral("PNG-Bild (*.png);;SVG-Bild (*.svg)");
 }
 
+QString scaleDialogTitle() {
+    return QStringLiteral("Größe der Punkte");
+}
+
+QString scaleLabel(int largest) {
+    return QStringLiteral("Pixel je Punkt und Seite (1 bis %1; 1 ist ein Pixel je Punkt):")
+        .arg(largest);
+}
+
 }  // namespace ExportMessages

@@ -42,4 +42,8 @@ QString saved(const QString& targetPath);
 QString saveDialogTitle();
 QString saveFilters();
 
+/// The dialog that asks how large a dot of a saved PNG is.
+QString scaleDialogTitle();
+QString scaleLabel(int largest);
+
 }  // namespace ExportMessages
