@@ -850,7 +850,7 @@ void pickFromContextMenu(WindowFixture& fixture) {
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
     QCoreApplication::sendEvent(viewport, &event);
     EXPECT_TRUE(popped);
-    EXPECT_EQ(shown, QStringList{"Ordner öffnen …"});
+    EXPECT_EQ(shown, (QStringList{"Ordner öffnen …", "Bild importieren …"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, FolderChooser,

@@ -1,0 +1,328 @@
+#include "desktop/importdialog.h"
+
+#include "format/kindtag.h"
+#include "imaging/importsaver.h"
+#include "imaging/printedproportions.h"
+#include "imaging/textgraphicencoder.h"
+#include "messages/importmessages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSettings>
+#include <QSlider>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr std::array<const char*, 5> kKinds = {"sty", "kif", "dov", "arb", "kle"};
+/// The previews' room; the dots are drawn smaller where they need more.
+constexpr int kPreviewSide = 320;
+
+QImage dotImage(const DotImage& dots) {
+    QImage image(dots.width, dots.height, QImage::Format_Grayscale8);
+    for (int y = 0; y < dots.height; ++y) {
+        uchar* line = image.scanLine(y);
+        for (int x = 0; x < dots.width; ++x) {
+            line[x] = dots.inked(x, y) ? 0 : 255;
+        }
+    }
+    return image;
+}
+
+/// The dots in `side` × `side` at most, `stretch` times as tall as wide each.
+QPixmap previewOf(const QImage& dots, double stretch) {
+    const double width = dots.width();
+    const double height = dots.height() * stretch;
+    const double scale = std::min(kPreviewSide / width, kPreviewSide / height);
+    const QSize size(std::max(1, int(width * scale)), std::max(1, int(height * scale)));
+    // Dots stay sharp when they grow; when they shrink, their density shows as grey.
+    return QPixmap::fromImage(
+        dots.scaled(size, Qt::IgnoreAspectRatio,
+                    scale >= 1 ? Qt::FastTransformation : Qt::SmoothTransformation));
+}
+
+}  // namespace
+
+bool ImportDialog::isImportable(const QByteArray& nativePath) {
+    const QString path = QFile::decodeName(nativePath);
+    const QString kind = path.right(3).toLower();
+    if (std::any_of(kKinds.begin(), kKinds.end(),
+                    [&kind](const char* k) { return kind == QLatin1String(k); })) {
+        return false;
+    }
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        return false;
+    }
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return reader.canRead();
+}
+
+QString ImportDialog::imageFilter() {
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    }
+    return QStringLiteral("Bilder (%1);;Alle Dateien (*)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+std::optional<QString> ImportDialog::start(QWidget* parent, const QString& source,
+                                           const QString& shownFolder, Saved saved) {
+    auto import = ImageImport::open(source);
+    if (!import) {
+        return ImportMessages::message(import.error(), source);
+    }
+    auto* dialog =
+        new ImportDialog(std::move(import).value(), shownFolder, std::move(saved), parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    return std::nullopt;
+}
+
+ImportDialog::ImportDialog(ImageImport import, const QString& shownFolder, Saved saved,
+                           QWidget* parent)
+    : QDialog(parent),
+      import_(std::move(import)),
+      shownFolder_(shownFolder),
+      saved_(std::move(saved)),
+      kind_(new QComboBox(this)),
+      width_(new QSpinBox(this)),
+      keepAspect_(new QCheckBox(QStringLiteral("Seitenverhältnis für den Druck &erhalten"), this)),
+      automatic_(new QCheckBox(QStringLiteral("&automatisch (Otsu)"), this)),
+      threshold_(new QSlider(Qt::Horizontal, this)),
+      thresholdValue_(new QLabel(this)),
+      dithering_(new QComboBox(this)),
+      invert_(new QCheckBox(QStringLiteral("&Umkehren (helle Teile drucken)"), this)),
+      orientation_(new QComboBox(this)),
+      title_(new QLineEdit(this)),
+      titleNote_(new QLabel(this)),
+      folder_(new QComboBox(this)),
+      screen_(new QLabel(this)),
+      sheet_(new QLabel(this)),
+      message_(new QLabel(this)) {
+    setObjectName(QStringLiteral("Bildimport"));
+    setWindowTitle(
+        QStringLiteral("Bild importieren – %1").arg(QFileInfo(import_.path()).fileName()));
+    for (const char* kind : kKinds) {
+        kind_->addItem(QStringLiteral(".") + QLatin1String(kind), QLatin1String(kind));
+    }
+    width_->setSuffix(QStringLiteral(" Punkte"));
+    threshold_->setRange(0, 255);
+    threshold_->setAccessibleName(QStringLiteral("Schwellwert"));
+    dithering_->addItem(QStringLiteral("keins"), int(Dithering::None));
+    dithering_->addItem(QStringLiteral("Floyd–Steinberg"), int(Dithering::FloydSteinberg));
+    dithering_->addItem(QStringLiteral("Atkinson"), int(Dithering::Atkinson));
+    dithering_->addItem(QStringLiteral("geordnet 8 × 8"), int(Dithering::Ordered8x8));
+    orientation_->addItem(QStringLiteral("H (aufrecht)"), QStringLiteral("H"));
+    orientation_->addItem(QStringLiteral("Q (Vierteldrehung)"), QStringLiteral("Q"));
+    title_->setMaxLength(8);
+    title_->setText(ImportTitle::fromFileName(import_.path()).text());
+    titleNote_->setWordWrap(true);
+    const QString sourceFolder = QFileInfo(import_.path()).absolutePath();
+    folder_->addItem(QStringLiteral("neben dem Bild: %1").arg(sourceFolder), sourceFolder);
+    if (!shownFolder_.isEmpty() && QFileInfo(shownFolder_).absoluteFilePath() != sourceFolder) {
+        folder_->addItem(QStringLiteral("im gezeigten Ordner: %1").arg(shownFolder_), shownFolder_);
+    }
+    message_->setWordWrap(true);
+    message_->setObjectName(QStringLiteral("Meldung"));
+    screen_->setObjectName(QStringLiteral("VorschauSchirm"));
+    sheet_->setObjectName(QStringLiteral("VorschauDruck"));
+    screen_->setMinimumSize(kPreviewSide, kPreviewSide);
+    sheet_->setMinimumSize(kPreviewSide, kPreviewSide);
+    screen_->setAlignment(Qt::AlignCenter);
+    sheet_->setAlignment(Qt::AlignCenter);
+
+    auto* form = new QFormLayout;
+    const auto row = [form, this](const QString& label, QWidget* field) {
+        auto* caption = new QLabel(label, this);
+        caption->setBuddy(field);
+        form->addRow(caption, field);
+    };
+    row(QStringLiteral("&Art:"), kind_);
+    row(QStringLiteral("&Breite:"), width_);
+    form->addRow(QString(), keepAspect_);
+    auto* thresholdRow = new QHBoxLayout;
+    thresholdRow->addWidget(automatic_);
+    thresholdRow->addWidget(threshold_, 1);
+    thresholdRow->addWidget(thresholdValue_);
+    auto* thresholdLabel = new QLabel(QStringLiteral("&Schwellwert:"), this);
+    thresholdLabel->setBuddy(threshold_);
+    form->addRow(thresholdLabel, thresholdRow);
+    row(QStringLiteral("&Raster:"), dithering_);
+    form->addRow(QString(), invert_);
+    row(QStringLiteral("&Lage:"), orientation_);
+    row(QStringLiteral("&Titel:"), title_);
+    form->addRow(QString(), titleNote_);
+    const auto stamp = TextGraphicEncoder::todayStamp();
+    form->addRow(QStringLiteral("Stempel:"), new QLabel(QStringLiteral("%1.%2.%3 (heute)")
+                                                            .arg(stamp[0], 2, 16, QLatin1Char('0'))
+                                                            .arg(stamp[1], 2, 16, QLatin1Char('0'))
+                                                            .arg(stamp[2], 2, 16, QLatin1Char('0')),
+                                                        this));
+    row(QStringLiteral("Speichern &in:"), folder_);
+
+    auto* previews = new QHBoxLayout;
+    for (auto [label, title] : {std::pair{screen_, QStringLiteral("Am Schirm")},
+                                std::pair{sheet_, QStringLiteral("Im Druck auf einem Blatt")}}) {
+        auto* column = new QVBoxLayout;
+        column->addWidget(new QLabel(title, this));
+        column->addWidget(label, 1);
+        previews->addLayout(column);
+    }
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* saveButton =
+        buttons->addButton(QStringLiteral("&Speichern"), QDialogButtonBox::AcceptRole);
+    saveButton->setObjectName(QStringLiteral("Speichern"));
+    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    saveButton->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &ImportDialog::save);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    top->addLayout(form);
+    top->addLayout(previews, 1);
+    layout->addLayout(top);
+    layout->addWidget(message_);
+    layout->addWidget(buttons);
+
+    loadChoices();
+    const auto changed = [this] { update(); };
+    connect(kind_, &QComboBox::currentIndexChanged, this, [this] {
+        width_->setMaximum(KindTag(kind_->currentData().toString()).layout() ==
+                                   RowLayout::RecordRows
+                               ? ImageImport::kMaxRecordWidth
+                               : ImageImport::kMaxFlowingWidth);
+        update();
+    });
+    connect(width_, &QSpinBox::valueChanged, this, changed);
+    connect(keepAspect_, &QCheckBox::toggled, this, changed);
+    connect(automatic_, &QCheckBox::toggled, this, changed);
+    connect(threshold_, &QSlider::valueChanged, this, [this] {
+        // Moving the slider takes the threshold out of Otsu's hands.
+        if (automatic_->isChecked() && threshold_->value() != import_.automaticThreshold()) {
+            const QSignalBlocker blocker(automatic_);
+            automatic_->setChecked(false);
+        }
+        update();
+    });
+    connect(dithering_, &QComboBox::currentIndexChanged, this, changed);
+    connect(invert_, &QCheckBox::toggled, this, changed);
+    connect(orientation_, &QComboBox::currentIndexChanged, this, changed);
+    connect(title_, &QLineEdit::textChanged, this, changed);
+    update();
+}
+
+void ImportDialog::loadChoices() {
+    const ImportSettings defaults;
+    QSettings store;
+    store.beginGroup(QStringLiteral("Bildimport"));
+    const QString kind = store.value(QStringLiteral("Art"), defaults.kind).toString();
+    kind_->setCurrentIndex(std::max(0, kind_->findData(kind)));
+    const bool recordRows = KindTag(kind).layout() == RowLayout::RecordRows;
+    width_->setRange(1, recordRows ? ImageImport::kMaxRecordWidth : ImageImport::kMaxFlowingWidth);
+    ImportSettings first = defaults;
+    first.kind = kind;
+    const int defaultWidth =
+        std::min({import_.source().size().width(), ImportSettings::kDefaultWidth,
+                  recordRows ? ImageImport::kMaxRecordWidth : ImageImport::kMaxFlowingWidth});
+    width_->setValue(store.value(QStringLiteral("Breite"), defaultWidth).toInt());
+    keepAspect_->setChecked(
+        store.value(QStringLiteral("Seitenverhaeltnis"), defaults.keepPrintedAspect).toBool());
+    automatic_->setChecked(store.value(QStringLiteral("Automatisch"), true).toBool());
+    threshold_->setValue(store.value(QStringLiteral("Schwellwert"), 128).toInt());
+    dithering_->setCurrentIndex(std::max(
+        0, dithering_->findData(store.value(QStringLiteral("Raster"), int(defaults.dithering)))));
+    invert_->setChecked(store.value(QStringLiteral("Umkehren"), defaults.invert).toBool());
+    orientation_->setCurrentIndex(std::max(
+        0, orientation_->findData(store.value(QStringLiteral("Lage"), QStringLiteral("H")))));
+}
+
+void ImportDialog::storeChoices() const {
+    QSettings store;
+    store.beginGroup(QStringLiteral("Bildimport"));
+    store.setValue(QStringLiteral("Art"), kind_->currentData());
+    store.setValue(QStringLiteral("Breite"), width_->value());
+    store.setValue(QStringLiteral("Seitenverhaeltnis"), keepAspect_->isChecked());
+    store.setValue(QStringLiteral("Automatisch"), automatic_->isChecked());
+    store.setValue(QStringLiteral("Schwellwert"), threshold_->value());
+    store.setValue(QStringLiteral("Raster"), dithering_->currentData());
+    store.setValue(QStringLiteral("Umkehren"), invert_->isChecked());
+    store.setValue(QStringLiteral("Lage"), orientation_->currentData());
+}
+
+ImportSettings ImportDialog::settings() const {
+    ImportSettings settings;
+    settings.kind = kind_->currentData().toString();
+    settings.width = width_->value();
+    settings.keepPrintedAspect = keepAspect_->isChecked();
+    if (!automatic_->isChecked()) {
+        settings.threshold = threshold_->value();
+    }
+    settings.dithering = static_cast<Dithering>(dithering_->currentData().toInt());
+    settings.invert = invert_->isChecked();
+    settings.orientation = orientation_->currentData().toString() == QLatin1String("Q") ? 'Q' : 'H';
+    settings.title = title_->text();
+    return settings;
+}
+
+void ImportDialog::update() {
+    if (const auto error = import_.update(settings())) {
+        message_->setText(ImportMessages::message(*error, import_.path()));
+        return;
+    }
+    message_->clear();
+    if (automatic_->isChecked()) {
+        const QSignalBlocker blocker(threshold_);
+        threshold_->setValue(import_.threshold());
+    }
+    thresholdValue_->setText(QString::number(import_.threshold()));
+    const ImportTitle title = import_.title();
+    titleNote_->setText(ImportMessages::titleNote(title.text(), title.replaced(), title.cut()));
+
+    const DotImage& dots = import_.dots();
+    const QImage image = dotImage(dots);
+    screen_->setPixmap(previewOf(image, 1.0));
+    // A cell of the sheet: the printable width over E across, the height over E + 2 down.
+    const QSizeF area = import_.settings().printableArea;
+    const double extent =
+        double(PrintedProportions::pageExtent(import_.layout(), dots.width, dots.height));
+    const double stretch = (area.height() / (extent + 2.0)) / (area.width() / extent);
+    sheet_->setPixmap(previewOf(image, stretch));
+}
+
+void ImportDialog::save() {
+    if (const auto error = import_.update(settings())) {
+        message_->setText(ImportMessages::message(*error, import_.path()));
+        return;
+    }
+    const QString proposed = import_.proposedPath(folder_->currentData().toString());
+    const auto written = import_.save(proposed);
+    if (!written) {
+        message_->setText(ImportMessages::message(written.error(), proposed));
+        return;
+    }
+    storeChoices();
+    if (saved_) {
+        saved_(written.value(), ImportMessages::savedNote(proposed, written.value()));
+    }
+    accept();
+}

@@ -1,0 +1,264 @@
+#include "desktop/importdialog.h"
+#include "format/kindtag.h"
+#include "format/textgraphicfile.h"
+#include "imaging/textgraphicencoder.h"
+#include "support/fixturefolder.h"
+#include "support/recordingprintersurface.h"
+#include "support/windowdriver.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSettings>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Each test starts from the dialog's first defaults: the settings live in a folder of its own.
+class ImportWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder_.path());
+        QSettings().remove(QStringLiteral("Bildimport"));
+    }
+    void TearDown() override {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<ImportDialog*>(widget) != nullptr) {
+                widget->close();
+            }
+        }
+    }
+
+    QString photo(const QString& name = QStringLiteral("foto.png")) {
+        QImage image(120, 80, QImage::Format_RGB32);
+        for (int y = 0; y < 80; ++y) {
+            for (int x = 0; x < 120; ++x) {
+                image.setPixel(x, y, qRgb(2 * x, 3 * y, 100));
+            }
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "png");
+        return pictures_.write(name, bytes);
+    }
+
+    ImportDialog* dialog() {
+        ImportDialog* found = nullptr;
+        QTest::qWaitFor(
+            [&found] {
+                for (QWidget* widget : QApplication::topLevelWidgets()) {
+                    if (auto* d = qobject_cast<ImportDialog*>(widget); d && d->isVisible()) {
+                        found = d;
+                    }
+                }
+                return found != nullptr;
+            },
+            3000);
+        return found;
+    }
+
+    QString current(WindowDriver& driver) {
+        QListWidgetItem* item = driver.control<QListWidget>("File1")->currentItem();
+        return item != nullptr ? item->text() : QString();
+    }
+
+    FixtureFolder settingsFolder_;
+    FixtureFolder pictures_;
+    RecordingPrinterSurface printer_;
+};
+
+std::vector<std::uint8_t> dotsReadBack(const QString& path, const DotImage& shown) {
+    TextGraphicFile file;
+    EXPECT_TRUE(file.open(QFile::encodeName(path)));
+    const int rowBytes = file.get(1).bytes[0];
+    const int stride = KindTag(path.right(3)).layout() == RowLayout::FlowingRows ? rowBytes : 16;
+    QByteArray data;
+    for (std::int64_t r = 2; !file.eof(); ++r) {
+        data.append(reinterpret_cast<const char*>(file.get(r).bytes.data()), 16);
+    }
+    std::vector<std::uint8_t> dots;
+    for (int y = 0; y < shown.height; ++y) {
+        for (int x = 0; x < shown.width; ++x) {
+            dots.push_back((static_cast<std::uint8_t>(data[y * stride + x / 8]) >> (7 - x % 8)) &
+                           1);
+        }
+    }
+    return dots;
+}
+
+TEST_F(ImportWindow, aDroppedImageOpensTheDialogAndSavingChoosesTheNewFile) {
+    const QString source = photo();
+    WindowDriver driver(printer_, pictures_.path());
+    driver.show();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(source)});
+    const QPoint at(400, 100);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&driver.window(), &enter);
+    QCoreApplication::sendEvent(&driver.window(), &drop);
+    ImportDialog* d = dialog();
+    ASSERT_NE(d, nullptr);
+    // Both previews show a picture, the sheet's one lower for its taller cells.
+    const QPixmap screen = d->findChild<QLabel*>(QStringLiteral("VorschauSchirm"))->pixmap();
+    const QPixmap sheet = d->findChild<QLabel*>(QStringLiteral("VorschauDruck"))->pixmap();
+    ASSERT_FALSE(screen.isNull());
+    ASSERT_FALSE(sheet.isNull());
+    const DotImage shown = d->import().dots();
+    EXPECT_EQ(shown.width, 120);
+
+    d->findChild<QPushButton*>(QStringLiteral("Speichern"))->click();
+    const QString saved = pictures_.filePath(QStringLiteral("foto.sty"));
+    ASSERT_TRUE(QFile::exists(saved));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return current(driver) == QStringLiteral("foto.sty"); }, 3000))
+        << current(driver).toStdString();
+    EXPECT_EQ(dotsReadBack(saved, shown), shown.dots);
+    EXPECT_EQ(driver.messageTexts(), QStringList{});
+}
+
+TEST_F(ImportWindow, anImageOnTheCommandLineOpensTheDialogWithTheFirstDefaults) {
+    const QString source = photo();
+    WindowDriver driver(printer_, pictures_.path());
+    driver.window().open({QFile::encodeName(source)});
+    ImportDialog* d = dialog();
+    ASSERT_NE(d, nullptr);
+    ImportSettings expected;
+    expected.width = 120;
+    expected.title = QStringLiteral("foto");
+    EXPECT_EQ(d->settings(), expected);
+    // The same bytes as the command line's converter without options.
+    auto import = ImageImport::open(source);
+    ASSERT_TRUE(import);
+    ASSERT_FALSE(import.value().update(ImportSettings{}));
+    const auto stamp = TextGraphicEncoder::todayStamp();
+    EXPECT_EQ(d->import().bytes(stamp), import.value().bytes(stamp));
+}
+
+TEST_F(ImportWindow, aSecondSaveTakesTheNextFreeNameAndSaysSo) {
+    const QString source = photo();
+    pictures_.write(QStringLiteral("foto.sty"), QByteArray(32, '\x01'));
+    WindowDriver driver(printer_, pictures_.path());
+    driver.show();
+    driver.window().open({QFile::encodeName(source)});
+    ImportDialog* d = dialog();
+    ASSERT_NE(d, nullptr);
+    d->findChild<QPushButton*>(QStringLiteral("Speichern"))->click();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return current(driver) == QStringLiteral("foto-2.sty"); }, 3000));
+    ASSERT_EQ(driver.messageTexts().size(), 1);
+    EXPECT_TRUE(driver.messageTexts()[0].contains(QStringLiteral("foto-2.sty")));
+    QFile kept(pictures_.filePath(QStringLiteral("foto.sty")));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray(32, '\x01'));
+}
+
+TEST_F(ImportWindow, aDamagedImageGetsItsMessageAndNoDialog) {
+    QByteArray bytes;
+    {
+        QImage image(64, 64, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "png");
+    }
+    const QString source = pictures_.write(QStringLiteral("kaputt.png"), bytes.left(60));
+    WindowDriver driver(printer_, pictures_.path());
+    driver.window().open({QFile::encodeName(source)});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !driver.messageTexts().isEmpty(); }, 3000));
+    ASSERT_EQ(driver.messageTexts().size(), 1);
+    EXPECT_TRUE(driver.messageTexts()[0].contains(source));
+    EXPECT_TRUE(driver.messageTexts()[0].contains(QStringLiteral("beschädigt")));
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        EXPECT_EQ(qobject_cast<ImportDialog*>(widget), nullptr);
+    }
+}
+
+TEST_F(ImportWindow, theDialogRemembersItsLastChoices) {
+    const QString source = photo();
+    WindowDriver driver(printer_, pictures_.path());
+    driver.window().open({QFile::encodeName(source)});
+    ImportDialog* d = dialog();
+    ASSERT_NE(d, nullptr);
+    auto* kind = d->findChild<QComboBox*>();
+    kind->setCurrentIndex(kind->findData(QStringLiteral("dov")));
+    d->findChild<QSpinBox*>()->setValue(100);
+    d->findChild<QSlider*>()->setValue(90);
+    d->findChild<QPushButton*>(QStringLiteral("Speichern"))->click();
+    ASSERT_TRUE(QFile::exists(pictures_.filePath(QStringLiteral("foto.dov"))));
+
+    driver.window().open({QFile::encodeName(source)});
+    ImportDialog* again = dialog();
+    ASSERT_NE(again, nullptr);
+    const ImportSettings settings = again->settings();
+    EXPECT_EQ(settings.kind, QStringLiteral("dov"));
+    EXPECT_EQ(settings.width, 100);
+    EXPECT_EQ(settings.threshold, 90);
+}
+
+TEST_F(ImportWindow, movingTheThresholdChangesTheDotsAndLeavesOtsu) {
+    const QString source = photo();
+    WindowDriver driver(printer_, pictures_.path());
+    driver.window().open({QFile::encodeName(source)});
+    ImportDialog* d = dialog();
+    ASSERT_NE(d, nullptr);
+    const DotImage before = d->import().dots();
+    auto* slider = d->findChild<QSlider*>();
+    slider->setFocus();
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(slider, Qt::Key_PageUp);
+    }
+    EXPECT_FALSE(d->settings().threshold == std::nullopt);
+    EXPECT_NE(d->import().dots(), before);
+}
+
+TEST_F(ImportWindow, everyControlIsReachedWithTheTabKey) {
+    const QString source = photo();
+    WindowDriver driver(printer_, pictures_.path());
+    driver.window().open({QFile::encodeName(source)});
+    ImportDialog* d = dialog();
+    ASSERT_NE(d, nullptr);
+    std::set<QWidget*> reached;
+    QWidget* widget = d->nextInFocusChain();
+    for (int i = 0; i < 100 && widget != d; ++i, widget = widget->nextInFocusChain()) {
+        if (widget->focusPolicy() & Qt::TabFocus) {
+            reached.insert(widget);
+        }
+    }
+    for (QWidget* control : d->findChildren<QWidget*>()) {
+        const bool input = qobject_cast<QComboBox*>(control) || qobject_cast<QSpinBox*>(control) ||
+                           qobject_cast<QCheckBox*>(control) || qobject_cast<QSlider*>(control) ||
+                           qobject_cast<QPushButton*>(control);
+        if (input) {
+            EXPECT_TRUE(reached.count(control)) << control->metaObject()->className();
+        }
+    }
+}
+
+TEST_F(ImportWindow, theWindowOffersTheImportInFile1sMenuAndOnCtrlI) {
+    WindowDriver driver(printer_, pictures_.path());
+    QAction* action = nullptr;
+    for (QAction* a : driver.control<QListWidget>("File1")->actions()) {
+        if (a->text() == QStringLiteral("Bild importieren …")) {
+            action = a;
+        }
+    }
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
+}
+
+}  // namespace
