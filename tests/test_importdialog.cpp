@@ -1,4 +1,5 @@
 #include "desktop/importdialog.h"
+#include "desktop/thumbnail.h"
 #include "format/kindtag.h"
 #include "format/textgraphicfile.h"
 #include "imaging/textgraphicencoder.h"
@@ -58,7 +59,7 @@ protected:
 
     ImportDialog* dialog() {
         ImportDialog* found = nullptr;
-        QTest::qWaitFor(
+        const bool shown = QTest::qWaitFor(
             [&found] {
                 for (QWidget* widget : QApplication::topLevelWidgets()) {
                     if (auto* d = qobject_cast<ImportDialog*>(widget); d && d->isVisible()) {
@@ -68,7 +69,7 @@ protected:
                 return found != nullptr;
             },
             3000);
-        return found;
+        return shown ? found : nullptr;
     }
 
     QString current(WindowDriver& driver) {
@@ -119,6 +120,7 @@ TEST_F(ImportWindow, aDroppedImageOpensTheDialogAndSavingChoosesTheNewFile) {
     ASSERT_FALSE(screen.isNull());
     ASSERT_FALSE(sheet.isNull());
     const DotImage shown = d->import().dots();
+    const QImage windowPreview = d->screenImage();
     EXPECT_EQ(shown.width, 120);
 
     d->findChild<QPushButton*>(QStringLiteral("Speichern"))->click();
@@ -128,6 +130,20 @@ TEST_F(ImportWindow, aDroppedImageOpensTheDialogAndSavingChoosesTheNewFile) {
         QTest::qWaitFor([&] { return current(driver) == QStringLiteral("foto.sty"); }, 3000))
         << current(driver).toStdString();
     EXPECT_EQ(dotsReadBack(saved, shown), shown.dots);
+    // The preview "Im Fenster" is what the window's picture box draws of the saved file.
+    const auto drawn = Thumbnail::draw(QFile::encodeName(saved), 233);
+    ASSERT_TRUE(drawn);
+    const QImage expected = drawn.value().convertToFormat(QImage::Format_Grayscale8);
+    ASSERT_EQ(windowPreview.size(), expected.size());
+    int inked = 0;
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            const bool dark = qGray(expected.pixel(x, y)) < 128;
+            inked += dark ? 1 : 0;
+            ASSERT_EQ(qGray(windowPreview.pixel(x, y)) < 128, dark) << x << "," << y;
+        }
+    }
+    EXPECT_GT(inked, 100);
     EXPECT_EQ(driver.messageTexts(), QStringList{});
 }
 

@@ -1,10 +1,14 @@
 #include "desktop/importdialog.h"
 
+#include "desktop/imagepicturesurface.h"
 #include "format/kindtag.h"
+#include "format/safefile.h"
 #include "imaging/importsaver.h"
 #include "imaging/printedproportions.h"
 #include "imaging/textgraphicencoder.h"
 #include "messages/importmessages.h"
+#include "preview/preview.h"
+#include "preview/windowmeasures.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,12 +22,16 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -33,6 +41,38 @@ namespace {
 constexpr std::array<const char*, 5> kKinds = {"sty", "kif", "dov", "arb", "kle"};
 /// The previews' room; the dots are drawn smaller where they need more.
 constexpr int kPreviewSide = 320;
+
+/// The header's surface, which the dialog does not show.
+class HeaderLeftOut : public PictureSurface {
+public:
+    Extent extent() const override { return WindowMeasures::kBild1; }
+    void Cls() override {}
+    void PSet(std::int64_t, std::int64_t) override {}
+    void Print(const QString&, LineEnd) override {}
+};
+
+/// What the window's picture box will show of the file `bytes` of kind `kind`: the window's
+/// own preview, run on a copy held in memory, so that no file is written before "Speichern".
+QImage windowPreview(const QByteArray& bytes, const QString& kind) {
+    const int fd = ::memfd_create("bildbetrachter-import", MFD_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    QImage image;
+    if (SafeFile::writeAll(fd, bytes)) {
+        ImagePictureSurface ausgabe(WindowMeasures::pixels(WindowMeasures::kAusgabe), 1.0, QFont(),
+                                    Qt::white, Qt::black);
+        HeaderLeftOut header;
+        const QByteArray name = QByteArray::number(fd);
+        // The name shown carries the kind tag, as a listed file's does.
+        Preview::run({QStringLiteral("/proc/self/fd"), QStringLiteral("bild.") + kind,
+                      QByteArrayLiteral("/proc/self/fd"), name},
+                     0, ausgabe, header);
+        image = ausgabe.image().convertToFormat(QImage::Format_Grayscale8);
+    }
+    ::close(fd);
+    return image;
+}
 
 QImage dotImage(const DotImage& dots) {
     QImage image(dots.width, dots.height, QImage::Format_Grayscale8);
@@ -45,16 +85,23 @@ QImage dotImage(const DotImage& dots) {
     return image;
 }
 
-/// The dots in `side` × `side` at most, `stretch` times as tall as wide each.
-QPixmap previewOf(const QImage& dots, double stretch) {
-    const double width = dots.width();
-    const double height = dots.height() * stretch;
-    const double scale = std::min(kPreviewSide / width, kPreviewSide / height);
-    const QSize size(std::max(1, int(width * scale)), std::max(1, int(height * scale)));
-    // Dots stay sharp when they grow; when they shrink, their density shows as grey.
-    return QPixmap::fromImage(
-        dots.scaled(size, Qt::IgnoreAspectRatio,
-                    scale >= 1 ? Qt::FastTransformation : Qt::SmoothTransformation));
+/// The sheet as a single-sheet print lays the dots out on it: the printable area kPreviewSide
+/// high, the grid on E × (E + 2) cells of it from column 1 on, each dot a cell.
+QPixmap sheetOf(const QImage& dots, QSizeF area, double extent) {
+    const double pageHeight = kPreviewSide;
+    const double pageWidth = pageHeight * area.width() / area.height();
+    QImage page(QSize(int(pageWidth) + 2, int(pageHeight) + 2), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.setPen(Qt::gray);
+    painter.drawRect(QRectF(0, 0, pageWidth + 1, pageHeight + 1));
+    const QRectF grid(1 + pageWidth / extent, 1, dots.width() * pageWidth / extent,
+                      dots.height() * pageHeight / (extent + 2.0));
+    // Made smaller, a dot's share of ink shows as grey.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, grid.width() < dots.width());
+    painter.drawImage(grid, dots);
+    painter.end();
+    return QPixmap::fromImage(page);
 }
 
 }  // namespace
@@ -144,7 +191,7 @@ ImportDialog::ImportDialog(ImageImport import, const QString& shownFolder, Saved
     message_->setObjectName(QStringLiteral("Meldung"));
     screen_->setObjectName(QStringLiteral("VorschauSchirm"));
     sheet_->setObjectName(QStringLiteral("VorschauDruck"));
-    screen_->setMinimumSize(kPreviewSide, kPreviewSide);
+    screen_->setMinimumSize(WindowMeasures::pixels(WindowMeasures::kAusgabe));
     sheet_->setMinimumSize(kPreviewSide, kPreviewSide);
     screen_->setAlignment(Qt::AlignCenter);
     sheet_->setAlignment(Qt::AlignCenter);
@@ -179,7 +226,7 @@ ImportDialog::ImportDialog(ImageImport import, const QString& shownFolder, Saved
     row(QStringLiteral("Speichern &in:"), folder_);
 
     auto* previews = new QHBoxLayout;
-    for (auto [label, title] : {std::pair{screen_, QStringLiteral("Am Schirm")},
+    for (auto [label, title] : {std::pair{screen_, QStringLiteral("Im Fenster")},
                                 std::pair{sheet_, QStringLiteral("Im Druck auf einem Blatt")}}) {
         auto* column = new QVBoxLayout;
         column->addWidget(new QLabel(title, this));
@@ -300,13 +347,14 @@ void ImportDialog::update() {
 
     const DotImage& dots = import_.dots();
     const QImage image = dotImage(dots);
-    screen_->setPixmap(previewOf(image, 1.0));
-    // A cell of the sheet: the printable width over E across, the height over E + 2 down.
+    screenImage_ =
+        windowPreview(import_.bytes(TextGraphicEncoder::todayStamp()), import_.settings().kind);
+    screen_->setPixmap(QPixmap::fromImage(screenImage_));
+    // The sheet's cells: the printable width over E across, the height over E + 2 down.
     const QSizeF area = import_.settings().printableArea;
     const double extent =
         double(PrintedProportions::pageExtent(import_.layout(), dots.width, dots.height));
-    const double stretch = (area.height() / (extent + 2.0)) / (area.width() / extent);
-    sheet_->setPixmap(previewOf(image, stretch));
+    sheet_->setPixmap(sheetOf(image, area, extent));
 }
 
 void ImportDialog::save() {

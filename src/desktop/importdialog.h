@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDialog>
+#include <QImage>
 #include <QString>
 
 #include <functional>
@@ -46,6 +47,8 @@ public:
     const ImageImport& import() const { return import_; }
     /// What the controls say now.
     ImportSettings settings() const;
+    /// The preview "Im Fenster": what the window's picture box will show of the file.
+    const QImage& screenImage() const { return screenImage_; }
 
 private:
     void loadChoices();
@@ -71,4 +74,5 @@ private:
     QLabel* screen_;
     QLabel* sheet_;
     QLabel* message_;
+    QImage screenImage_;
 };
