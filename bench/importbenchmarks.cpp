@@ -4,6 +4,7 @@
 #include "figuretable.h"
 #include "peakmemory.h"
 
+#include "desktop/importdialog.h"
 #include "imaging/dither.h"
 #include "imaging/imageimport.h"
 #include "imaging/textgraphicencoder.h"
@@ -14,6 +15,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSlider>
+#include <QSpinBox>
 #include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
@@ -151,9 +154,31 @@ bool ImportBenchmarks::registerAll(const BenchFiles& files, FigureTable& table) 
         }
     })->Unit(benchmark::kMillisecond);
     table.addTimeRatio(
-        "Import dialog, update after a threshold change against the dithering "
+        "Import, update after a threshold change against the dithering "
         "alone on the scaled picture",
         "import/update-after-threshold", "import/dithering-alone", 1.2);
+
+    // The same through the dialog's slider: the dots and both previews drawn anew.
+    benchmark::RegisterBenchmark("import/dialog-after-threshold", [=](benchmark::State& state) {
+        auto import = ImageImport::open(path);
+        if (!import) {
+            state.SkipWithError("the photo could not be imported");
+            return;
+        }
+        ImportDialog dialog(std::move(import).value(), QString(), {});
+        auto* slider = dialog.findChild<QSlider*>();
+        dialog.findChild<QSpinBox*>()->setValue(kDots);
+        int threshold = 100;
+        for (auto _ : state) {
+            threshold = threshold == 100 ? 140 : 100;
+            slider->setValue(threshold);
+            benchmark::DoNotOptimize(dialog.screenImage().constBits());
+        }
+    })->Unit(benchmark::kMillisecond);
+    table.addTimeRatio(
+        "Import dialog, update after the threshold slider moved (dots and both "
+        "previews) against the dithering alone on the scaled picture",
+        "import/dialog-after-threshold", "import/dithering-alone", 1.2);
     return true;
 }
 

@@ -35,6 +35,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -74,12 +76,35 @@ QImage windowPreview(const QByteArray& bytes, const QString& kind) {
     return image;
 }
 
-QImage dotImage(const DotImage& dots) {
-    QImage image(dots.width, dots.height, QImage::Format_Grayscale8);
-    for (int y = 0; y < dots.height; ++y) {
-        uchar* line = image.scanLine(y);
-        for (int x = 0; x < dots.width; ++x) {
-            line[x] = dots.inked(x, y) ? 0 : 255;
+/// The dots reduced to `size`: each pixel as dark as the share of ink in its part of the
+/// picture, so that a reduced photo keeps its tones; each dot a block where they grow.
+QImage reduced(const DotImage& dots, QSize size) {
+    QImage image(size, QImage::Format_Grayscale8);
+    // The ink of a band of rows, column by column, then summed over each pixel's columns.
+    std::vector<std::uint16_t> columns(static_cast<std::size_t>(dots.width));
+    for (int ty = 0; ty < size.height(); ++ty) {
+        const int top = std::min(dots.height - 1, int(qint64{ty} * dots.height / size.height()));
+        const int bottom =
+            std::clamp(int(qint64{ty + 1} * dots.height / size.height()), top + 1, dots.height);
+        std::fill(columns.begin(), columns.end(), 0);
+        for (int y = top; y < bottom; ++y) {
+            const std::uint8_t* row = dots.dots.data() + dots.index(0, y);
+            for (int x = 0; x < dots.width; ++x) {
+                columns[static_cast<std::size_t>(x)] =
+                    static_cast<std::uint16_t>(columns[static_cast<std::size_t>(x)] + row[x]);
+            }
+        }
+        uchar* line = image.scanLine(ty);
+        for (int tx = 0; tx < size.width(); ++tx) {
+            const int left = std::min(dots.width - 1, int(qint64{tx} * dots.width / size.width()));
+            const int right =
+                std::clamp(int(qint64{tx + 1} * dots.width / size.width()), left + 1, dots.width);
+            int inked = 0;
+            for (int x = left; x < right; ++x) {
+                inked += columns[static_cast<std::size_t>(x)];
+            }
+            const int counted = (right - left) * (bottom - top);
+            line[tx] = uchar(255 - 255 * inked / counted);
         }
     }
     return image;
@@ -87,20 +112,27 @@ QImage dotImage(const DotImage& dots) {
 
 /// The sheet as a single-sheet print lays the dots out on it: the printable area kPreviewSide
 /// high, the grid on E × (E + 2) cells of it from column 1 on, each dot a cell.
-QPixmap sheetOf(const QImage& dots, QSizeF area, double extent) {
+QPixmap sheetOf(const DotImage& dots, QSizeF area, double extent) {
     const double pageHeight = kPreviewSide;
     const double pageWidth = pageHeight * area.width() / area.height();
-    QImage page(QSize(int(pageWidth) + 2, int(pageHeight) + 2), QImage::Format_RGB32);
-    page.fill(Qt::white);
-    QPainter painter(&page);
-    painter.setPen(Qt::gray);
-    painter.drawRect(QRectF(0, 0, pageWidth + 1, pageHeight + 1));
-    const QRectF grid(1 + pageWidth / extent, 1, dots.width() * pageWidth / extent,
-                      dots.height() * pageHeight / (extent + 2.0));
-    // Made smaller, a dot's share of ink shows as grey.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, grid.width() < dots.width());
-    painter.drawImage(grid, dots);
-    painter.end();
+    QImage page(QSize(int(pageWidth) + 2, int(pageHeight) + 2), QImage::Format_Grayscale8);
+    page.fill(255);
+    {
+        QPainter painter(&page);
+        painter.setPen(Qt::gray);
+        painter.drawRect(QRectF(0, 0, pageWidth + 1, pageHeight + 1));
+    }
+    const QRectF grid(1 + pageWidth / extent, 1, dots.width * pageWidth / extent,
+                      dots.height * pageHeight / (extent + 2.0));
+    const QSize size(std::max(1, int(std::lround(grid.width()))),
+                     std::max(1, int(std::lround(grid.height()))));
+    const QImage picture = reduced(dots, size);
+    // Copied in whole lines: the grid is never larger than the page.
+    const int left = int(std::lround(grid.left()));
+    for (int y = 0; y < picture.height() && 1 + y < page.height(); ++y) {
+        const int width = std::min(picture.width(), page.width() - left);
+        std::copy_n(picture.constScanLine(y), std::max(0, width), page.scanLine(1 + y) + left);
+    }
     return QPixmap::fromImage(page);
 }
 
@@ -346,7 +378,6 @@ void ImportDialog::update() {
     titleNote_->setText(ImportMessages::titleNote(title.text(), title.replaced(), title.cut()));
 
     const DotImage& dots = import_.dots();
-    const QImage image = dotImage(dots);
     screenImage_ =
         windowPreview(import_.bytes(TextGraphicEncoder::todayStamp()), import_.settings().kind);
     screen_->setPixmap(QPixmap::fromImage(screenImage_));
@@ -354,7 +385,7 @@ void ImportDialog::update() {
     const QSizeF area = import_.settings().printableArea;
     const double extent =
         double(PrintedProportions::pageExtent(import_.layout(), dots.width, dots.height));
-    sheet_->setPixmap(sheetOf(image, area, extent));
+    sheet_->setPixmap(sheetOf(dots, area, extent));
 }
 
 void ImportDialog::save() {
