@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -543,6 +544,15 @@ QByteArray truncatedJpeg() {
     const QByteArray whole = encoded(image, "jpeg");
     return whole.left(whole.size() * 2 / 3);
 }
+QByteArray truncatedGif() {
+    FixtureFolder folder;
+    const QByteArray whole = gifOf(halfBlack(), folder);
+    return whole.left(whole.size() - 8);
+}
+QByteArray truncatedBmp() {
+    const QByteArray whole = encoded(halfBlack(), "bmp");
+    return whole.left(whole.size() / 2);
+}
 QByteArray corruptPng() {
     QByteArray bytes = encoded(halfBlack(), "png");
     for (qsizetype i = 40; i < bytes.size() - 12; ++i) {
@@ -602,6 +612,8 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, Hostile,
     ::testing::Values(HostileCase{"truncatedPng", truncatedPng, "beschädigt oder unvollständig"},
                       HostileCase{"truncatedJpeg", truncatedJpeg, "beschädigt oder unvollständig"},
+                      HostileCase{"truncatedGif", truncatedGif, "beschädigt oder unvollständig"},
+                      HostileCase{"truncatedBmp", truncatedBmp, "beschädigt oder unvollständig"},
                       HostileCase{"corruptPng", corruptPng, "beschädigt oder unvollständig"},
                       HostileCase{"notAnImage", plainText, "kein Bild"},
                       HostileCase{"emptyFile", emptyFile, "kein Bild"},
@@ -658,6 +670,40 @@ TEST(Hostile, aWidthTheKindCannotHoldIsRefused) {
     EXPECT_EQ(cli.exitCode, 1);
     EXPECT_TRUE(cli.err.contains(QStringLiteral("1 bis 128"))) << cli.err.toStdString();
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("schmal.dov"))));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EachFormat, aJpegTurnedByItsMetadataIsImportedUpright) {
+    // Stored 40 × 30 with the left half black, marked to be shown turned clockwise: shown
+    // 30 × 40 with the top half black.
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setTransformation(QImageIOHandler::TransformationRotate90);
+        ASSERT_TRUE(writer.write(halfBlack()));
+    }
+    FixtureFolder folder;
+    const QString path = folder.write(QStringLiteral("gedreht.jpg"), bytes);
+    auto import = ImageImport::open(path);
+    ASSERT_TRUE(import);
+    ASSERT_EQ(import.value().source().size(), QSize(30, 40));
+    ImportSettings settings;
+    settings.dithering = Dithering::None;
+    settings.keepPrintedAspect = false;
+    settings.width = 15;
+    ASSERT_FALSE(import.value().update(settings));
+    const DotImage& dots = import.value().dots();
+    ASSERT_EQ(dots.width, 15);
+    ASSERT_EQ(dots.height, 20);
+    for (int x = 0; x < 15; ++x) {
+        EXPECT_TRUE(dots.inked(x, 2)) << x;
+        EXPECT_FALSE(dots.inked(x, 17)) << x;
+    }
 }
 
 }  // namespace
