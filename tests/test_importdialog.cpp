@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 // Each test starts from the dialog's first defaults: the settings live in a folder of its own.
@@ -263,6 +265,34 @@ TEST_F(ImportWindow, everyControlIsReachedWithTheTabKey) {
             EXPECT_TRUE(reached.count(control)) << control->metaObject()->className();
         }
     }
+}
+
+TEST_F(ImportWindow, eachMnemonicLeadsToOneControl) {
+    const QString source = photo();
+    WindowDriver driver(printer_, pictures_.path());
+    driver.window().open({QFile::encodeName(source)});
+    ImportDialog* d = dialog();
+    ASSERT_NE(d, nullptr);
+    QStringList texts;
+    for (QLabel* label : d->findChildren<QLabel*>()) {
+        texts << label->text();
+    }
+    for (QAbstractButton* button : d->findChildren<QAbstractButton*>()) {
+        texts << button->text();
+    }
+    std::map<QChar, QString> taken;
+    for (const QString& text : texts) {
+        const qsizetype at = text.indexOf(QLatin1Char('&'));
+        if (at < 0 || at + 1 >= text.size()) {
+            continue;
+        }
+        const QChar key = text[at + 1].toLower();
+        EXPECT_EQ(taken.count(key), 0u)
+            << "Alt+" << QString(key).toStdString() << ": " << taken[key].toStdString() << " and "
+            << text.toStdString();
+        taken[key] = text;
+    }
+    EXPECT_GE(taken.size(), 10u);
 }
 
 TEST_F(ImportWindow, theWindowOffersTheImportInFile1sMenuAndOnCtrlI) {

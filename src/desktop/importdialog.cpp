@@ -184,7 +184,7 @@ ImportDialog::ImportDialog(ImageImport import, const QString& shownFolder, Saved
       kind_(new QComboBox(this)),
       width_(new QSpinBox(this)),
       keepAspect_(new QCheckBox(QStringLiteral("Seitenverhältnis für den Druck &erhalten"), this)),
-      automatic_(new QCheckBox(QStringLiteral("&automatisch (Otsu)"), this)),
+      automatic_(new QCheckBox(QStringLiteral("auto&matisch (Otsu)"), this)),
       threshold_(new QSlider(Qt::Horizontal, this)),
       thresholdValue_(new QLabel(this)),
       dithering_(new QComboBox(this)),
@@ -241,7 +241,7 @@ ImportDialog::ImportDialog(ImageImport import, const QString& shownFolder, Saved
     thresholdRow->addWidget(automatic_);
     thresholdRow->addWidget(threshold_, 1);
     thresholdRow->addWidget(thresholdValue_);
-    auto* thresholdLabel = new QLabel(QStringLiteral("&Schwellwert:"), this);
+    auto* thresholdLabel = new QLabel(QStringLiteral("Sch&wellwert:"), this);
     thresholdLabel->setBuddy(threshold_);
     form->addRow(thresholdLabel, thresholdRow);
     row(QStringLiteral("&Raster:"), dithering_);
