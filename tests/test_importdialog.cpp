@@ -5,6 +5,7 @@
 #include "imaging/textgraphicencoder.h"
 #include "support/fixturefolder.h"
 #include "support/recordingprintersurface.h"
+#include "support/smallfilesystem.h"
 #include "support/windowdriver.h"
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QImage>
 #include <QLabel>
@@ -183,6 +185,57 @@ TEST_F(ImportWindow, aSecondSaveTakesTheNextFreeNameAndSaysSo) {
     QFile kept(pictures_.filePath(QStringLiteral("foto.sty")));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray(32, '\x01'));
+}
+
+TEST_F(ImportWindow, speichernCanWriteIntoTheWindowsFolderInstead) {
+    FixtureFolder elsewhere;
+    const QString source = photo();
+    WindowDriver driver(printer_, elsewhere.path());
+    driver.show();
+    driver.window().open({QFile::encodeName(source)});
+    ImportDialog* d = dialog();
+    ASSERT_NE(d, nullptr);
+    QComboBox* place = nullptr;
+    for (QComboBox* box : d->findChildren<QComboBox*>()) {
+        if (box->findData(elsewhere.path()) >= 0) {
+            place = box;
+        }
+    }
+    ASSERT_NE(place, nullptr);
+    place->setCurrentIndex(place->findData(elsewhere.path()));
+    d->findChild<QPushButton*>(QStringLiteral("Speichern"))->click();
+    EXPECT_TRUE(QFile::exists(QDir(elsewhere.path()).filePath(QStringLiteral("foto.sty"))));
+    EXPECT_FALSE(QFile::exists(pictures_.filePath(QStringLiteral("foto.sty"))));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return current(driver) == QStringLiteral("foto.sty"); }, 3000));
+    EXPECT_EQ(driver.control<QListWidget>("File1")->toolTip(), elsewhere.path());
+}
+
+TEST_F(ImportWindow, aFullFolderGetsItsMessageInTheDialogAndKeepsNothing) {
+    SmallFileSystem small(64 * 1024);
+    if (!small.mounted()) {
+        GTEST_SKIP() << small.whyNot().toStdString();
+    }
+    ASSERT_TRUE(small.fill());
+    const QString source = photo();
+    WindowDriver driver(printer_, small.path());
+    driver.window().open({QFile::encodeName(source)});
+    ImportDialog* d = dialog();
+    ASSERT_NE(d, nullptr);
+    d->findChild<QSpinBox*>()->setValue(2040);
+    for (QComboBox* box : d->findChildren<QComboBox*>()) {
+        if (const int i = box->findData(small.path()); i >= 0) {
+            box->setCurrentIndex(i);
+        }
+    }
+    d->findChild<QPushButton*>(QStringLiteral("Speichern"))->click();
+    const QString message = d->findChild<QLabel*>(QStringLiteral("Meldung"))->text();
+    EXPECT_TRUE(message.contains(QStringLiteral("nichts geschrieben"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QDir(small.path()).filePath(QStringLiteral("foto.sty"))))
+        << message.toStdString();
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(QDir(small.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("voll")});
 }
 
 TEST_F(ImportWindow, aDamagedImageGetsItsMessageAndNoDialog) {
