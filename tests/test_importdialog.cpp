@@ -37,7 +37,9 @@ class ImportWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder_.path());
-        QSettings().remove(QStringLiteral("Bildimport"));
+        const QString application = QCoreApplication::applicationName();
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, application, application)
+            .remove(QStringLiteral("Bildimport"));
     }
     void TearDown() override {
         for (QWidget* widget : QApplication::topLevelWidgets()) {

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -36,6 +37,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -134,6 +136,18 @@ QPixmap sheetOf(const DotImage& dots, QSizeF area, double extent) {
         std::copy_n(picture.constScanLine(y), std::max(0, width), page.scanLine(1 + y) + left);
     }
     return QPixmap::fromImage(page);
+}
+
+/// Where the choices are kept: beside the print panel's, under the program's own name unless
+/// it names an organisation.
+std::unique_ptr<QSettings> choices() {
+    const QString application = QCoreApplication::applicationName();
+    const QString organisation = QCoreApplication::organizationName();
+    auto store = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                             organisation.isEmpty() ? application : organisation,
+                                             application);
+    store->beginGroup(QStringLiteral("Bildimport"));
+    return store;
 }
 
 }  // namespace
@@ -312,8 +326,8 @@ ImportDialog::ImportDialog(ImageImport import, const QString& shownFolder, Saved
 
 void ImportDialog::loadChoices() {
     const ImportSettings defaults;
-    QSettings store;
-    store.beginGroup(QStringLiteral("Bildimport"));
+    const std::unique_ptr<QSettings> kept = choices();
+    const QSettings& store = *kept;
     const QString kind = store.value(QStringLiteral("Art"), defaults.kind).toString();
     kind_->setCurrentIndex(std::max(0, kind_->findData(kind)));
     const bool recordRows = KindTag(kind).layout() == RowLayout::RecordRows;
@@ -336,8 +350,8 @@ void ImportDialog::loadChoices() {
 }
 
 void ImportDialog::storeChoices() const {
-    QSettings store;
-    store.beginGroup(QStringLiteral("Bildimport"));
+    const std::unique_ptr<QSettings> kept = choices();
+    QSettings& store = *kept;
     store.setValue(QStringLiteral("Art"), kind_->currentData());
     store.setValue(QStringLiteral("Breite"), width_->value());
     store.setValue(QStringLiteral("Seitenverhaeltnis"), keepAspect_->isChecked());
