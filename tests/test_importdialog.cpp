@@ -3,6 +3,7 @@
 #include "format/kindtag.h"
 #include "format/textgraphicfile.h"
 #include "imaging/textgraphicencoder.h"
+#include "output/qtprintersurface.h"
 #include "support/fixturefolder.h"
 #include "support/recordingprintersurface.h"
 #include "support/smallfilesystem.h"
@@ -19,6 +20,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSettings>
 #include <QSlider>
@@ -238,6 +241,27 @@ TEST_F(ImportWindow, aFullFolderGetsItsMessageInTheDialogAndKeepsNothing) {
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(QDir(small.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("voll")});
+}
+
+TEST_F(ImportWindow, theRowsAreKeptForThePageTheWindowPrintsOn) {
+    const QString source = photo();
+    QtPrinterSurface printer(
+        QtPrinterSurface::Destination::pdfFile(pictures_.filePath(QStringLiteral("druck.pdf"))));
+    const QPageLayout landscape(QPageSize(QPageSize::A5), QPageLayout::Landscape,
+                                QMarginsF(10, 10, 10, 10), QPageLayout::Point);
+    printer.printer().setPageLayout(landscape);
+    WindowDriver driver(printer, pictures_.path());
+    driver.window().open({QFile::encodeName(source)});
+    ImportDialog* d = dialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->settings().printableArea, landscape.paintRect(QPageLayout::Point).size());
+    // A landscape sheet's cells are wider than tall: more rows than the upright A4's.
+    ImportSettings upright = d->settings();
+    upright.printableArea = ImportSettings{}.printableArea;
+    auto a4 = ImageImport::open(source);
+    ASSERT_TRUE(a4);
+    ASSERT_FALSE(a4.value().update(upright));
+    EXPECT_GT(d->import().dots().height, a4.value().dots().height + 20);
 }
 
 TEST_F(ImportWindow, aDamagedImageGetsItsMessageAndNoDialog) {

@@ -177,24 +177,26 @@ QString ImportDialog::imageFilter() {
 }
 
 std::optional<QString> ImportDialog::start(QWidget* parent, const QString& source,
-                                           const QString& shownFolder, Saved saved) {
+                                           const QString& shownFolder, Saved saved,
+                                           QSizeF printableArea) {
     auto import = ImageImport::open(source);
     if (!import) {
         return ImportMessages::message(import.error(), source);
     }
-    auto* dialog =
-        new ImportDialog(std::move(import).value(), shownFolder, std::move(saved), parent);
+    auto* dialog = new ImportDialog(std::move(import).value(), shownFolder, std::move(saved),
+                                    parent, printableArea);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
     return std::nullopt;
 }
 
 ImportDialog::ImportDialog(ImageImport import, const QString& shownFolder, Saved saved,
-                           QWidget* parent)
+                           QWidget* parent, QSizeF printableArea)
     : QDialog(parent),
       import_(std::move(import)),
       shownFolder_(shownFolder),
       saved_(std::move(saved)),
+      printableArea_(printableArea),
       kind_(new QComboBox(this)),
       width_(new QSpinBox(this)),
       keepAspect_(new QCheckBox(QStringLiteral("Seitenverhältnis für den Druck &erhalten"), this)),
@@ -374,6 +376,9 @@ ImportSettings ImportDialog::settings() const {
     settings.invert = invert_->isChecked();
     settings.orientation = orientation_->currentData().toString() == QLatin1String("Q") ? 'Q' : 'H';
     settings.title = title_->text();
+    if (printableArea_.isValid() && !printableArea_.isEmpty()) {
+        settings.printableArea = printableArea_;
+    }
     return settings;
 }
 

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDialog>
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 
 #include <functional>
@@ -36,13 +37,16 @@ public:
     using Saved = std::function<void(const QString& path, const QString& note)>;
 
     /// Opens the dialog for `source` over `parent` (deleted when it closes). `shownFolder` is
-    /// the window's folder, one of the places to save in. A picture that cannot be read opens
-    /// no dialog: the German message comes back instead.
+    /// the window's folder, one of the places to save in; `printableArea` (points) the page of
+    /// the printer the window prints on, whose cells the rows are kept for (empty: A4 with the
+    /// usual margins). A picture that cannot be read opens no dialog: the German message comes
+    /// back instead.
     static std::optional<QString> start(QWidget* parent, const QString& source,
-                                        const QString& shownFolder, Saved saved);
+                                        const QString& shownFolder, Saved saved,
+                                        QSizeF printableArea = {});
 
     ImportDialog(ImageImport import, const QString& shownFolder, Saved saved,
-                 QWidget* parent = nullptr);
+                 QWidget* parent = nullptr, QSizeF printableArea = {});
 
     const ImageImport& import() const { return import_; }
     /// What the controls say now.
@@ -59,6 +63,7 @@ private:
     ImageImport import_;
     QString shownFolder_;
     Saved saved_;
+    QSizeF printableArea_;
     QComboBox* kind_;
     QSpinBox* width_;
     QCheckBox* keepAspect_;

@@ -268,9 +268,14 @@ void MainWindow::openPath(const QByteArray& nativePath) {
                 showMessage(QMessageBox::Information, note);
             }
         };
+        // The rows are kept for the cells of the page the prints go to.
+        const QSizeF area =
+            page_ != nullptr
+                ? page_->pagePrinter().pageLayout().paintRect(QPageLayout::Point).size()
+                : QSizeF();
         if (const auto problem =
                 ImportDialog::start(this, QFile::decodeName(nativePath),
-                                    QFile::decodeName(model_.nativeFolder()), saved)) {
+                                    QFile::decodeName(model_.nativeFolder()), saved, area)) {
             showMessage(QMessageBox::Warning, *problem);
         }
         return;
