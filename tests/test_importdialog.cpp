@@ -374,8 +374,10 @@ TEST_F(ImportWindow, eachMnemonicLeadsToOneControl) {
     EXPECT_GE(taken.size(), 10u);
 }
 
-TEST_F(ImportWindow, theWindowOffersTheImportInFile1sMenuAndOnCtrlI) {
+TEST_F(ImportWindow, ctrlIAsksForAnImageInTheListsFolderAndOpensTheDialog) {
+    const QString source = photo();
     WindowDriver driver(printer_, pictures_.path());
+    driver.show();
     QAction* action = nullptr;
     for (QAction* a : driver.control<QListWidget>("File1")->actions()) {
         if (a->text() == QStringLiteral("Bild importieren …")) {
@@ -384,6 +386,25 @@ TEST_F(ImportWindow, theWindowOffersTheImportInFile1sMenuAndOnCtrlI) {
     }
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
+    QString askedIn;
+    ImportDialog::setImageChooser([&](QWidget*, const QString& folder) {
+        askedIn = folder;
+        return source;
+    });
+    QTest::keyClick(&driver.window(), Qt::Key_I, Qt::ControlModifier);
+    ImportDialog::setImageChooser({});
+    EXPECT_EQ(askedIn, pictures_.path());
+    ImportDialog* d = dialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->import().path(), source);
+}
+
+TEST_F(ImportWindow, theFileChoosersFilterNamesTheImageKinds) {
+    const QString filter = ImportDialog::imageFilter();
+    for (const char* pattern : {"*.png", "*.jpg", "*.gif", "*.bmp", "*.webp", "*.tiff", "*.svg",
+                                "*.pbm", "*.pgm", "*.ppm"}) {
+        EXPECT_TRUE(filter.contains(QLatin1String(pattern))) << pattern;
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -150,7 +151,24 @@ std::unique_ptr<QSettings> choices() {
     return store;
 }
 
+std::function<QString(QWidget*, const QString&)>& imageChooser() {
+    static std::function<QString(QWidget*, const QString&)> chooser;
+    return chooser;
+}
+
 }  // namespace
+
+QString ImportDialog::chooseImage(QWidget* parent, const QString& folder) {
+    if (imageChooser()) {
+        return imageChooser()(parent, folder);
+    }
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("Bild importieren"), folder,
+                                        imageFilter());
+}
+
+void ImportDialog::setImageChooser(std::function<QString(QWidget*, const QString&)> chooser) {
+    imageChooser() = std::move(chooser);
+}
 
 bool ImportDialog::isImportable(const QByteArray& nativePath) {
     const QString path = QFile::decodeName(nativePath);

@@ -31,6 +31,11 @@ public:
     static bool isImportable(const QByteArray& nativePath);
     /// The file chooser's filter for every image the readers know.
     static QString imageFilter();
+    /// Asks for an image with the file chooser, starting in `folder`; empty when none was
+    /// chosen.
+    static QString chooseImage(QWidget* parent, const QString& folder);
+    /// Replaces the file chooser (for the tests); an empty function brings it back.
+    static void setImageChooser(std::function<QString(QWidget*, const QString&)> chooser);
 
     /// Told the path of the file written and, where it is not the name proposed, a sentence
     /// that says so.

@@ -171,9 +171,8 @@ void MainWindow::buildControls(PrinterSurface& printer) {
     importAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     importAction->setShortcutVisibleInContextMenu(true);
     connect(importAction, &QAction::triggered, this, [this] {
-        const QString chosen = QFileDialog::getOpenFileName(
-            this, QStringLiteral("Bild importieren"), QFile::decodeName(model_.nativeFolder()),
-            ImportDialog::imageFilter());
+        const QString chosen =
+            ImportDialog::chooseImage(this, QFile::decodeName(model_.nativeFolder()));
         if (!chosen.isEmpty()) {
             openPath(QFile::encodeName(chosen));
         }
