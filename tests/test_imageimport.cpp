@@ -2,6 +2,7 @@
 #include "format/textgraphicfile.h"
 #include "imaging/dither.h"
 #include "imaging/imageimport.h"
+#include "imaging/importsaver.h"
 #include "imaging/importtitle.h"
 #include "imaging/printedproportions.h"
 #include "imaging/textgraphicencoder.h"
@@ -705,5 +706,31 @@ TEST(EachFormat, aJpegTurnedByItsMetadataIsImportedUpright) {
         EXPECT_FALSE(dots.inked(x, 17)) << x;
     }
 }
+
+}  // namespace
+
+namespace {
+
+struct NumberedCase {
+    const char* path;
+    int number;
+    const char* expected;
+};
+
+class NumberedName : public ::testing::TestWithParam<NumberedCase> {};
+
+TEST_P(NumberedName, keepsTheKindAtTheEnd) {
+    const NumberedCase& c = GetParam();
+    EXPECT_EQ(ImportSaver::numberedPath(QString::fromUtf8(c.path), c.number),
+              QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NumberedName,
+                         ::testing::Values(NumberedCase{"/bilder/foto.sty", 1, "/bilder/foto.sty"},
+                                           NumberedCase{"/bilder/foto.sty", 2,
+                                                        "/bilder/foto-2.sty"},
+                                           NumberedCase{"/a.b/foto.dov", 12, "/a.b/foto-12.dov"},
+                                           NumberedCase{"/bilder/fotosty", 3, "/bilder/foto-3sty"},
+                                           NumberedCase{"rel/Bäume.KLE", 2, "rel/Bäume-2.KLE"}));
 
 }  // namespace
