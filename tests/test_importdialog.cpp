@@ -22,6 +22,7 @@
 #include <QMimeData>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QSlider>
@@ -397,6 +398,48 @@ TEST_F(ImportWindow, ctrlIAsksForAnImageInTheListsFolderAndOpensTheDialog) {
     ImportDialog* d = dialog();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->import().path(), source);
+}
+
+TEST_F(ImportWindow, aPbmSavedFromTheDialogIsTheConvertersFile) {
+    QImage image(29, 17, QImage::Format_Mono);
+    image.fill(0);
+    for (int y = 0; y < 17; ++y) {
+        for (int x = 0; x < 29; ++x) {
+            image.setPixel(x, y, (x + y * y) % 5 < 2 ? 1 : 0);
+        }
+    }
+    QByteArray pbm;
+    {
+        QBuffer buffer(&pbm);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "pbm");
+    }
+    const QString source = pictures_.write(QStringLiteral("muster.pbm"), pbm);
+    const QString converted = pictures_.filePath(QStringLiteral("umgewandelt.sty"));
+    QProcess converter;
+    converter.start(QStringLiteral(BB_BINARY_DIR "/bb-pbm2tg"),
+                    {QStringLiteral("-t"), QStringLiteral("muster"), source, converted});
+    ASSERT_TRUE(converter.waitForFinished(30000));
+    ASSERT_EQ(converter.exitCode(), 0);
+
+    WindowDriver driver(printer_, pictures_.path());
+    driver.window().open({QFile::encodeName(source)});
+    ImportDialog* d = dialog();
+    ASSERT_NE(d, nullptr);
+    // One dot per bitmap dot: its own width, square dots, no dithering.
+    EXPECT_EQ(d->findChild<QSpinBox*>()->value(), 29);
+    d->findChild<QCheckBox*>()->setChecked(false);
+    for (QComboBox* box : d->findChildren<QComboBox*>()) {
+        if (const int i = box->findData(int(Dithering::None)); i >= 0 && box->count() == 4) {
+            box->setCurrentIndex(i);
+        }
+    }
+    d->findChild<QPushButton*>(QStringLiteral("Speichern"))->click();
+    QFile saved(pictures_.filePath(QStringLiteral("muster.sty")));
+    QFile expected(converted);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), expected.readAll());
 }
 
 TEST_F(ImportWindow, theFileChoosersFilterNamesTheImageKinds) {
