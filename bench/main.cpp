@@ -4,6 +4,7 @@
 
 #include "benchfiles.h"
 #include "figuretable.h"
+#include "importbenchmarks.h"
 #include "peakmemory.h"
 #include "previewbenchmarks.h"
 #include "previewdialogbenchmark.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -57,6 +59,12 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    if (const char* path = flagValue(argc, argv, ImportBenchmarks::kImportFlag)) {
+        // As the command line imports: a Qt GUI application, no widgets.
+        int qtArgc = 1;
+        QGuiApplication app(qtArgc, argv);
+        return ImportBenchmarks::importOnce(QFile::decodeName(QByteArray(path)));
+    }
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     if (const char* path = flagValue(argc, argv, PreviewBenchmarks::kPreviewFlag)) {
@@ -85,6 +93,10 @@ int main(int argc, char** argv) {
     }
     if (!PreviewDialogBenchmark::registerAll(files, table)) {
         std::cerr << "The print preview's benchmark file could not be written.\n";
+        return 1;
+    }
+    if (!ImportBenchmarks::registerAll(files, table)) {
+        std::cerr << "The import's benchmark photo could not be written.\n";
         return 1;
     }
 
@@ -123,6 +135,7 @@ int main(int argc, char** argv) {
     PrintBenchmarks::addMemoryRows(files, table);
     PrintBenchmarks::addBoundRows(files, table);
     WholePictureBenchmarks::addMemoryRows(files, table);
+    ImportBenchmarks::addMemoryRow(files, table);
     StartupBenchmark::addRows(table, 21);
 
     const bool allMet = table.print(std::cout);

@@ -523,7 +523,7 @@ void pickFromContextMenu(WindowFixture& fixture) {
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
     QCoreApplication::sendEvent(viewport, &event);
     EXPECT_TRUE(popped);
-    EXPECT_EQ(shown, (QStringList{"Ordner öffnen …", "Ganzes Bild …"}));
+    EXPECT_EQ(shown, (QStringList{"Ordner öffnen …", "Bild importieren …", "Ganzes Bild …"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, FolderChooser,

@@ -3,6 +3,7 @@
 #include "desktop/controltable.h"
 #include "desktop/designfont.h"
 #include "desktop/filelistbox.h"
+#include "desktop/importdialog.h"
 #include "desktop/messagebox.h"
 #include "desktop/picturebox.h"
 #include "desktop/printpanel.h"
@@ -172,6 +173,19 @@ void MainWindow::buildControls(PrinterSurface& printer) {
     connect(openFolderAction, &QAction::triggered, this, &MainWindow::chooseFolder);
     addAction(openFolderAction);
     file1_->addAction(openFolderAction);
+    auto* importAction = new QAction(QStringLiteral("Bild importieren …"), this);
+    importAction->setObjectName(QStringLiteral("BildImportieren"));
+    importAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    importAction->setShortcutVisibleInContextMenu(true);
+    connect(importAction, &QAction::triggered, this, [this] {
+        const QString chosen =
+            ImportDialog::chooseImage(this, QFile::decodeName(model_.nativeFolder()));
+        if (!chosen.isEmpty()) {
+            openPath(QFile::encodeName(chosen));
+        }
+    });
+    addAction(importAction);
+    file1_->addAction(importAction);
     file1_->setContextMenuPolicy(Qt::ActionsContextMenu);
     // The chosen picture whole: File1's context menu, a double click on Ausgabe, Ctrl+G.
     auto* wholeAction = new QAction(QStringLiteral("Ganzes Bild …"), this);
@@ -263,6 +277,26 @@ void MainWindow::open(const QList<QByteArray>& nativePaths) {
 }
 
 void MainWindow::openPath(const QByteArray& nativePath) {
+    // A photo, logo or drawing goes to the import; what it saves is opened as any file.
+    if (ImportDialog::isImportable(nativePath)) {
+        const auto saved = [this](const QString& path, const QString& note) {
+            open({QFile::encodeName(path)});
+            if (!note.isEmpty()) {
+                showMessage(QMessageBox::Information, note);
+            }
+        };
+        // The rows are kept for the cells of the page the prints go to.
+        const QSizeF area =
+            page_ != nullptr
+                ? page_->pagePrinter().pageLayout().paintRect(QPageLayout::Point).size()
+                : QSizeF();
+        if (const auto problem =
+                ImportDialog::start(this, QFile::decodeName(nativePath),
+                                    QFile::decodeName(model_.nativeFolder()), saved, area)) {
+            showMessage(QMessageBox::Warning, *problem);
+        }
+        return;
+    }
     const PictureModel::Opened opened = model_.open(nativePath);
     if (opened.problem) {
         showMessage(QMessageBox::Warning, FileMessages::message(*opened.problem, opened.shownPath));

@@ -63,6 +63,7 @@ public:
     /// What paths on the command line do, and a file or folder dropped on the window; of
     /// several, the first decides. A folder: the list shows it. A text-graphic file: the list
     /// shows its folder, and its entry becomes the chosen one and previews as a click does.
+    /// An image (a photo, logo or drawing): the import dialog, whose saved file is then opened.
     /// A file the list would not show: its folder, and a message names the kinds the program
     /// reads. A path that does not exist or cannot be read: a message says why, and the list
     /// stays as it is.

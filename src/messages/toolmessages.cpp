@@ -176,4 +176,25 @@ QString scaleOutOfRange(int largest) {
     return QStringLiteral("--massstab braucht eine Zahl von 1 bis %1.").arg(largest);
 }
 
+QString badWidth(const QString& typed) {
+    return QStringLiteral("Die Breite „%1“ ist keine ganze Zahl ab 1.").arg(typed);
+}
+
+QString badThreshold(const QString& typed) {
+    return QStringLiteral(
+               "Der Schwellwert „%1“ ist weder „auto“ noch eine ganze Zahl von 0 bis 255.")
+        .arg(typed);
+}
+
+QString unknownDithering(const QString& typed) {
+    return QStringLiteral(
+               "Das Raster „%1“ gibt es nicht; möglich sind keins, floyd-steinberg, atkinson und "
+               "geordnet.")
+        .arg(typed);
+}
+
+QString neitherHNorQ(const QString& typed) {
+    return QStringLiteral("Die Lage „%1“ ist weder H noch Q.").arg(typed);
+}
+
 }  // namespace ToolMessages

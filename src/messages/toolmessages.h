@@ -61,4 +61,11 @@ QString twipsOutOfRange();
 /// bb-tg2png's --massstab is no whole number from 1 to `largest`.
 QString scaleOutOfRange(int largest);
 
+/// The picture import's command line: a width, threshold, dithering or orientation it does not
+/// take.
+QString badWidth(const QString& typed);
+QString badThreshold(const QString& typed);
+QString unknownDithering(const QString& typed);
+QString neitherHNorQ(const QString& typed);
+
 }  // namespace ToolMessages

@@ -60,4 +60,20 @@ QString saveAsImageCaption() {
     return QStringLiteral("Als Bild speichern …");
 }
 
+QString keepPrintedAspectCaption() {
+    return QStringLiteral("Seitenverhältnis für den Druck &erhalten");
+}
+
+QString besideThePicture(const QString& folder) {
+    return QStringLiteral("neben dem Bild: %1").arg(folder);
+}
+
+QString inTheShownFolder(const QString& folder) {
+    return QStringLiteral("im gezeigten Ordner: %1").arg(folder);
+}
+
+QString asPrintedOnASheet() {
+    return QStringLiteral("Im Druck auf einem Blatt");
+}
+
 }  // namespace WindowTexts

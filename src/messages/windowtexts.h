@@ -39,4 +39,12 @@ QString ausgabeToolTip();
 /// The whole-picture view's entry that saves what it shows as an image.
 QString saveAsImageCaption();
 
+/// The import dialog's check box that keeps the printed grid's proportions.
+QString keepPrintedAspectCaption();
+/// The import dialog's places to save in: beside the picture, the window's folder.
+QString besideThePicture(const QString& folder);
+QString inTheShownFolder(const QString& folder);
+/// The import dialog's preview of the sheet.
+QString asPrintedOnASheet();
+
 }  // namespace WindowTexts
