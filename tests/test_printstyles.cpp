@@ -173,7 +173,13 @@ TEST_P(PrintStylesBound, theDensestPageStaysWithinTheBoundInEveryStyle) {
     if (!fresh || before < 0)
         GTEST_SKIP() << "the peak of the resident memory cannot be measured here";
 
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer's own bookkeeping doubles what a print keeps resident: the bound
+    // is the program's, measured in its own build; here the outcome and the reason still count.
+    static_cast<void>(after);
+#else
     EXPECT_LT(after - before, 400 * 1024) << "KiB; " << message.toStdString();
+#endif
     EXPECT_EQ(saved, c.printed) << message.toStdString();
     if (!c.printed) {
         // Why a page of fewer letters than that is refused.
