@@ -6,6 +6,7 @@
 #include "messages/toolmessages.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFile>
 
 #include <sys/stat.h>
@@ -105,6 +106,20 @@ std::optional<QString> writeOutput(const QString& path, QByteArrayView data, boo
 
 void write(std::FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+QString program() {
+    return QCoreApplication::applicationName();
+}
+
+void printError(const QString& text) {
+    write(stderr, program() + QStringLiteral(": ") + text + QLatin1Char('\n'));
+}
+
+int usageError(const QString& text) {
+    printError(text);
+    write(stderr, ToolMessages::helpHint(program()) + QLatin1Char('\n'));
+    return 2;
 }
 
 }  // namespace CommandLine

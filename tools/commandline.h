@@ -42,4 +42,12 @@ std::optional<QString> writeOutput(const QString& path, QByteArrayView data, boo
 /// Writes `text` to `stream` in the system's encoding.
 void write(std::FILE* stream, const QString& text);
 
+/// The running tool's name, as its messages begin.
+QString program();
+/// Writes "PROGRAM: text" to stderr.
+void printError(const QString& text);
+/// A command line the tool does not take: `text`, then where the help is, on stderr; the exit
+/// code for it (2).
+int usageError(const QString& text);
+
 }  // namespace CommandLine

@@ -37,19 +37,9 @@ den nächsten freien („bild-2.sty“ …), und das wird gesagt. Geschrieben wi
 nicht.
 )";
 
-QString program() {
-    return QCoreApplication::applicationName();
-}
-
-void printError(const QString& text) {
-    CommandLine::write(stderr, program() + QStringLiteral(": ") + text + QLatin1Char('\n'));
-}
-
-int usageError(const QString& text) {
-    printError(text);
-    CommandLine::write(stderr, ToolMessages::helpHint(program()) + QLatin1Char('\n'));
-    return 2;
-}
+using CommandLine::printError;
+using CommandLine::program;
+using CommandLine::usageError;
 
 std::optional<Dithering> ditheringNamed(const QString& name) {
     if (name == QLatin1String("keins")) {

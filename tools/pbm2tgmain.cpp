@@ -2,7 +2,7 @@
 
 #include "commandline.h"
 #include "format/fileerror.h"
-#include "format/pagebuffer.h"
+#include "format/wholefile.h"
 #include "messages/filemessages.h"
 #include "messages/toolmessages.h"
 #include "pbmimage.h"
@@ -43,66 +43,21 @@ const char* const kAfterOptions =
 eine vorhandene Datei bleibt ohne --force unverändert.
 )";
 
-QString program() {
-    return QCoreApplication::applicationName();
-}
-
-void printError(const QString& text) {
-    CommandLine::write(stderr, program() + QStringLiteral(": ") + text + QLatin1Char('\n'));
-}
-
-int usageError(const QString& text) {
-    printError(text);
-    CommandLine::write(stderr, ToolMessages::helpHint(program()) + QLatin1Char('\n'));
-    return 2;
-}
+using CommandLine::printError;
+using CommandLine::program;
+using CommandLine::usageError;
 
 /// The whole input file, or a German message naming it.
 std::optional<QByteArray> readInput(const QString& path, QString* error) {
-    const QByteArray nativePath = QFile::encodeName(path);
-    const int fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        *error =
-            FileMessages::message(FileError::fromErrno(FileError::Kind::OpenFailed, errno), path);
+    auto read = WholeFile::read(QFile::encodeName(path), kMaxInputBytes);
+    if (!read) {
+        const WholeFile::Problem& problem = read.error();
+        *error = problem.kind == WholeFile::Problem::Kind::TooLarge
+                     ? ToolMessages::inputTooLarge(path, problem.beforeReading)
+                     : FileMessages::message(problem.file, path);
         return std::nullopt;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        *error = FileMessages::message(FileError::notRegular(info.st_mode), path);
-        ::close(fd);
-        return std::nullopt;
-    }
-    if (info.st_size > kMaxInputBytes) {
-        *error = ToolMessages::inputTooLarge(path, true);
-        ::close(fd);
-        return std::nullopt;
-    }
-    QByteArray bytes;
-    // Page-aligned: the system copies into such a buffer at full speed.
-    PageBuffer buffer(64 << 10);
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            *error = FileMessages::message(FileError::fromErrno(FileError::Kind::ReadFailed, errno),
-                                           path);
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) {
-            break;
-        }
-        bytes.append(reinterpret_cast<const char*>(buffer.data()), n);
-        if (bytes.size() > kMaxInputBytes) {
-            *error = ToolMessages::inputTooLarge(path, false);
-            ::close(fd);
-            return std::nullopt;
-        }
-    }
-    ::close(fd);
-    return bytes;
+    return std::move(read).value();
 }
 
 }  // namespace

@@ -29,12 +29,10 @@ const char* const kAbout =
 Kopfzeile (3495 × 255 Twips), darunter die Punkte (3495 × 3375 Twips).
 )";
 
-QString program() {
-    return QCoreApplication::applicationName();
-}
+using CommandLine::program;
 
 int fail(const QString& text, int code) {
-    CommandLine::write(stderr, program() + QStringLiteral(": ") + text + QLatin1Char('\n'));
+    CommandLine::printError(text);
     return code;
 }
 

@@ -1,6 +1,6 @@
 #include "imaging/imagesource.h"
 
-#include "format/pagebuffer.h"
+#include "format/wholefile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -21,12 +21,6 @@ ImportError errorOf(ImportError::Kind kind, QSize size = {}) {
     error.kind = kind;
     error.size = size;
     error.limitMiB = ImageSource::kAllocationLimitMiB;
-    return error;
-}
-
-ImportError fileError(FileError::Kind kind, int systemError) {
-    ImportError error = errorOf(ImportError::Kind::Unreadable);
-    error.file = FileError::fromErrno(kind, systemError);
     return error;
 }
 
@@ -94,45 +88,16 @@ bool endsEarly(const QByteArray& format, const QByteArray& bytes) {
 }  // namespace
 
 Result<ImageSource, ImportError> ImageSource::open(const QString& path) {
-    const QByteArray nativePath = QFile::encodeName(path);
-    const int fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return fileError(FileError::Kind::OpenFailed, errno);
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        ImportError error = errorOf(ImportError::Kind::Unreadable);
-        error.file = FileError::notRegular(info.st_mode);
-        return error;
-    }
-    if (info.st_size > kMaxFileBytes) {
-        ::close(fd);
-        return errorOf(ImportError::Kind::TooLarge);
-    }
-    QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(info.st_size));
-    PageBuffer buffer(64 << 10);
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            return fileError(FileError::Kind::ReadFailed, error);
-        }
-        if (n == 0) {
-            break;
-        }
-        bytes.append(reinterpret_cast<const char*>(buffer.data()), n);
-        if (bytes.size() > kMaxFileBytes) {
-            ::close(fd);
+    auto read = WholeFile::read(QFile::encodeName(path), kMaxFileBytes);
+    if (!read) {
+        if (read.error().kind == WholeFile::Problem::Kind::TooLarge) {
             return errorOf(ImportError::Kind::TooLarge);
         }
+        ImportError error = errorOf(ImportError::Kind::Unreadable);
+        error.file = read.error().file;
+        return error;
     }
-    ::close(fd);
+    QByteArray bytes = std::move(read).value();
     return fromBytes(std::move(bytes));
 }
 
