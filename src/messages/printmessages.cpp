@@ -6,6 +6,7 @@
 #include "printing/cutmarks.h"
 #include "printing/letterfit.h"
 #include "printing/patterntext.h"
+#include "printing/posterplan.h"
 #include "printing/printfont.h"
 #include "printing/printproblem.h"
 #include "printing/printreport.h"
@@ -37,6 +38,13 @@ QString message(const PrintProblem& problem, const QString& selectedPath) {
                 .arg(problem.sizeText, QString::number(PrintFont::kMaxSize));
         case PrintProblem::Kind::File:
             return FileMessages::message(problem.file, selectedPath);
+        case PrintProblem::Kind::PosterNotLaid:
+            return QStringLiteral(
+                       "Ein Plakat mit %1 Blättern nebeneinander lässt sich aus diesem Bild nicht "
+                       "anlegen: Die Überlappung ist größer als ein Blatt, oder es würden mehr als "
+                       "%2 Reihen von Blättern. Bitte weniger Überlappung oder mehr Blätter "
+                       "nebeneinander wählen.")
+                .arg(QString::number(problem.count), QString::number(PosterPlan::kMaxDown));
         case PrintProblem::Kind::Printer:
             break;
     }
@@ -77,6 +85,12 @@ QString previewFacts(const QString& family, const LetterFit& fit, const PrintRep
             << QStringLiteral("Schnittmarken: alle %1.").arg(QString::number(report.cutMarksDrawn));
     }
     return sentences.join(u' ');
+}
+
+QString posterSheet(int number, int count, int row, int column) {
+    return QStringLiteral("Blatt %1 von %2 – Reihe %3, Spalte %4")
+        .arg(QString::number(number), QString::number(count), QString::number(row),
+             QString::number(column));
 }
 
 }  // namespace PrintMessages

@@ -35,6 +35,9 @@ QString outcome(const PrinterSurface::Outcome& outcome);
 /// postcards got.
 QString previewFacts(const QString& family, const LetterFit& fit, const PrintReport& report);
 
+/// The label in the top band of a poster's sheet: "Blatt 2 von 6 – Reihe 1, Spalte 2".
+QString posterSheet(int number, int count, int row, int column);
+
 /// A size in points as the panel's list writes it: "10", "6,5".
 QString points(double value);
 

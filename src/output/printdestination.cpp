@@ -336,6 +336,14 @@ Result<QPainter*, PrintNote> PrintDestination::openPage() {
     return painter_.get();
 }
 
+bool PrintDestination::newPage() {
+    if (!painter_ || !painter_->isActive())
+        return false;
+    if (writer_)
+        return writer_->newPage();
+    return target_.printer() != nullptr && target_.printer()->newPage();
+}
+
 bool PrintDestination::stillWanted() {
     if (!cancelled_ && progress_ && !progress_(1, 1))
         cancelled_ = true;

@@ -106,6 +106,8 @@ public:
     /// Begins the page of the print: the painter to paint the document on, or why there is
     /// none.
     Result<QPainter*, PrintNote> openPage();
+    /// Ends the page and begins the next one of the document; false where the device refused.
+    bool newPage();
     /// Ends the page and hands it to the printer or writes it as a PDF file; the print is over.
     /// A `long` page (one that takes a noticeable time to end) asks the progress before and
     /// after it is ended, and is discarded once it answers false; waits on the print system

@@ -80,6 +80,8 @@ public:
 
     /// Paints the lines still open; the page is then complete.
     void finish();
+    /// After finish() and the device's next page: counts what the new page holds from none.
+    void nextPage() { placed_ = 0; }
 
 private:
     /// The texts on one baseline in one style, in the order they were printed: per text its x

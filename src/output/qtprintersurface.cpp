@@ -92,6 +92,20 @@ bool QtPrinterSurface::checkReadyToPlace() {
     return true;
 }
 
+void QtPrinterSurface::NewPage() {
+    // A page is begun where nothing was drawn yet, so an empty sheet is still a page.
+    if (!readyToPlace())
+        return;
+    document_.finish();
+    if (!destination_.newPage()) {
+        failure_ = PrintNote{PrintNote::Kind::PdfNotBegun};
+        return;
+    }
+    // The bound on what a page holds counts each page afresh.
+    document_.nextPage();
+    placing_ = false;
+}
+
 PrinterSurface::Outcome QtPrinterSurface::EndDoc() {
     Outcome outcome;
     if (!document_.isOpen()) {

@@ -88,6 +88,7 @@ public:
     /// The current font's line height on the printer over the height of one unit of the scale.
     double TextHeight(const QString& text) override;
     void Line(double x1, double y1, double x2, double y2, double widthPoints) override;
+    void NewPage() override;
     Outcome EndDoc() override;
     void KillDoc() override;
     std::optional<PrintNote> failure() const override { return failure_; }

@@ -6,11 +6,14 @@
 #include "printing/gridwalk.h"
 #include "printing/patterntext.h"
 #include "printing/pictureextent.h"
+#include "printing/postermarks.h"
+#include "printing/posterplan.h"
 #include "printing/printfont.h"
 #include "printing/printlayout.h"
 #include "printing/printreport.h"
 #include "printing/printrequest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -108,10 +111,191 @@ PrintLayout captionLayout(PrinterSurface& printer, const PrintLayout& planned, b
     return chosen;
 }
 
+/// The printer a poster's sheet is walked on: it passes on the letters of the sheet's cells
+/// only, so that every letter stays whole on its sheet and none lands in the band. The walk
+/// sets CurrentX and CurrentY before each cell; they reach the printer with the cells kept.
+class SheetClip : public PrinterSurface {
+public:
+    SheetClip(PrinterSurface& printer, PosterPlan::Cells cells)
+        : printer_(printer), cells_(cells) {}
+
+    void DocumentName(const QString& name) override { printer_.DocumentName(name); }
+    int FontCount() override { return printer_.FontCount(); }
+    QString Fonts(int i) override { return printer_.Fonts(i); }
+    void FontName(const QString& name) override { printer_.FontName(name); }
+    void FontSize(double points) override { printer_.FontSize(points); }
+    void FontItalic(bool italic) override { printer_.FontItalic(italic); }
+    void FontBold(bool bold) override { printer_.FontBold(bold); }
+    void Scale(double x1, double y1, double x2, double y2) override {
+        printer_.Scale(x1, y1, x2, y2);
+    }
+    void CurrentX(double x) override { x_ = x; }
+    void CurrentY(double y) override { y_ = y; }
+    void Print(const QString& text) override {
+        // A blank shows nothing; the cells beside the sheet's belong to its neighbours.
+        if (drawsNothing(text) || !cells_.contains(x_, y_)) {
+            return;
+        }
+        printer_.CurrentX(x_);
+        printer_.CurrentY(y_);
+        printer_.Print(text);
+    }
+    double TextHeight(const QString& text) override { return printer_.TextHeight(text); }
+    void Line(double x1, double y1, double x2, double y2, double width) override {
+        printer_.Line(x1, y1, x2, y2, width);
+    }
+    Outcome EndDoc() override { return printer_.EndDoc(); }
+    void KillDoc() override { printer_.KillDoc(); }
+    std::optional<PrintNote> failure() const override { return printer_.failure(); }
+    bool ShowPrinter() override { return printer_.ShowPrinter(); }
+
+private:
+    PrinterSurface& printer_;
+    PosterPlan::Cells cells_;
+    double x_ = 0;
+    double y_ = 0;
+};
+
+/// What a walk's end means for the print: empty where it goes on.
+std::optional<Result<Outcome, PrintProblem>> walkEnd(GridWalk::End end, TextGraphicFile& file,
+                                                     PrinterSurface& printer) {
+    file.close();
+    // The file has already been closed; its error stays with the object.
+    if (file.readError()) {
+        return discard(printer, fileProblem(*file.readError()));
+    }
+    switch (end) {
+        case GridWalk::End::Finished:
+            return std::nullopt;
+        case GridWalk::End::PrinterFailed: {
+            PrintProblem problem;
+            problem.kind = PrintProblem::Kind::Printer;
+            problem.printer = printer.failure().value_or(PrintNote{});
+            return discard(printer, problem);
+        }
+        case GridWalk::End::Cancelled:
+            printer.KillDoc();
+            return Outcome{Outcome::Status::Discarded, {}};
+    }
+    return std::nullopt;
+}
+
+/// The label's size in points where the band has room for it; smaller where it has not.
+constexpr double kLabelPoints = 8;
+
+/// Prints the single sheet's `layout` as the poster `poster`: a walk without output finds where
+/// the ink and the caption lie, then every sheet walks the file again and keeps its own cells.
+Result<Outcome, PrintProblem> printPoster(const PosterRequest& poster, const PrintLayout& layout,
+                                          const PrintRequest& request, const PrintPicture& picture,
+                                          RowLayout rowLayout, std::int64_t rowPeriod,
+                                          const PrintFont& font, PrinterSurface& printer,
+                                          const Progress& progress, PrintReport* report) {
+    const PatternText pattern(request.rawText);
+    TextGraphicFile file;
+    if (auto opened = openPicture(file, picture.file); !opened) {
+        return discard(printer, opened.error());
+    }
+    SheetClip none(printer, {});
+    GridWalk dry(layout, rowLayout, rowPeriod, pattern, none);
+    // The dry walk and each sheet count alike.
+    const auto stage = [&](int index, int stages) -> Progress {
+        if (!progress) {
+            return {};
+        }
+        return [&progress, index, stages](std::int64_t done, std::int64_t of) {
+            return progress(index * of + done, stages * of);
+        };
+    };
+    if (auto stop = walkEnd(dry.run(file, stage(0, 2)), file, printer)) {
+        return *stop;
+    }
+    const double captionHeight = printer.TextHeight(request.rawText);
+    const bool captioned = !PrinterSurface::drawsNothing(request.rawText);
+    const double captionY = layout.captionY(0, dry.row(), dry.inkedRows(), captionHeight);
+    PosterPlan::Cells region;
+    if (const auto& inked = dry.inkedArea()) {
+        region = {inked->left, inked->top, inked->right, inked->bottom};
+    } else {
+        region = {0, 0, 1, 1};
+    }
+    if (captioned) {
+        region.left = std::min<std::int64_t>(region.left, 0);
+        region.bottom =
+            std::max(region.bottom, static_cast<std::int64_t>(std::ceil(captionY + captionHeight)));
+    }
+    const auto plan =
+        PosterPlan::plan(region, layout.pageExtent(), poster.across, poster.overlapCells);
+    if (!plan) {
+        PrintProblem problem;
+        problem.kind = PrintProblem::Kind::PosterNotLaid;
+        problem.count = poster.across;
+        return discard(printer, problem);
+    }
+    const int count = plan->count();
+    for (int index = 0; index < count; ++index) {
+        const PosterPlan::Sheet sheet = plan->sheet(index);
+        if (index > 0) {
+            printer.NewPage();
+        }
+        printer.Scale(sheet.scale.x1, sheet.scale.y1, sheet.scale.x2, sheet.scale.y2);
+        TextGraphicFile sheetFile;
+        if (auto opened = openPicture(sheetFile, picture.file); !opened) {
+            return discard(printer, opened.error());
+        }
+        SheetClip clip(printer, sheet.cells);
+        GridWalk walk(layout, rowLayout, rowPeriod, pattern, clip);
+        if (auto stop =
+                walkEnd(walk.run(sheetFile, stage(index + 1, count + 1)), sheetFile, printer)) {
+            return *stop;
+        }
+        // The caption stays where the single sheet has it, on the bottom row's first sheet.
+        if (captioned && sheet.row == plan->down() && sheet.column == 1) {
+            printer.CurrentX(static_cast<double>(std::max<std::int64_t>(0, sheet.cells.left)));
+            printer.CurrentY(std::max(captionY, static_cast<double>(sheet.cells.top)));
+            printer.Print(request.rawText);
+        }
+        if (poster.label) {
+            const QString label = poster.label(sheet.number, count, sheet.row, sheet.column);
+            printer.FontBold(false);
+            printer.FontItalic(false);
+            printer.FontSize(kLabelPoints);
+            double height = printer.TextHeight(label);
+            // The label takes at most the middle two thirds of the top band.
+            const double room = plan->bandDown() * 2 / 3;
+            if (height > room && height > 0) {
+                printer.FontSize(kLabelPoints * room / height);
+                height = room;
+            }
+            printer.CurrentX(static_cast<double>(sheet.cells.left));
+            printer.CurrentY(sheet.scale.y1 + (plan->bandDown() - height) / 2);
+            printer.Print(label);
+            font.apply(printer);
+        }
+        PosterMarks::draw(printer, *plan, sheet);
+        if (printer.failure()) {
+            PrintProblem problem;
+            problem.kind = PrintProblem::Kind::Printer;
+            problem.printer = *printer.failure();
+            return discard(printer, problem);
+        }
+    }
+    if (report != nullptr) {
+        PrintReport laidOut;
+        laidOut.pageExtent = layout.pageExtent();
+        laidOut.sheetWidth = plan->sheet(0).scale.x2 - plan->sheet(0).scale.x1;
+        laidOut.sheetHeight = plan->sheet(0).scale.y2 - plan->sheet(0).scale.y1;
+        laidOut.sheetsAcross = plan->across();
+        laidOut.sheetsDown = plan->down();
+        *report = laidOut;
+    }
+    return printer.EndDoc();
+}
+
 Result<Outcome, PrintProblem> runWithProgress(PrintKind kind, const PrintRequest& request,
                                               const PrintPicture& picture, bool askForPrinter,
                                               PrinterSurface& printer, const Progress& progress,
-                                              PrintReport* report) {
+                                              PrintReport* report,
+                                              const PosterRequest* poster = nullptr) {
     if (auto problem = panelProblem(request)) {
         return *problem;
     }
@@ -165,6 +349,11 @@ Result<Outcome, PrintProblem> runWithProgress(PrintKind kind, const PrintRequest
     // On the printer chosen: the captions need their room below the ink before the grid is laid.
     const PrintLayout layout =
         captionLayout(printer, planned, marked, font, needs->rows(), request.rawText);
+    if (poster != nullptr && poster->across > 1) {
+        file.close();
+        return printPoster(*poster, layout, request, picture, rowLayout, header.rowPeriod(), font,
+                           printer, progress, report);
+    }
     GridWalk walk(layout, rowLayout, header.rowPeriod(), pattern, printer);
     const GridWalk::End end = walk.run(file, progress);
     file.close();
@@ -212,6 +401,17 @@ Result<Outcome, PrintProblem> runWithProgress(PrintKind kind, const PrintRequest
 }  // namespace
 
 namespace PrintCommand {
+
+Result<Outcome, PrintProblem> runPoster(const PosterRequest& poster, const PrintRequest& request,
+                                        const PrintPicture& picture, bool askForPrinter,
+                                        PrinterSurface& printer, const Progress& progress,
+                                        PrintReport* report) {
+    printer.setProgress(progress);
+    auto result = runWithProgress(PrintKind::SingleSheet, request, picture, askForPrinter, printer,
+                                  progress, report, &poster);
+    printer.setProgress({});
+    return result;
+}
 
 std::optional<PrintProblem> check(const PrintRequest& request, const PictureFile& picture) {
     if (auto problem = panelProblem(request)) {

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 struct PrintReport;
@@ -20,6 +21,15 @@ struct PrintRequest;
 struct PrintPicture {
     PictureFile file;
     std::int64_t imageExtent = 0;
+};
+
+/// A poster of the single sheet's grid: how many sheets across, how many cells neighbours share,
+/// and each sheet's label ("sheet 2 of 6, row 1, column 2", worded by the caller).
+struct PosterRequest {
+    int across = 2;
+    std::int64_t overlapCells = 2;
+    /// The label of sheet `number` of `count`, in `row` and `column` (all from 1).
+    std::function<QString(int number, int count, int row, int column)> label;
 };
 
 /// "Drucken" and "Drucken 4 Postkarten": print the selected picture as a grid of characters,
@@ -41,6 +51,16 @@ Result<PrinterSurface::Outcome, PrintProblem> run(PrintKind kind, const PrintReq
                                                   PrinterSurface& printer,
                                                   const Progress& progress = {},
                                                   PrintReport* report = nullptr);
+
+/// The single sheet's print as a poster of `poster.across` sheets side by side (one across is
+/// the single sheet itself): one document, a page per sheet, each page finished before the next
+/// is begun. The same rules as run(); progress counts over all sheets.
+Result<PrinterSurface::Outcome, PrintProblem> runPoster(const PosterRequest& poster,
+                                                        const PrintRequest& request,
+                                                        const PrintPicture& picture,
+                                                        bool askForPrinter, PrinterSurface& printer,
+                                                        const Progress& progress = {},
+                                                        PrintReport* report = nullptr);
 
 /// Why run() would stop before anything reaches the printer, as far as it shows without
 /// walking the picture: the panel's values, no picture chosen, a file that cannot be opened

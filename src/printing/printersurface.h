@@ -85,6 +85,10 @@ public:
     /// in black; part of the document like text, and clipped like it.
     virtual void Line(double x1, double y1, double x2, double y2, double widthPoints) = 0;
 
+    /// Ends the page and begins the next one of the same document: what was drawn is finished
+    /// and leaves memory, the scale and the font stay as they are. A poster draws its sheets so,
+    /// one after the other. Surfaces that only count or look at single sheets keep drawing on.
+    virtual void NewPage() {}
     /// Ends the page and the document and hands it to the printer.
     virtual Outcome EndDoc() = 0;
     /// Discards the document begun since the last EndDoc; nothing of it is printed.

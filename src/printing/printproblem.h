@@ -21,6 +21,9 @@ struct PrintProblem {
         File,
         /// The printer failed while the page was drawn; `printer` is its own report.
         Printer,
+        /// No poster of `count` sheets across can be laid: the overlap leaves a sheet no cells
+        /// of its own, or the sheets down would run past any wall.
+        PosterNotLaid,
     };
     Kind kind = Kind::NoPicture;
     FileError file;

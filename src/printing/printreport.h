@@ -16,4 +16,7 @@ struct PrintReport {
     /// picture: they stand in a band of their own).
     bool cutMarks = false;
     int cutMarksDrawn = 0;
+    /// A poster's sheets across and down; 1 and 1 for one sheet.
+    int sheetsAcross = 1;
+    int sheetsDown = 1;
 };

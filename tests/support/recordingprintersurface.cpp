@@ -62,6 +62,10 @@ void RecordingPrinterSurface::Line(double x1, double y1, double x2, double y2, d
                     QString::number(y2), QString::number(widthPoints)));
 }
 
+void RecordingPrinterSurface::NewPage() {
+    record(QStringLiteral("NewPage"));
+}
+
 PrinterSurface::Outcome RecordingPrinterSurface::EndDoc() {
     record(QStringLiteral("EndDoc"));
     if (failure_) {

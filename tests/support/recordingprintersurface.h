@@ -32,6 +32,8 @@ public:
     /// the text; not recorded, so the call lists stay those of the drawing.
     double TextHeight(const QString& text) override;
     void Line(double x1, double y1, double x2, double y2, double widthPoints) override;
+    /// Recorded as "NewPage".
+    void NewPage() override;
     Outcome EndDoc() override;
     void KillDoc() override;
     std::optional<PrintNote> failure() const override { return failure_; }
