@@ -1,4 +1,5 @@
 #include "desktop/commandline.h"
+#include "desktop/commandprinter.h"
 #include "desktop/displayguard.h"
 #include "desktop/mainwindow.h"
 #include "desktop/singleinstance.h"
@@ -57,6 +58,7 @@ void stampAndQuit() {
 int main(int argc, char* argv[]) {
     QList<QByteArray> paths;
     bool newWindow = false;
+    std::optional<CommandLine::CommandPrint> print;
     {
         // The command line is read before the window's application is made, which needs a
         // display: the help and the version then work without one. The arguments are read as
@@ -70,6 +72,16 @@ int main(int argc, char* argv[]) {
         }
         paths = line.paths;
         newWindow = line.newWindow;
+        print = line.print;
+    }
+    if (print) {
+        // A print without the window needs no display: the offscreen platform has the fonts.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+        QGuiApplication printing(argc, argv);
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        return CommandPrinter::run(*print);
     }
 
     std::optional<QApplication> made;

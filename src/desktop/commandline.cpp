@@ -2,6 +2,7 @@
 
 #include "messages/commandlinemessages.h"
 #include "messages/openmessages.h"
+#include "printing/posterplan.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -15,6 +16,8 @@ namespace {
 
 const QString kViewer = QStringLiteral("bildbetrachter");
 const QString kThumbnailer = QStringLiteral("bildbetrachter-thumbnailer");
+/// The poster's most sheets across.
+constexpr int kMostSheetsAcross = PosterPlan::kMaxAcross;
 
 // Qt's own options for a window's application, as QGuiApplication and QApplication take them
 // out of argv: with a value after them, or standing alone. "--x" counts as "-x", and a value
@@ -145,13 +148,29 @@ QString viewerUsage() {
                "  -n, --neues-fenster  ein Fenster für sich öffnen, auch wo auf dieser Anzeige\n"
                "                       schon eines läuft (sonst bekommt das laufende Fenster\n"
                "                       die Datei oder den Ordner und kommt nach vorn)\n"
+               "\n"
+               "Drucken ohne Fenster (keine Anzeige nötig):\n"
+               "  bildbetrachter --pdf AUSGABE.pdf [DRUCKOPTION …] BILD\n"
+               "  bildbetrachter --drucken [DRUCKOPTION …] BILD\n"
+               "  --pdf AUSGABE.pdf    das Bild so drucken, wie „Drucken“ im Fenster es ohne\n"
+               "                       Drucker täte, in die PDF-Datei AUSGABE.pdf (eine\n"
+               "                       vorhandene bleibt, außer mit --ersetzen)\n"
+               "  --drucken            auf dem Standarddrucker drucken\n"
+               "  --text TEXT          der Drucktext: Buchstaben des Gitters und Bildunterschrift\n"
+               "  --schrift FAMILIE    die Druckschrift (Vorgabe: Times New Roman)\n"
+               "  --groesse PUNKT      die Schriftgröße in Punkt (Vorgabe: 10)\n"
+               "  --stil STIL          normal, kursiv, fett oder fett+kursiv (Vorgabe: normal)\n"
+               "  --postkarten         vier Postkarten auf einem Blatt\n"
+               "  --plakat BLÄTTER_QUER  ein Plakat, so viele Blätter nebeneinander (1 bis %2)\n"
+               "  --schnittmarken      Schnittmarken zwischen den Postkarten\n"
+               "  --ersetzen           eine vorhandene PDF-Datei ersetzen\n"
                "  -h, --help, --hilfe  diese Hilfe zeigen\n"
                "  -v, --version        die Versionsnummer zeigen\n"
                "\n"
                "Im Fenster öffnet Strg+O einen anderen Ordner; eine Datei oder ein Ordner lässt "
                "sich auch\n"
                "auf das Fenster ziehen.\n")
-        .arg(OpenMessages::listedKinds());
+        .arg(OpenMessages::listedKinds(), QString::number(kMostSheetsAcross));
 }
 
 QString thumbnailerUsage() {
@@ -233,12 +252,105 @@ Viewer parseViewer(const QStringList& arguments, const QString& version) {
     const QCommandLineOption newWindow(
         QStringList{QStringLiteral("n"), QStringLiteral("neues-fenster")});
     parser.parser.addOption(newWindow);
+    const auto valued = [](const char* name, const char* value) {
+        return QCommandLineOption(QString::fromLatin1(name), {}, QString::fromUtf8(value));
+    };
+    const QCommandLineOption pdf = valued("pdf", "AUSGABE.pdf");
+    const QCommandLineOption text = valued("text", "TEXT");
+    const QCommandLineOption font = valued("schrift", "FAMILIE");
+    const QCommandLineOption size = valued("groesse", "PUNKT");
+    const QCommandLineOption style = valued("stil", "STIL");
+    const QCommandLineOption poster = valued("plakat", "BLÄTTER_QUER");
+    const QCommandLineOption toPrinter(QStringLiteral("drucken"));
+    const QCommandLineOption postcards(QStringLiteral("postkarten"));
+    const QCommandLineOption cutMarks(QStringLiteral("schnittmarken"));
+    const QCommandLineOption replace(QStringLiteral("ersetzen"));
+    for (const QCommandLineOption* option : {&pdf, &text, &font, &size, &style, &poster}) {
+        parser.addValueOption(*option);
+    }
+    for (const QCommandLineOption* option : {&toPrinter, &postcards, &cutMarks, &replace}) {
+        parser.parser.addOption(*option);
+    }
     parser.parser.addPositionalArgument(QStringLiteral("DATEI|ORDNER"), {},
                                         QStringLiteral("[DATEI|ORDNER …]"));
     if (!parser.parse(withoutQtOptions(arguments), kViewer, viewerUsage(), version, line)) {
         return line;
     }
+    const auto usageError = [&](const QString& text) {
+        line.errors =
+            kViewer + QStringLiteral(": ") + text + QLatin1Char('\n') + Parser::hint(kViewer);
+        line.exitCode = 2;
+        line.paths.clear();
+        return line;
+    };
+    const bool printing = parser.parser.isSet(pdf) || parser.parser.isSet(toPrinter);
+    if (!printing) {
+        for (const QCommandLineOption* option :
+             {&text, &font, &size, &style, &poster, &postcards, &cutMarks, &replace}) {
+            if (parser.parser.isSet(*option)) {
+                return usageError(
+                    CommandLineMessages::printOptionAlone(option->names().constFirst()));
+            }
+        }
+    }
     line.newWindow = parser.parser.isSet(newWindow);
+    if (printing) {
+        if (parser.parser.isSet(pdf) && parser.parser.isSet(toPrinter)) {
+            return usageError(CommandLineMessages::pdfOrPrinter());
+        }
+        if (parser.parser.isSet(postcards) && parser.parser.isSet(poster)) {
+            return usageError(CommandLineMessages::postcardsOrPoster());
+        }
+        CommandPrint job;
+        job.toPrinter = parser.parser.isSet(toPrinter);
+        job.replace = parser.parser.isSet(replace);
+        job.cutMarks = parser.parser.isSet(cutMarks);
+        const auto local = [](const QString& latin1) {
+            return QString::fromLocal8Bit(latin1.toLatin1());
+        };
+        if (parser.parser.isSet(text)) {
+            job.text = local(parser.parser.value(text));
+        }
+        if (parser.parser.isSet(font)) {
+            job.font = local(parser.parser.value(font));
+        }
+        if (parser.parser.isSet(size)) {
+            job.size = local(parser.parser.value(size));
+        }
+        if (parser.parser.isSet(style)) {
+            job.style = local(parser.parser.value(style));
+        }
+        if (parser.parser.isSet(postcards)) {
+            job.kind = CommandPrint::Kind::FourPostcards;
+        }
+        if (parser.parser.isSet(poster)) {
+            bool isNumber = false;
+            job.sheetsAcross = parser.parser.value(poster).toInt(&isNumber);
+            if (!isNumber || job.sheetsAcross < 1 || job.sheetsAcross > kMostSheetsAcross) {
+                return usageError(CommandLineMessages::sheetsAcrossOutOfRange(
+                    shown(parser.parser.value(poster)), kMostSheetsAcross));
+            }
+            job.kind = CommandPrint::Kind::Poster;
+        }
+        const QStringList files = parser.parser.positionalArguments();
+        if (files.size() != 1) {
+            return usageError(CommandLineMessages::notOnePicture(files.size()));
+        }
+        const auto picture = nativePath(files.constFirst());
+        if (!picture) {
+            return usageError(message(picture.error()));
+        }
+        job.picture = picture.value();
+        if (!job.toPrinter) {
+            const auto output = nativePath(parser.parser.value(pdf));
+            if (!output) {
+                return usageError(message(output.error()));
+            }
+            job.pdf = output.value();
+        }
+        line.print = job;
+        return line;
+    }
     for (const QString& argument : parser.parser.positionalArguments()) {
         const auto path = nativePath(argument);
         if (!path) {

@@ -26,8 +26,29 @@ struct Outcome {
     QString errors;
 };
 
-/// `bildbetrachter [--neues-fenster] [DATEI|ORDNER …]`.
+/// A print without the window: `--pdf AUSGABE.pdf` or `--drucken`, with the print panel's
+/// values as options.
+struct CommandPrint {
+    enum class Kind { SingleSheet, FourPostcards, Poster };
+    /// The PDF file to write; empty with `--drucken`, which prints on the default printer.
+    QByteArray pdf;
+    bool toPrinter = false;
+    /// Whether an existing PDF file may be replaced.
+    bool replace = false;
+    QString text;
+    QString font = QStringLiteral("Times New Roman");
+    QString size = QStringLiteral("10");
+    QString style = QStringLiteral("normal");
+    Kind kind = Kind::SingleSheet;
+    int sheetsAcross = 2;
+    bool cutMarks = false;
+    QByteArray picture;
+};
+
+/// `bildbetrachter [--neues-fenster] [DATEI|ORDNER …]`, or a print of one picture.
 struct Viewer : Outcome {
+    /// Set where the program prints a picture and ends, without a window.
+    std::optional<CommandPrint> print;
     /// The paths in the order given, in the system's encoding; the first decides.
     QList<QByteArray> paths;
     /// A window of its own even where one already runs on this display.

@@ -102,4 +102,42 @@ QString noDisplay(const QString& program) {
         .arg(program);
 }
 
+QString printOptionAlone(const QString& option) {
+    return QStringLiteral(
+               "Die Option --%1 gehört zum Drucken ohne Fenster: bitte --pdf AUSGABE.pdf oder "
+               "--drucken dazu angeben.")
+        .arg(option);
+}
+
+QString pdfOrPrinter() {
+    return QStringLiteral("--pdf und --drucken schließen einander aus: bitte nur eines angeben.");
+}
+
+QString postcardsOrPoster() {
+    return QStringLiteral(
+        "--postkarten und --plakat schließen einander aus: bitte nur eines angeben.");
+}
+
+QString sheetsAcrossOutOfRange(const QString& typed, int most) {
+    return QStringLiteral(
+               "„%1“ ist keine Zahl von Blättern nebeneinander: Erlaubt sind ganze Zahlen von 1 "
+               "bis %2.")
+        .arg(typed, QString::number(most));
+}
+
+QString notOnePicture(qsizetype count) {
+    return QStringLiteral("Zum Drucken braucht es genau ein Bild; gegeben sind %1.").arg(count);
+}
+
+QString pdfExists(const QString& path) {
+    return QStringLiteral(
+               "Die Datei „%1“ gibt es schon; sie bleibt, wie sie ist. Zum Ersetzen bitte "
+               "--ersetzen angeben.")
+        .arg(path);
+}
+
+QString printNotDone(const QString& path) {
+    return QStringLiteral("„%1“ wurde nicht gedruckt.").arg(path);
+}
+
 }  // namespace CommandLineMessages

@@ -40,4 +40,19 @@ QString outputIsInput(const QString& output, const QString& input);
 /// The window's program found no display to open its window on.
 QString noDisplay(const QString& program);
 
+/// A print option (`option` without its dashes) given without --pdf or --drucken.
+QString printOptionAlone(const QString& option);
+/// Both --pdf and --drucken.
+QString pdfOrPrinter();
+/// Both --postkarten and --plakat.
+QString postcardsOrPoster();
+/// --plakat with `typed`, which is no whole number from 1 to `most`.
+QString sheetsAcrossOutOfRange(const QString& typed, int most);
+/// A print of `count` pictures instead of one.
+QString notOnePicture(qsizetype count);
+/// The PDF file `path` exists and --ersetzen was not given.
+QString pdfExists(const QString& path);
+/// The print of the command line ended without a complete PDF or job; `path` is the picture.
+QString printNotDone(const QString& path);
+
 }  // namespace CommandLineMessages
