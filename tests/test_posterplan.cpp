@@ -324,4 +324,56 @@ INSTANTIATE_TEST_SUITE_P(Posters, PosterAtTheRecorder,
                                          PosterCase{"turned1x1", "a.dov", turned(60), 1, 1}),
                          testcases::caseName);
 
+TEST(PosterAtTheRecorderProgress, countsOverAllSheetsAndACancelLeavesNoDocument) {
+    FixtureFolder folder;
+    // Enough records for several progress reports on each sheet.
+    const PrintPicture picture{
+        PictureFile::fromPath(folder.write(QStringLiteral("a.dov"), frame(1200))), 0};
+    const PrintRequest request{QStringLiteral("XYZ"), QStringLiteral("Arial"), QStringLiteral("7"),
+                               QStringLiteral("normal")};
+    PosterRequest poster;
+    poster.across = 2;
+    poster.label = PrintMessages::posterSheet;
+
+    std::vector<std::pair<std::int64_t, std::int64_t>> reports;
+    RecordingPrinterSurface whole;
+    PrintReport report;
+    ASSERT_TRUE(PrintCommand::runPoster(
+        poster, request, picture, false, whole,
+        [&](std::int64_t done, std::int64_t total) {
+            reports.emplace_back(done, total);
+            return true;
+        },
+        &report));
+    const int sheets = report.sheetsAcross * report.sheetsDown;
+    ASSERT_GT(sheets, 2);
+    ASSERT_FALSE(reports.empty());
+    for (std::size_t i = 1; i < reports.size(); ++i) {
+        EXPECT_GE(reports[i].first, reports[i - 1].first) << "progress never runs back";
+    }
+    // The walks over the sheets report past what one walk over the file counts.
+    EXPECT_GT(reports.back().first, reports.back().second / (sheets + 1) * 2);
+    EXPECT_LE(reports.back().first, reports.back().second);
+
+    // Cancelled among the sheets: nothing is ended as a document.
+    RecordingPrinterSurface cancelled;
+    int calls = 0;
+    const auto result = PrintCommand::runPoster(poster, request, picture, false, cancelled,
+                                                [&](std::int64_t, std::int64_t) {
+                                                    // The measure, the dry walk, then sheets.
+                                                    return ++calls < 12;
+                                                });
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result.value().status, PrinterSurface::Outcome::Status::Discarded);
+    EXPECT_EQ(cancelled.calls().back(), QStringLiteral("KillDoc"));
+    EXPECT_EQ(
+        std::count(cancelled.calls().begin(), cancelled.calls().end(), QStringLiteral("EndDoc")),
+        0);
+    EXPECT_EQ(calls, 12);
+    EXPECT_GT(
+        std::count(cancelled.calls().begin(), cancelled.calls().end(), QStringLiteral("NewPage")),
+        0)
+        << "cancelled after the first sheet";
+}
+
 }  // namespace
