@@ -137,31 +137,38 @@ SortedPart sortPart(int folderFd, std::vector<char> bytes) {
     return part;
 }
 
-/// The parts' entries in lessByName's order, the parts merged two at a time.
+/// The parts' entries in lessByName's order, merged in one pass: each next entry is the least
+/// of the parts' next ones, found through a heap of the parts.
 std::vector<FileListEntry> merged(std::vector<SortedPart> parts) {
-    std::vector<std::vector<Sortable>> orders;
-    for (SortedPart& part : parts) {
-        orders.push_back(std::move(part.order));
+    std::size_t total = 0;
+    for (const SortedPart& part : parts) {
+        total += part.order.size();
     }
-    while (orders.size() > 1) {
-        std::vector<std::vector<Sortable>> next;
-        for (std::size_t i = 0; i + 1 < orders.size(); i += 2) {
-            std::vector<Sortable> both;
-            both.reserve(orders[i].size() + orders[i + 1].size());
-            std::merge(orders[i].begin(), orders[i].end(), orders[i + 1].begin(),
-                       orders[i + 1].end(), std::back_inserter(both), &lessSortable);
-            next.push_back(std::move(both));
+    struct Cursor {
+        const Sortable* next;
+        const Sortable* end;
+    };
+    std::vector<Cursor> heap;
+    for (const SortedPart& part : parts) {
+        if (!part.order.empty()) {
+            heap.push_back({part.order.data(), part.order.data() + part.order.size()});
         }
-        if (orders.size() % 2 == 1) {
-            next.push_back(std::move(orders.back()));
-        }
-        orders = std::move(next);
     }
+    // A heap keeps its greatest on top: the cursor whose next entry comes first is "greatest".
+    const auto later = [](const Cursor& a, const Cursor& b) {
+        return lessSortable(*b.next, *a.next);
+    };
+    std::make_heap(heap.begin(), heap.end(), later);
     std::vector<FileListEntry> sorted;
-    if (!orders.empty()) {
-        sorted.reserve(orders.front().size());
-        for (const Sortable& item : orders.front()) {
-            sorted.push_back(std::move(*item.entry));
+    sorted.reserve(total);
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), later);
+        Cursor& least = heap.back();
+        sorted.push_back(std::move(*least.next->entry));
+        if (++least.next == least.end) {
+            heap.pop_back();
+        } else {
+            std::push_heap(heap.begin(), heap.end(), later);
         }
     }
     return sorted;
