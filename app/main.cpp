@@ -3,6 +3,7 @@
 #include "desktop/displayguard.h"
 #include "desktop/mainwindow.h"
 #include "desktop/singleinstance.h"
+#include "format/backgroundlisting.h"
 #include "output/qtprintersurface.h"
 
 #include <QApplication>
@@ -84,6 +85,8 @@ int main(int argc, char* argv[]) {
         return CommandPrinter::run(*print);
     }
 
+    // The start folder is read while the display and the fonts are set up.
+    BackgroundListing started(MainWindow::startFolder(paths));
     std::optional<QApplication> made;
     {
         // Without a display: a German sentence and exit code 1, not Qt's abort.
@@ -109,7 +112,7 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     QtPrinterSurface printer;
-    MainWindow window(printer, MainWindow::startFolder(paths), &printer);
+    MainWindow window(printer, started.folder(), &printer, nullptr, &started);
     printer.setDialogParent(&window);
     AfterFirstFrame afterFirstFrame([] {
         if (stampsFirstFrame()) {
@@ -121,7 +124,8 @@ int main(int argc, char* argv[]) {
         instance.serve(window, [&window](const QList<QByteArray>& more) { window.open(more); });
     }
     window.show();
-    // Once shown: a message or the progress of a long preview has the window to sit on.
+    // Once shown: a message or the progress of a long preview has the window to sit on. The
+    // start folder is not read again where nothing came or went since.
     window.open(paths);
     return app.exec();
 }

@@ -258,7 +258,8 @@ void addPlatformRows(FigureTable& table, int runs, const std::string& platform,
                        xvfb ? std::optional<double>(1.3) : std::nullopt);
     table.addTimeRatio("First frame " + where +
                            " with 100,000 files in the folder, against an empty folder" + count,
-                       prefix + "files100000", prefix + "window", std::nullopt);
+                       prefix + "files100000", prefix + "window",
+                       xvfb ? std::optional<double>(1.5) : std::nullopt);
 }
 
 /// Holds Down through the ten files on `display`: the frames shown, and the time from the last

@@ -350,3 +350,42 @@ TEST(FileListStartKeys, pageFromTheirEndOfTheList) {
 }
 
 }  // namespace
+
+// A long listing shows its first screenful at once and the rest after the first frame: the
+// scroll bar does not move when the rest comes, the order is the listing's, and a key pressed
+// before the rest came goes where the whole list says.
+TEST(FileListBox, showsTheTopFirstAndTheRestAfterTheFirstFrame) {
+    FileListBox list;
+    list.resize(200, 300);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    list.showEntriesFromTop(namedEntries(3000, "b"), kNativeRole);
+    ASSERT_LT(list.count(), 3000);
+    EXPECT_GT(list.count(), 0);
+    // Laid out as for the first frame.
+    list.doItemsLayout();
+    const int reachBefore = list.verticalScrollBar()->maximum();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.count() == 3000; }, 3000));
+    EXPECT_EQ(list.verticalScrollBar()->maximum(), reachBefore);
+    EXPECT_EQ(list.item(0)->text(), "b00000.dov");
+    EXPECT_EQ(list.item(2999)->text(), "b02999.dov");
+    EXPECT_EQ(list.item(2999)->data(kNativeRole).toByteArray(), "b02999.dov");
+
+    FileListBox early;
+    early.showEntriesFromTop(namedEntries(3000, "c"), kNativeRole);
+    EXPECT_EQ(early.rowOf("c02500.dov", kNativeRole), 2500);
+    FileListBox keyed;
+    keyed.showEntriesFromTop(namedEntries(3000, "d"), kNativeRole);
+    QTest::keyClick(&keyed, Qt::Key_End);
+    ASSERT_NE(keyed.currentItem(), nullptr);
+    EXPECT_EQ(keyed.currentItem()->text(), "d02999.dov");
+}
+
+// A listing shown anew replaces what was held back of the one before.
+TEST(FileListBox, aNewListingDropsWhatWasHeldBack) {
+    FileListBox list;
+    list.showEntriesFromTop(namedEntries(3000, "b"), kNativeRole);
+    list.showEntries(namedEntries(3, "c"), kNativeRole);
+    list.fillIn();
+    EXPECT_EQ(namesOf(list), (QStringList{"c00000.dov", "c00001.dov", "c00002.dov"}));
+}

@@ -1,8 +1,11 @@
 #include "desktop/filelistbox.h"
 
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVariant>
+
+#include <utility>
 
 /// An entry that keeps its names as members rather than in the item's list of values, so that
 /// making one costs two allocations and no model update; the list reads the name in the
@@ -60,6 +63,7 @@ void FileListBox::fixRowSize() {
 }
 
 void FileListBox::showEntries(const std::vector<FileListEntry>& entries, int nativeNameRole) {
+    held_.clear();
     clear();
     if (!entries.empty()) {
         {
@@ -75,8 +79,71 @@ void FileListBox::showEntries(const std::vector<FileListEntry>& entries, int nat
     fixRowSize();
 }
 
+void FileListBox::showEntriesFromTop(std::vector<FileListEntry> entries, int nativeNameRole) {
+    // More than any screen shows of the list, and few enough to cost nothing to speak of.
+    constexpr std::size_t kFirst = 256;
+    if (entries.size() <= kFirst) {
+        showEntries(entries, nativeNameRole);
+        return;
+    }
+    showEntries(std::vector<FileListEntry>(entries.begin(), entries.begin() + kFirst),
+                nativeNameRole);
+    held_ = std::move(entries);
+    heldFrom_ = kFirst;
+    heldRole_ = nativeNameRole;
+    updateGeometries();
+}
+
+void FileListBox::fillIn() {
+    if (held_.empty()) {
+        return;
+    }
+    const std::vector<FileListEntry> all = std::exchange(held_, {});
+    appendEntries(std::span(all).subspan(heldFrom_), heldRole_);
+}
+
+void FileListBox::appendEntries(std::span<const FileListEntry> entries, int nativeNameRole) {
+    {
+        // Rows after the last one move no index the view or the selection holds; the view
+        // lays the list out anew below, as it would for the rows it is told of.
+        const QSignalBlocker quiet(model());
+        for (const FileListEntry& entry : entries) {
+            addItem(new Entry(entry, nativeNameRole));
+        }
+    }
+    scheduleDelayedItemsLayout();
+    executeDelayedItemsLayout();
+}
+
+bool FileListBox::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Paint && !held_.empty() && !fillQueued_) {
+        // After this frame is on the screen.
+        fillQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                fillQueued_ = false;
+                fillIn();
+            },
+            Qt::QueuedConnection);
+    }
+    return QListWidget::viewportEvent(event);
+}
+
+void FileListBox::updateGeometries() {
+    QListWidget::updateGeometries();
+    if (!held_.empty()) {
+        // As far as the list will reach once the rest is in.
+        const int row = verticalScrollMode() == ScrollPerPixel ? gridSize().height() : 1;
+        QScrollBar* bar = verticalScrollBar();
+        bar->setRange(bar->minimum(),
+                      bar->maximum() + static_cast<int>(held_.size() - heldFrom_) * row);
+    }
+}
+
 void FileListBox::insertEntries(int row, std::span<const FileListEntry> entries,
                                 int nativeNameRole) {
+    fillIn();
     if (entries.empty()) {
         return;
     }
@@ -127,12 +194,14 @@ void FileListBox::insertEntries(int row, std::span<const FileListEntry> entries,
 }
 
 void FileListBox::removeEntries(int row, int count) {
+    fillIn();
     if (count > 0) {
         model()->removeRows(row, count);
     }
 }
 
 bool FileListBox::follow(const std::vector<ListingDiff::Step>& steps, int nativeNameRole) {
+    fillIn();
     const int current = currentRow();
     bool currentGone = false;
     for (const ListingDiff::Step& step : steps) {
@@ -145,7 +214,8 @@ bool FileListBox::follow(const std::vector<ListingDiff::Step>& steps, int native
     return currentGone;
 }
 
-int FileListBox::rowOf(const QByteArray& nativeName, int nativeNameRole) const {
+int FileListBox::rowOf(const QByteArray& nativeName, int nativeNameRole) {
+    fillIn();
     for (int row = 0; row < count(); ++row) {
         if (item(row)->data(nativeNameRole).toByteArray() == nativeName) {
             return row;
@@ -164,6 +234,8 @@ void FileListBox::focusInEvent(QFocusEvent* event) {
 }
 
 void FileListBox::keyPressEvent(QKeyEvent* event) {
+    // End, PgDn and Down go where the whole list says.
+    fillIn();
     QListWidgetItem* before = currentItem();
     const bool again = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
                        event->key() == Qt::Key_Enter;

@@ -27,6 +27,13 @@ public:
     /// system's bytes under `nativeNameRole`, in one step however many they are. No entry is
     /// current afterwards.
     void showEntries(const std::vector<FileListEntry>& entries, int nativeNameRole);
+    /// As showEntries, but of a long listing only the first screenful goes in now; the rest
+    /// follows once the list has painted its first frame (or sooner, where a key or a change of
+    /// the list needs it). The scroll bar is sized for all of them from the start, so nothing
+    /// moves when the rest comes.
+    void showEntriesFromTop(std::vector<FileListEntry> entries, int nativeNameRole);
+    /// Puts in what showEntriesFromTop held back, at once.
+    void fillIn();
     /// Inserts `entries` before `row`; the current entry, the selection and the scroll
     /// position stay.
     void insertEntries(int row, std::span<const FileListEntry> entries, int nativeNameRole);
@@ -36,8 +43,9 @@ public:
     /// stayed keep their items, and with them the current entry, the selection and the scroll
     /// position. True where the current entry went.
     bool follow(const std::vector<ListingDiff::Step>& steps, int nativeNameRole);
-    /// The row of the entry whose name in the system's bytes is `nativeName`, or -1.
-    int rowOf(const QByteArray& nativeName, int nativeNameRole) const;
+    /// The row of the entry whose name in the system's bytes is `nativeName`, or -1 (of all
+    /// entries, those held back included).
+    int rowOf(const QByteArray& nativeName, int nativeNameRole);
 
 signals:
     /// The keyboard made `item` the current entry, or asked for the current entry again.
@@ -46,10 +54,20 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void updateGeometries() override;
 
 private:
     class Entry;
 
     /// Takes the row size from the first entry shown, once.
     void fixRowSize();
+    /// Appends `entries` after the last row in one step; nothing current or selected moves.
+    void appendEntries(std::span<const FileListEntry> entries, int nativeNameRole);
+
+    /// The entries showEntriesFromTop holds back (from `heldFrom_` on), and their role.
+    std::vector<FileListEntry> held_;
+    std::size_t heldFrom_ = 0;
+    int heldRole_ = 0;
+    bool fillQueued_ = false;
 };

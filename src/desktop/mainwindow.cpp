@@ -85,7 +85,7 @@ static void initIconResource() {
 }
 
 MainWindow::MainWindow(PrinterSurface& printer, QByteArray nativeFolder, PrinterPage* page,
-                       QWidget* parent)
+                       QWidget* parent, BackgroundListing* started)
     : QWidget(parent),
       model_(printer),
       page_(page),
@@ -112,7 +112,7 @@ MainWindow::MainWindow(PrinterSurface& printer, QByteArray nativeFolder, Printer
     buildControls(printer);
     connect(&model_, &PictureModel::folderChanged, this, &MainWindow::refreshFileList);
     setAcceptDrops(true);
-    openFolder(std::move(nativeFolder));
+    openFolder(std::move(nativeFolder), started);
 
     if (const QScreen* screen = this->screen()) {
         QRect frame = rect();
@@ -220,20 +220,21 @@ void MainWindow::buildControls(PrinterSurface& printer) {
     addAction(quitAction);
 }
 
-void MainWindow::openFolder(QByteArray nativeFolder) {
+void MainWindow::openFolder(QByteArray nativeFolder, BackgroundListing* started) {
     file1_->setToolTip(QFile::decodeName(nativeFolder));
-    showListing(model_.openFolder(std::move(nativeFolder)));
+    showListing(model_.openFolder(std::move(nativeFolder), started));
 }
 
 void MainWindow::refreshFileList() {
     showListing(model_.relist());
 }
 
-void MainWindow::showListing(const PictureModel::Listing& listing) {
+void MainWindow::showListing(PictureModel::Listing listing) {
     bool currentGone = false;
     if (listing.anew) {
-        // One step however large the folder: the list takes all entries at once.
-        file1_->showEntries(listing.entries, kNativeNameRole);
+        // A screenful now, the rest once it is on the screen: a large folder's first frame
+        // does not wait for entries nobody sees yet.
+        file1_->showEntriesFromTop(std::move(listing.entries), kNativeNameRole);
     } else {
         // Neither is a click or a key, so no preview runs.
         currentGone = file1_->follow(listing.steps, kNativeNameRole);
@@ -297,13 +298,13 @@ void MainWindow::openPath(const QByteArray& nativePath) {
         }
         return;
     }
-    const PictureModel::Opened opened = model_.open(nativePath);
+    PictureModel::Opened opened = model_.open(nativePath);
     if (opened.problem) {
         showMessage(QMessageBox::Warning, FileMessages::message(*opened.problem, opened.shownPath));
         return;
     }
     file1_->setToolTip(QFile::decodeName(model_.nativeFolder()));
-    showListing(opened.listing);
+    showListing(std::move(opened.listing));
     const OpenTarget& target = opened.target;
     switch (target.kind) {
         case OpenTarget::Kind::Folder:

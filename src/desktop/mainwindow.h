@@ -50,15 +50,16 @@ public:
 
     /// The file list shows `nativeFolder` (in the system's encoding). Fonts and prints go to
     /// `printer`, which must outlive the window; the print preview starts from the page of
-    /// `page` where given, and a page set up there goes back to it.
+    /// `page` where given, and a page set up there goes back to it. Where `started` lists the
+    /// same folder, the list takes its listing (see PictureModel::openFolder).
     MainWindow(PrinterSurface& printer, QByteArray nativeFolder, PrinterPage* page = nullptr,
-               QWidget* parent = nullptr);
+               QWidget* parent = nullptr, BackgroundListing* started = nullptr);
     ~MainWindow() override;
 
     /// Switches the list to `nativeFolder` and follows it; File1's tooltip names the folder. A
     /// picture chosen in another folder is chosen no more (its row estimate and lastInkBit
     /// stay). A folder that cannot be read leaves the list empty, with a message.
-    void openFolder(QByteArray nativeFolder);
+    void openFolder(QByteArray nativeFolder, BackgroundListing* started = nullptr);
 
     /// What paths on the command line do, and a file or folder dropped on the window; of
     /// several, the first decides. A folder: the list shows it. A text-graphic file: the list
@@ -110,7 +111,7 @@ protected:
 private:
     void buildControls(PrinterSurface& printer);
     /// Shows a listing of the model's: the entries, what became of the choice, a failure.
-    void showListing(const PictureModel::Listing& listing);
+    void showListing(PictureModel::Listing listing);
     /// Brings File1 up to date with the folder after a change there.
     void refreshFileList();
     void openPath(const QByteArray& nativePath);

@@ -15,7 +15,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <future>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -104,26 +107,81 @@ bool lessSortable(const Sortable& a, const Sortable& b) {
     return asciiLessIgnoringCase(a.entry->nativeName, b.entry->nativeName);
 }
 
-/// The entries in lessByName's order.
-std::vector<FileListEntry> sortedByName(std::vector<FileListEntry> entries) {
+/// A part of the folder as getdents handed it over, made into entries and put in order.
+struct SortedPart {
+    std::vector<FileListEntry> entries;
+    /// Points into `entries`, whose storage stays where it is when the part is moved.
     std::vector<Sortable> order;
-    order.reserve(entries.size());
-    for (FileListEntry& entry : entries) {
-        order.emplace_back(&entry);
+};
+
+SortedPart sortPart(int folderFd, std::vector<char> bytes) {
+    SortedPart part;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const auto* entry = reinterpret_cast<const dirent64*>(bytes.data() + at);
+        at += entry->d_reclen;
+        const QByteArray name(entry->d_name);
+        if (FileListing::matchesPattern(name) && isRegularFile(folderFd, *entry)) {
+            // Plain ASCII reads the same in every encoding the system may use, and quicker.
+            const bool ascii = std::all_of(name.begin(), name.end(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x80;
+            });
+            part.entries.push_back(
+                {ascii ? QString::fromLatin1(name) : QFile::decodeName(name), name});
+        }
     }
-    std::sort(order.begin(), order.end(), &lessSortable);
+    part.order.reserve(part.entries.size());
+    for (FileListEntry& entry : part.entries) {
+        part.order.emplace_back(&entry);
+    }
+    std::sort(part.order.begin(), part.order.end(), &lessSortable);
+    return part;
+}
+
+/// The parts' entries in lessByName's order, merged in one pass: each next entry is the least
+/// of the parts' next ones, found through a heap of the parts.
+std::vector<FileListEntry> merged(std::vector<SortedPart> parts) {
+    std::size_t total = 0;
+    for (const SortedPart& part : parts) {
+        total += part.order.size();
+    }
+    struct Cursor {
+        const Sortable* next;
+        const Sortable* end;
+    };
+    std::vector<Cursor> heap;
+    for (const SortedPart& part : parts) {
+        if (!part.order.empty()) {
+            heap.push_back({part.order.data(), part.order.data() + part.order.size()});
+        }
+    }
+    // A heap keeps its greatest on top: the cursor whose next entry comes first is "greatest".
+    const auto later = [](const Cursor& a, const Cursor& b) {
+        return lessSortable(*b.next, *a.next);
+    };
+    std::make_heap(heap.begin(), heap.end(), later);
     std::vector<FileListEntry> sorted;
-    sorted.reserve(entries.size());
-    for (const Sortable& item : order) {
-        sorted.push_back(std::move(*item.entry));
+    sorted.reserve(total);
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), later);
+        Cursor& least = heap.back();
+        sorted.push_back(std::move(*least.next->entry));
+        if (++least.next == least.end) {
+            heap.pop_back();
+        } else {
+            std::push_heap(heap.begin(), heap.end(), later);
+        }
     }
     return sorted;
 }
 
-/// Closes the folder on every way out.
+/// Closes the folder on every way out, once the parts still being sorted are done with it.
 struct OpenFolder {
     int fd;
-    ~OpenFolder() { ::close(fd); }
+    std::vector<std::future<SortedPart>> sorting;
+    ~OpenFolder() {
+        sorting.clear();
+        ::close(fd);
+    }
 };
 
 Result<std::vector<FileListEntry>, FileError> readFolder(const QByteArray& nativeFolder) {
@@ -132,11 +190,14 @@ Result<std::vector<FileListEntry>, FileError> readFolder(const QByteArray& nativ
     if (folderFd < 0) {
         return folderError(errno);
     }
-    const OpenFolder open{folderFd};
+    OpenFolder open{folderFd, {}};
     // Read in large steps, fewer than readdir's 32 KiB ones: a step costs the file system
     // more than the entries it hands over (10,000 entries: 3.4 ms instead of 4.5).
     PageBuffer buffer(256 << 10);
-    std::vector<FileListEntry> entries;
+    // A folder read in one step is sorted here; in a larger one each step's entries are made
+    // and sorted on a thread of their own while the next step is read, and the sorted parts
+    // are merged at the end: the folder costs little more than reading it.
+    std::vector<std::vector<char>> steps;
     while (true) {
         const ssize_t got = ::getdents64(folderFd, buffer.data(), buffer.size());
         if (got < 0) {
@@ -148,21 +209,25 @@ Result<std::vector<FileListEntry>, FileError> readFolder(const QByteArray& nativ
         if (got == 0) {
             break;
         }
-        for (ssize_t at = 0; at < got;) {
-            const auto* entry = reinterpret_cast<const dirent64*>(buffer.data() + at);
-            at += entry->d_reclen;
-            const QByteArray name(entry->d_name);
-            if (FileListing::matchesPattern(name) && isRegularFile(folderFd, *entry)) {
-                // Plain ASCII reads the same in every encoding the system may use, and quicker.
-                const bool ascii = std::all_of(name.begin(), name.end(), [](char c) {
-                    return static_cast<unsigned char>(c) < 0x80;
-                });
-                entries.push_back(
-                    {ascii ? QString::fromLatin1(name) : QFile::decodeName(name), name});
+        steps.emplace_back(buffer.data(), buffer.data() + got);
+        if (steps.size() == 2) {
+            for (std::vector<char>& step : steps) {
+                open.sorting.push_back(
+                    std::async(std::launch::async, &sortPart, folderFd, std::move(step)));
             }
+        } else if (steps.size() > 2) {
+            open.sorting.push_back(
+                std::async(std::launch::async, &sortPart, folderFd, std::move(steps.back())));
         }
     }
-    return sortedByName(std::move(entries));
+    std::vector<SortedPart> parts;
+    if (steps.size() == 1) {
+        parts.push_back(sortPart(folderFd, std::move(steps.front())));
+    }
+    for (std::future<SortedPart>& part : open.sorting) {
+        parts.push_back(part.get());
+    }
+    return merged(std::move(parts));
 }
 
 }  // namespace

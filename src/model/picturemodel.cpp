@@ -1,5 +1,6 @@
 #include "model/picturemodel.h"
 
+#include "format/backgroundlisting.h"
 #include "model/folderwatch.h"
 #include "printing/printrequest.h"
 
@@ -31,8 +32,14 @@ PictureModel::Identity PictureModel::identify(const QByteArray& nativePath) {
 }
 
 std::vector<FileListEntry> PictureModel::listFolder(std::optional<FileError>& newFailure) {
-    auto listing = FileListing::list(nativeFolder_);
+    listedStamp_ = FolderStamp::of(nativeFolder_);
+    return takeListing(FileListing::list(nativeFolder_), newFailure);
+}
+
+std::vector<FileListEntry> PictureModel::takeListing(
+    Result<std::vector<FileListEntry>, FileError> listing, std::optional<FileError>& newFailure) {
     if (!listing) {
+        listedStamp_ = {};
         if (!listingFailed_) {
             listingFailed_ = true;
             newFailure = listing.error();
@@ -43,7 +50,8 @@ std::vector<FileListEntry> PictureModel::listFolder(std::optional<FileError>& ne
     return std::move(listing).value();
 }
 
-PictureModel::Listing PictureModel::openFolder(QByteArray nativeFolder) {
+PictureModel::Listing PictureModel::openFolder(QByteArray nativeFolder,
+                                               BackgroundListing* started) {
     if (nativeFolder != nativeFolder_) {
         // The chosen picture leaves the list with its folder.
         chosenName_.clear();
@@ -53,7 +61,15 @@ PictureModel::Listing PictureModel::openFolder(QByteArray nativeFolder) {
     listingFailed_ = false;
     Listing listing;
     listing.anew = true;
-    listing.entries = listFolder(listing.newFailure);
+    // The watch is armed by now: what comes after this look is told by it, what came before
+    // has moved the folder's stamp.
+    if (started != nullptr && started->pending() && started->folder() == nativeFolder_ &&
+        started->stamp().stillHolds(nativeFolder_)) {
+        listedStamp_ = started->stamp();
+        listing.entries = takeListing(started->take(), listing.newFailure);
+    } else {
+        listing.entries = listFolder(listing.newFailure);
+    }
     watch_->rearm();
     listed_ = listing.entries;
     listing.choice = follow(listing);
@@ -122,9 +138,14 @@ PictureModel::Opened PictureModel::open(const QByteArray& nativePath) {
     opened.target = resolved.value();
     // A folder shown already: its list as it is now, which may hold a file made a moment ago,
     // and the chosen entry as it was.
-    opened.listing = opened.target.nativeFolder == nativeFolder_ && !listingFailed_
-                         ? relist()
-                         : openFolder(opened.target.nativeFolder);
+    // Where nothing came or went since the list was read, it is kept as it is, not read again.
+    if (opened.target.nativeFolder != nativeFolder_ || listingFailed_) {
+        opened.listing = openFolder(opened.target.nativeFolder);
+    } else if (listedStamp_.stillHolds(nativeFolder_)) {
+        opened.listing.choice = follow(opened.listing);
+    } else {
+        opened.listing = relist();
+    }
     return opened;
 }
 

@@ -2,6 +2,7 @@
 
 #include "format/fileerror.h"
 #include "format/filelisting.h"
+#include "format/folderstamp.h"
 #include "format/opentarget.h"
 #include "format/progress.h"
 #include "format/result.h"
@@ -20,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+class BackgroundListing;
 class FolderWatch;
 class PictureSurface;
 struct PrintReport;
@@ -80,13 +82,15 @@ public:
     const QByteArray& nativeFolder() const { return nativeFolder_; }
 
     /// Shows and follows `nativeFolder` from now on: its listing, shown anew. A picture chosen
-    /// in another folder is chosen no more.
-    Listing openFolder(QByteArray nativeFolder);
+    /// in another folder is chosen no more. Where `started` lists the same folder and nothing
+    /// came or went since it began, its listing is taken instead of reading the folder again.
+    Listing openFolder(QByteArray nativeFolder, BackgroundListing* started = nullptr);
     /// The folder as it is now, as steps from what was listed before; what the window does
     /// when folderChanged() tells it to.
     Listing relist();
     /// What `nativePath` names, and where it is a folder or a file in one, that folder's
-    /// listing: relisted where the list shows it already, else opened.
+    /// listing: relisted where the list shows it already (kept as it is where nothing came or
+    /// went since it was listed), else opened.
     Opened open(const QByteArray& nativePath);
     /// The folder a window for these command-line paths starts in: the first path's folder
     /// where it can be read, else the process's current folder.
@@ -115,6 +119,9 @@ private:
     /// The folder's entries now; none where it cannot be read, `newFailure` then set the first
     /// time in a row.
     std::vector<FileListEntry> listFolder(std::optional<FileError>& newFailure);
+    /// The entries of `listing`, as listFolder() hands them on.
+    std::vector<FileListEntry> takeListing(Result<std::vector<FileListEntry>, FileError> listing,
+                                           std::optional<FileError>& newFailure);
     /// What became of the chosen picture in the listing `listing` of its folder.
     Choice follow(Listing& listing);
     /// The chosen file's identity on disk, so that it is found again after a rename: its inode,
@@ -137,8 +144,10 @@ private:
     /// The chosen picture's name in the folder and its identity; empty while none is chosen.
     QByteArray chosenName_;
     Identity chosenIdentity_;
-    /// The entries as last listed, which the list shows.
+    /// The entries as last listed, which the list shows, and the folder's stamp taken before
+    /// that listing was read.
     std::vector<FileListEntry> listed_;
+    FolderStamp listedStamp_;
     /// Whether the last listing of the folder failed, so that a folder that stays unreadable
     /// is reported once.
     bool listingFailed_ = false;
