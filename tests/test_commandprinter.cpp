@@ -2,6 +2,7 @@
 #include "messages/printmessages.h"
 #include "output/qtprintersurface.h"
 #include "preview/preview.h"
+#include "preview/unseensurface.h"
 #include "preview/windowmeasures.h"
 #include "printing/printcommand.h"
 #include "printing/printrequest.h"
@@ -26,22 +27,10 @@ namespace {
 
 using testcases::PrintTo;
 
-class Unseen : public PictureSurface {
-public:
-    explicit Unseen(Extent extent) : extent_(extent) {}
-    Extent extent() const override { return extent_; }
-    void Cls() override {}
-    void PSet(std::int64_t, std::int64_t) override {}
-    void Print(const QString&, LineEnd) override {}
-
-private:
-    Extent extent_;
-};
-
 /// The picture as a click in the window's list leaves it for the print: with its row estimate.
 PrintPicture clicked(const QString& folder, const QString& name) {
-    Unseen ausgabe(WindowMeasures::kAusgabe);
-    Unseen bild1(WindowMeasures::kBild1);
+    UnseenSurface ausgabe(WindowMeasures::kAusgabe);
+    UnseenSurface bild1(WindowMeasures::kBild1);
     const PreviewRequest request{folder + QLatin1Char('/'), name,
                                  QFile::encodeName(folder + QLatin1Char('/')),
                                  QFile::encodeName(name)};

@@ -4,6 +4,7 @@
 #include "messages/printmessages.h"
 #include "output/qtprintersurface.h"
 #include "preview/preview.h"
+#include "preview/unseensurface.h"
 #include "preview/windowmeasures.h"
 #include "printing/printcommand.h"
 #include "printing/printrequest.h"
@@ -15,19 +16,6 @@
 #include <cstdio>
 
 namespace {
-
-/// The preview's surfaces, which nobody sees here: only the row estimate counts.
-class UnseenSurface : public PictureSurface {
-public:
-    explicit UnseenSurface(Extent extent) : extent_(extent) {}
-    Extent extent() const override { return extent_; }
-    void Cls() override {}
-    void PSet(std::int64_t, std::int64_t) override {}
-    void Print(const QString&, LineEnd) override {}
-
-private:
-    Extent extent_;
-};
 
 void tell(const QString& text) {
     if (!text.isEmpty()) {

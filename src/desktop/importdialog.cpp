@@ -9,6 +9,7 @@
 #include "messages/importmessages.h"
 #include "messages/windowtexts.h"
 #include "preview/preview.h"
+#include "preview/unseensurface.h"
 #include "preview/windowmeasures.h"
 
 #include <QCheckBox>
@@ -48,15 +49,6 @@ constexpr std::array<const char*, 5> kKinds = {"sty", "kif", "dov", "arb", "kle"
 /// The previews' room; the dots are drawn smaller where they need more.
 constexpr int kPreviewSide = 320;
 
-/// The header's surface, which the dialog does not show.
-class HeaderLeftOut : public PictureSurface {
-public:
-    Extent extent() const override { return WindowMeasures::kBild1; }
-    void Cls() override {}
-    void PSet(std::int64_t, std::int64_t) override {}
-    void Print(const QString&, LineEnd) override {}
-};
-
 /// What the window's picture box will show of the file `bytes` of kind `kind`: the window's
 /// own preview, run on a copy held in memory, so that no file is written before "Speichern".
 QImage windowPreview(const QByteArray& bytes, const QString& kind) {
@@ -68,7 +60,7 @@ QImage windowPreview(const QByteArray& bytes, const QString& kind) {
     if (SafeFile::writeAll(fd, bytes)) {
         ImagePictureSurface ausgabe(WindowMeasures::pixels(WindowMeasures::kAusgabe), 1.0, QFont(),
                                     Qt::white, Qt::black);
-        HeaderLeftOut header;
+        UnseenSurface header(WindowMeasures::kBild1);
         const QByteArray name = QByteArray::number(fd);
         // The name shown carries the kind tag, as a listed file's does.
         Preview::run({QStringLiteral("/proc/self/fd"), QStringLiteral("bild.") + kind,

@@ -7,6 +7,7 @@
 #include "format/opentarget.h"
 #include "format/safefile.h"
 #include "preview/preview.h"
+#include "preview/unseensurface.h"
 #include "preview/windowmeasures.h"
 
 #include <QBuffer>
@@ -20,16 +21,6 @@
 #include <vector>
 
 namespace {
-
-/// The header's surface, which a thumbnail does not show: its text is neither laid out nor
-/// drawn, and no font is looked up for it.
-class UnseenSurface : public PictureSurface {
-public:
-    Extent extent() const override { return WindowMeasures::kBild1; }
-    void Cls() override {}
-    void PSet(std::int64_t, std::int64_t) override {}
-    void Print(const QString&, LineEnd) override {}
-};
 
 // How much darker than its share of ink a pixel of a smaller copy is drawn: a picture of thin
 // lines would otherwise fade to nearly white.
@@ -160,7 +151,7 @@ Result<QImage, Failure> draw(const QByteArray& nativePath, int size) {
     // The picture's surface draws dots only; the window's font stays unread.
     ImagePictureSurface ausgabe(WindowMeasures::pixels(WindowMeasures::kAusgabe), 1.0, QFont(),
                                 Qt::white, Qt::black);
-    UnseenSurface bild1;
+    UnseenSurface bild1(WindowMeasures::kBild1);
     const PreviewResult result = Preview::run(
         {QFile::decodeName(folder), QFile::decodeName(name), folder, name}, 0, ausgabe, bild1);
     if (result.problem && result.problem->kind == PreviewProblem::Kind::File) {
