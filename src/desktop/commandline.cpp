@@ -140,6 +140,9 @@ QString viewerUsage() {
                "Argumente:\n"
                "  DATEI    eine Textgrafik: die Liste zeigt ihren Ordner, die Vorschau das Bild\n"
                "  ORDNER   ein Ordner: die Liste zeigt seine Textgrafiken\n"
+               "  BILD     ein Foto, Logo oder eine Zeichnung (PNG, JPEG, GIF, BMP, WebP, TIFF,\n"
+               "           SVG, PBM/PGM/PPM): der Dialog „Bild importieren …“ macht eine\n"
+               "           Textgrafik daraus\n"
                "Ohne Argument zeigt die Liste den aktuellen Ordner; von mehreren zählt das "
                "erste.\n"
                "Auch eine file://-URI wird als Pfad gelesen.\n"
@@ -169,7 +172,9 @@ QString viewerUsage() {
                "\n"
                "Im Fenster öffnet Strg+O einen anderen Ordner; eine Datei oder ein Ordner lässt "
                "sich auch\n"
-               "auf das Fenster ziehen.\n")
+               "auf das Fenster ziehen. Strg+I importiert ein Bild, Strg+G (oder ein Doppelklick\n"
+               "auf das Bild) zeigt das ganze Bild zoombar, Strg+Q beendet; die Größe, die in\n"
+               "die Zellen passt, setzt das Kontextmenü der Schriftgröße („Passende Größe“).\n")
         .arg(OpenMessages::listedKinds(), QString::number(kMostSheetsAcross));
 }
 
