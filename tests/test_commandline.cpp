@@ -151,7 +151,7 @@ TEST_P(EveryProgram, takesTheHelpAndVersionOptions) {
 std::vector<OptionCase> everyProgramAndOption() {
     std::vector<OptionCase> cases;
     for (const char* program :
-         {"bildbetrachter", "bildbetrachter-thumbnailer", "bb-pbm2tg", "bb-tg2png"}) {
+         {"bildbetrachter", "bildbetrachter-thumbnailer", "bb-pbm2tg", "bb-tg2png", "bb-img2tg"}) {
         for (const char* option : {"-h", "--help", "--hilfe", "--version"}) {
             cases.push_back({program, option});
         }
@@ -207,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, ManPage,
                          testing::Values(ManPageCase{"bildbetrachter", "bildbetrachter.1"},
                                          ManPageCase{"bildbetrachter-thumbnailer",
                                                      "bildbetrachter-thumbnailer.1"},
-                                         ManPageCase{"bb-pbm2tg", "pbmtotextgrafik.1"}),
+                                         ManPageCase{"bb-pbm2tg", "pbmtotextgrafik.1"},
+                                         ManPageCase{"bb-img2tg", "bildtotextgrafik.1"}),
                          [](const auto& info) {
                              std::string name = info.param.page;
                              for (char& character : name) {

@@ -116,6 +116,25 @@ void printError(const QString& text) {
     write(stderr, program() + QStringLiteral(": ") + text + QLatin1Char('\n'));
 }
 
+std::optional<int> parseOrEnd(QCommandLineParser& parser, const QList<QCommandLineOption>& options,
+                              const QString& help) {
+    parser.addOptions(options);
+    const QStringList arguments = QCoreApplication::arguments();
+    const bool parsed = parser.parse(arguments);
+    if (parser.isSet(helpOption().names().constFirst())) {
+        write(stdout, help);
+        return 0;
+    }
+    if (parser.isSet(versionOption().names().constFirst())) {
+        write(stdout, versionLine(program(), QCoreApplication::applicationVersion()));
+        return 0;
+    }
+    if (!parsed) {
+        return usageError(parseError(parser, arguments, options));
+    }
+    return std::nullopt;
+}
+
 int usageError(const QString& text) {
     printError(text);
     write(stderr, ToolMessages::helpHint(program()) + QLatin1Char('\n'));

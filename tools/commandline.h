@@ -42,6 +42,12 @@ std::optional<QString> writeOutput(const QString& path, QByteArrayView data, boo
 /// Writes `text` to `stream` in the system's encoding.
 void write(std::FILE* stream, const QString& text);
 
+/// Parses the tool's command line with `options` (helpOption and versionOption among them) and
+/// answers what ends it at once: the help `help` or the version on stdout (0), or a command line
+/// the tool does not take (usageError, 2). Empty where the tool goes on.
+std::optional<int> parseOrEnd(QCommandLineParser& parser, const QList<QCommandLineOption>& options,
+                              const QString& help);
+
 /// The running tool's name, as its messages begin.
 QString program();
 /// Writes "PROGRAM: text" to stderr.

@@ -65,6 +65,7 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(BB_VERSION));
 
     const QCommandLineOption widthOption(
         {QStringLiteral("b"), QStringLiteral("breite")},
@@ -101,24 +102,19 @@ int main(int argc, char* argv[]) {
         QStringLiteral("TT.MM.JJ"));
     // help texts end
     const QCommandLineOption helpOption = CommandLine::helpOption();
+    const QCommandLineOption versionOption = CommandLine::versionOption();
     const QList<QCommandLineOption> allOptions = {
         widthOption,       pixelRowsOption, thresholdOption, ditheringOption, invertOption,
-        orientationOption, titleOption,     stampOption,     helpOption};
+        orientationOption, titleOption,     stampOption,     helpOption,      versionOption};
 
     QCommandLineParser parser;
-    parser.addOptions(allOptions);
-    const QStringList arguments = QCoreApplication::arguments();
-    const bool parsed = parser.parse(arguments);
-    if (parser.isSet(helpOption)) {
-        CommandLine::write(
-            stdout, QStringLiteral("Aufruf: %1 [Optionen] EINGABE AUSGABE\n\n").arg(program()) +
-                        QString::fromUtf8(kAbout) + QStringLiteral("\nOptionen:\n") +
-                        CommandLine::optionLines(allOptions) + QLatin1Char('\n') +
-                        QString::fromUtf8(kAfterOptions));
-        return 0;
-    }
-    if (!parsed) {
-        return usageError(CommandLine::parseError(parser, arguments, allOptions));
+    if (const auto ended = CommandLine::parseOrEnd(
+            parser, allOptions,
+            QStringLiteral("Aufruf: %1 [Optionen] EINGABE AUSGABE\n\n").arg(program()) +
+                QString::fromUtf8(kAbout) + QStringLiteral("\nOptionen:\n") +
+                CommandLine::optionLines(allOptions) + QLatin1Char('\n') +
+                QString::fromUtf8(kAfterOptions))) {
+        return *ended;
     }
 
     ImportSettings settings;

@@ -64,6 +64,7 @@ std::optional<QByteArray> readInput(const QString& path, QString* error) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(BB_VERSION));
 
     // help texts begin: the options and what they do
     const QCommandLineOption titleOption(
@@ -98,23 +99,13 @@ int main(int argc, char* argv[]) {
                                                   helpOption,    versionOption};
 
     QCommandLineParser parser;
-    parser.addOptions(allOptions);
-    const QStringList arguments = QCoreApplication::arguments();
-    const bool parsed = parser.parse(arguments);
-    if (parser.isSet(helpOption)) {
-        CommandLine::write(
-            stdout, QStringLiteral("Aufruf: %1 [Optionen] EINGABE.pbm AUSGABE\n\n").arg(program()) +
-                        QString::fromUtf8(kAbout) + QStringLiteral("\nOptionen:\n") +
-                        CommandLine::optionLines(allOptions) + QLatin1Char('\n') +
-                        QString::fromUtf8(kAfterOptions));
-        return 0;
-    }
-    if (parser.isSet(versionOption)) {
-        CommandLine::write(stdout, CommandLine::versionLine(program(), QStringLiteral(BB_VERSION)));
-        return 0;
-    }
-    if (!parsed) {
-        return usageError(CommandLine::parseError(parser, arguments, allOptions));
+    if (const auto ended = CommandLine::parseOrEnd(
+            parser, allOptions,
+            QStringLiteral("Aufruf: %1 [Optionen] EINGABE.pbm AUSGABE\n\n").arg(program()) +
+                QString::fromUtf8(kAbout) + QStringLiteral("\nOptionen:\n") +
+                CommandLine::optionLines(allOptions) + QLatin1Char('\n') +
+                QString::fromUtf8(kAfterOptions))) {
+        return *ended;
     }
 
     TextGraphicWriter::Options options;

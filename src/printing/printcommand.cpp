@@ -355,24 +355,8 @@ Result<Outcome, PrintProblem> runWithProgress(PrintKind kind, const PrintRequest
                            printer, progress, report);
     }
     GridWalk walk(layout, rowLayout, header.rowPeriod(), pattern, printer);
-    const GridWalk::End end = walk.run(file, progress);
-    file.close();
-    // The file has already been closed; its error stays with the object.
-    if (file.readError()) {
-        return discard(printer, fileProblem(*file.readError()));
-    }
-    switch (end) {
-        case GridWalk::End::Finished:
-            break;
-        case GridWalk::End::PrinterFailed: {
-            PrintProblem problem;
-            problem.kind = PrintProblem::Kind::Printer;
-            problem.printer = printer.failure().value_or(PrintNote{});
-            return discard(printer, problem);
-        }
-        case GridWalk::End::Cancelled:
-            printer.KillDoc();
-            return Outcome{Outcome::Status::Discarded, {}};
+    if (auto ended = walkEnd(walk.run(file, progress), file, printer)) {
+        return *ended;
     }
 
     if (const auto increase = layout.captionSizeIncrease()) {
