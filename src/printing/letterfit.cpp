@@ -1,11 +1,7 @@
 #include "printing/letterfit.h"
 
-#include "format/headerrecord.h"
-#include "format/textgraphicfile.h"
-#include "printing/pictureextent.h"
 #include "printing/printcommand.h"
 #include "printing/printfont.h"
-#include "printing/printlayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,36 +39,7 @@ QSizeF LetterFit::cellSize(QSizeF areaPoints, double sheetWidth, double sheetHei
 
 Result<std::int64_t, PrintProblem> LetterFit::pageExtent(PrintKind kind,
                                                          const PrintPicture& picture) {
-    const auto fileProblem = [](const FileError& error) {
-        PrintProblem problem;
-        problem.kind = PrintProblem::Kind::File;
-        problem.file = error;
-        return problem;
-    };
-    if (picture.file.isEmpty()) {
-        return PrintProblem{};
-    }
-    TextGraphicFile file;
-    if (auto opened = file.open(picture.file.nativePath); !opened) {
-        return fileProblem(opened.error());
-    }
-    const HeaderRecord header = HeaderRecord::fromRecord(file.get(1));
-    if (file.readError()) {
-        return fileProblem(*file.readError());
-    }
-    // Measured as the print measures, from a file opened afresh.
-    TextGraphicFile measured;
-    if (auto opened = measured.open(picture.file.nativePath); !opened) {
-        return fileProblem(opened.error());
-    }
-    const auto needs =
-        PictureExtent::measure(measured, picture.file.kind().layout(), header.rowBytes);
-    if (measured.readError()) {
-        return fileProblem(*measured.readError());
-    }
-    return PrintLayout::forKind(kind, picture.imageExtent, header.rowPeriod(),
-                                needs ? needs->needed() : 0)
-        .pageExtent();
+    return PrintCommand::plannedPageExtent(kind, picture);
 }
 
 LetterFit::LetterFit(QSizeF cellPoints, double letterPoints, const Span& span)

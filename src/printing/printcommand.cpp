@@ -64,6 +64,33 @@ Result<HeaderRecord, PrintProblem> openPicture(TextGraphicFile& file, const Pict
     return header;
 }
 
+/// The picture's header and how far its ink reaches, read from the file as it is now by the
+/// walk's own rules; the extent is empty where `progress` cancelled the measure.
+struct Measured {
+    HeaderRecord header;
+    std::optional<PictureExtent> extent;
+};
+
+Result<Measured, PrintProblem> measurePicture(TextGraphicFile& file, const PictureFile& picture,
+                                              const Progress& progress) {
+    const auto opened = openPicture(file, picture);
+    if (!opened) {
+        return opened.error();
+    }
+    Measured measured{opened.value(), std::nullopt};
+    // From a file of its own, so that the walk still starts at the first record.
+    TextGraphicFile again;
+    if (auto reopened = again.open(picture.nativePath); !reopened) {
+        return fileProblem(reopened.error());
+    }
+    measured.extent =
+        PictureExtent::measure(again, picture.kind().layout(), measured.header.rowBytes, progress);
+    if (again.readError()) {
+        return fileProblem(*again.readError());
+    }
+    return measured;
+}
+
 /// Sets the printer's scale for `layout`: its sheet, with the cut marks' band where `marked`.
 void setScale(PrinterSurface& printer, const PrintLayout& layout, bool marked) {
     const CutMarks::Area area = CutMarks::sheet(layout.pageExtent(), marked);
@@ -308,26 +335,15 @@ Result<Outcome, PrintProblem> runWithProgress(PrintKind kind, const PrintRequest
 
     // Closed by its destructor on every way out.
     TextGraphicFile file;
-    const auto opened = openPicture(file, picture.file);
-    if (!opened) {
-        return discard(printer, opened.error());
-    }
-    const HeaderRecord header = opened.value();
-    const RowLayout rowLayout = picture.file.kind().layout();
-
     // The page holds every inked cell whatever the row estimate says: the print reads the
     // file as it is now, by the walk's own rules, before anything reaches the printer.
-    std::optional<PictureExtent> needs;
-    {
-        TextGraphicFile measured;
-        if (auto reopened = measured.open(picture.file.nativePath); !reopened) {
-            return discard(printer, fileProblem(reopened.error()));
-        }
-        needs = PictureExtent::measure(measured, rowLayout, header.rowBytes, progress);
-        if (measured.readError()) {
-            return discard(printer, fileProblem(*measured.readError()));
-        }
+    const auto measured = measurePicture(file, picture.file, progress);
+    if (!measured) {
+        return discard(printer, measured.error());
     }
+    const HeaderRecord header = measured.value().header;
+    const RowLayout rowLayout = picture.file.kind().layout();
+    const std::optional<PictureExtent>& needs = measured.value().extent;
     if (!needs) {
         printer.KillDoc();
         return Outcome{Outcome::Status::Discarded, {}};
@@ -421,6 +437,21 @@ Result<Outcome, PrintProblem> run(PrintKind kind, const PrintRequest& request,
     auto result = runWithProgress(kind, request, picture, askForPrinter, printer, progress, report);
     printer.setProgress({});
     return result;
+}
+
+Result<std::int64_t, PrintProblem> plannedPageExtent(PrintKind kind, const PrintPicture& picture) {
+    if (picture.file.isEmpty()) {
+        return PrintProblem{};
+    }
+    TextGraphicFile file;
+    const auto measured = measurePicture(file, picture.file, {});
+    if (!measured) {
+        return measured.error();
+    }
+    const auto& needs = measured.value().extent;
+    return PrintLayout::forKind(kind, picture.imageExtent, measured.value().header.rowPeriod(),
+                                needs ? needs->needed() : 0)
+        .pageExtent();
 }
 
 }  // namespace PrintCommand

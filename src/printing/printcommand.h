@@ -62,6 +62,11 @@ Result<PrinterSurface::Outcome, PrintProblem> runPoster(const PosterRequest& pos
                                                         const Progress& progress = {},
                                                         PrintReport* report = nullptr);
 
+/// E of a print of `kind` of `picture` as the print plans it before the printer dialog: from the
+/// file's header and how far its ink reaches (the captions' room, which the chosen printer's
+/// page decides, not counted).
+Result<std::int64_t, PrintProblem> plannedPageExtent(PrintKind kind, const PrintPicture& picture);
+
 /// Why run() would stop before anything reaches the printer, as far as it shows without
 /// walking the picture: the panel's values, no picture chosen, a file that cannot be opened
 /// or whose header cannot be read. Empty where the print can begin.
