@@ -28,6 +28,9 @@ struct PrintPicture {
 struct PosterRequest {
     int across = 2;
     std::int64_t overlapCells = 2;
+    /// Whether a page with the plan of the sheets (their numbers in their places) comes after
+    /// the sheets.
+    bool planPage = false;
     /// The label of sheet `number` of `count`, in `row` and `column` (all from 1).
     std::function<QString(int number, int count, int row, int column)> label;
 };
