@@ -53,7 +53,7 @@ int run(const CommandLine::CommandPrint& job) {
         tell(CommandLineMessages::pdfExists(pdf));
         return 1;
     }
-    QtPrinterSurface printer(job.toPrinter ? QtPrinterSurface::Destination::systemPrinter()
+    QtPrinterSurface printer(job.toPrinter ? QtPrinterSurface::Destination::printerOnly()
                                            : QtPrinterSurface::Destination::pdfFile(
                                                  QDir::current().absoluteFilePath(pdf)));
     Result<PrinterSurface::Outcome, PrintProblem> result = PrintProblem{};

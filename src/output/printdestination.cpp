@@ -88,7 +88,8 @@ QPrinter& PrintDestination::device() const {
     if (printer_)
         return *printer_;
     switch (target_.kind()) {
-        case Target::Kind::SystemPrinter: {
+        case Target::Kind::SystemPrinter:
+        case Target::Kind::PrinterOnly: {
             // Made on first use, not with the window: finding the system's printers asks the
             // print system, which a start of the program need not wait for.
             const PrinterStatus::Queues queues = PrinterStatus::queues(progress_);
@@ -200,6 +201,16 @@ std::optional<PrintNote> PrintDestination::prepare() {
                 followDevice();
             else
                 lookUpSystemPrinter();
+            break;
+        case Target::Kind::PrinterOnly:
+            if (chosenInDialog_) {
+                followDevice();
+            } else {
+                lookUpSystemPrinter();
+                // No PDF in the picture's folder: the reason there is no printer fails the print.
+                if (way_ == Way::PdfInFolder && !cancelled_)
+                    problem_ = pdfReason_;
+            }
             break;
         case Target::Kind::NoPrinter:
             pdfReason_ = PrintNote{Kind::NoPrinterSetUp};

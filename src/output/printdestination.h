@@ -41,6 +41,10 @@ public:
         /// The system's default printer, or its first one; with no printer at all, a PDF file
         /// named after the picture in the picture's folder.
         static Target systemPrinter() { return Target(Kind::SystemPrinter, {}); }
+        /// The system's printer as systemPrinter() finds it, for a print that asked for a
+        /// printer and nothing else (the command line's): with no printer to reach, the print
+        /// fails with the reason, and no file is written in its stead.
+        static Target printerOnly() { return Target(Kind::PrinterOnly, {}); }
         /// Behaves as if the system had no printer: a PDF file named after the picture file in
         /// `folder` (the picture's folder when empty).
         static Target noPrinter(const QString& folder = {}) {
@@ -54,7 +58,7 @@ public:
         /// discarded half-way leaves what was painted so far on that printer's page.
         static Target device(QPrinter* printer) { return Target(Kind::Device, {}, printer); }
 
-        enum class Kind { SystemPrinter, NoPrinter, PdfFile, Device };
+        enum class Kind { SystemPrinter, PrinterOnly, NoPrinter, PdfFile, Device };
         Kind kind() const { return kind_; }
         const QString& path() const { return path_; }
         QPrinter* printer() const { return printer_; }
