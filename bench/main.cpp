@@ -1,11 +1,13 @@
 // The benchmark binary: runs the figures' benchmarks and prints one table of figures, baselines
 // and ratios. Google Benchmark's own flags (--benchmark_filter, --benchmark_repetitions, …) are
-// passed on; BB_BENCH_SIZE_MIB makes the large files smaller for a quick look.
+// passed on; BB_BENCH_SIZE_MIB makes the large files smaller for a quick look; BB_BENCH_ONLY=poster
+// runs the poster's rows alone.
 
 #include "benchfiles.h"
 #include "figuretable.h"
 #include "importbenchmarks.h"
 #include "peakmemory.h"
+#include "posterbenchmarks.h"
 #include "previewbenchmarks.h"
 #include "previewdialogbenchmark.h"
 #include "printbenchmarks.h"
@@ -76,26 +78,35 @@ int main(int argc, char** argv) {
     if (const char* value = flagValue(argc, argv, PrintBenchmarks::kPrintFlag)) {
         return PrintBenchmarks::printOnceFromFlag(QString::fromLocal8Bit(value));
     }
+    if (const char* value = flagValue(argc, argv, PosterBenchmarks::kPrintFlag)) {
+        return PosterBenchmarks::printOnceFromFlag(QString::fromLocal8Bit(value));
+    }
 
     BenchFiles files;
     FigureTable table;
-    if (!files.isValid() || !PreviewBenchmarks::registerAll(files, table, largeFileMiB())) {
+    const bool posterAlone = PosterBenchmarks::alone();
+    if (!files.isValid() ||
+        (!posterAlone && !PreviewBenchmarks::registerAll(files, table, largeFileMiB()))) {
         std::cerr << "The benchmark files could not be written.\n";
         return 1;
     }
-    if (!PrintBenchmarks::registerAll(files, table)) {
+    if (!posterAlone && !PrintBenchmarks::registerAll(files, table)) {
         std::cerr << "The print benchmark files could not be written.\n";
         return 1;
     }
-    if (!WholePictureBenchmarks::registerAll(files, table)) {
+    if (!PosterBenchmarks::registerAll(files, table)) {
+        std::cerr << "The poster's benchmark file could not be written.\n";
+        return 1;
+    }
+    if (!posterAlone && !WholePictureBenchmarks::registerAll(files, table)) {
         std::cerr << "The whole picture's benchmark files could not be written.\n";
         return 1;
     }
-    if (!PreviewDialogBenchmark::registerAll(files, table)) {
+    if (!posterAlone && !PreviewDialogBenchmark::registerAll(files, table)) {
         std::cerr << "The print preview's benchmark file could not be written.\n";
         return 1;
     }
-    if (!ImportBenchmarks::registerAll(files, table)) {
+    if (!posterAlone && !ImportBenchmarks::registerAll(files, table)) {
         std::cerr << "The import's benchmark photo could not be written.\n";
         return 1;
     }
@@ -118,6 +129,12 @@ int main(int argc, char** argv) {
     }
     benchmark::RunSpecifiedBenchmarks(&table);
 
+    if (posterAlone) {
+        PosterBenchmarks::addMemoryRow(files, table);
+        const bool met = table.print(std::cout);
+        benchmark::Shutdown();
+        return met ? 0 : 1;
+    }
     const QString small = files.write("klein.dov", 16, 1024, BenchFiles::Content::Dense);
     const QString huge =
         files.write("gross.dov", 16, std::int64_t{1} << 30, BenchFiles::Content::Sparse);
@@ -134,6 +151,7 @@ int main(int argc, char** argv) {
                     smallKiB, 8 * 1024);
     PrintBenchmarks::addMemoryRows(files, table);
     PrintBenchmarks::addBoundRows(files, table);
+    PosterBenchmarks::addMemoryRow(files, table);
     WholePictureBenchmarks::addMemoryRows(files, table);
     ImportBenchmarks::addMemoryRow(files, table);
     StartupBenchmark::addRows(table, 21);
