@@ -5,8 +5,8 @@
 #include "desktop/commandline.h"
 #include "desktop/designfont.h"
 #include "desktop/imagepicturesurface.h"
-#include "desktop/thumbnail.h"
 #include "preview/preview.h"
+#include "preview/thumbnail.h"
 #include "preview/windowmeasures.h"
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
@@ -75,11 +75,22 @@ bool allWhite(const QImage& image) {
     return true;
 }
 
+/// The thumbnail's grey pixels as an image, for the checks below.
+QImage asImage(const Thumbnail::Image& thumbnail) {
+    QImage image(thumbnail.width, thumbnail.height, QImage::Format_Grayscale8);
+    for (int y = 0; y < thumbnail.height; ++y) {
+        for (int x = 0; x < thumbnail.width; ++x) {
+            image.scanLine(y)[x] = thumbnail.pixel(x, y);
+        }
+    }
+    return image;
+}
+
 QImage drawn(const FixtureFolder& folder, const QByteArray& bytes, int size) {
     const QString path = folder.write(QStringLiteral("bild.dov"), bytes);
     const auto image = Thumbnail::draw(QFile::encodeName(path), size);
     EXPECT_TRUE(image.hasValue());
-    return image ? image.value() : QImage();
+    return image ? asImage(image.value()) : QImage();
 }
 
 /// A block of `rows` records, each inking the bytes from `firstByte` to `lastByte` (0xff),
