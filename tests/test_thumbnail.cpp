@@ -369,6 +369,25 @@ TEST(ThumbnailerOutput, namesTheInputWhenItWouldWriteOverIt) {
     EXPECT_TRUE(run.errors.contains(QStringLiteral("dieselbe Datei"))) << run.errors.toStdString();
 }
 
+// A file manager starts the thumbnailer for every picture it shows: it loads QtCore and zlib,
+// not Qt's GUI libraries, a display platform's or the fonts' (the loader lists what it would
+// load and ends before main).
+TEST(ThumbnailerOutput, loadsNoGuiLibraries) {
+    QProcess process;
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(BB_BINARY_DIR "/bildbetrachter-thumbnailer"), {});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QString libraries = QString::fromLocal8Bit(process.readAllStandardOutput());
+    EXPECT_TRUE(libraries.contains(QStringLiteral("libQt6Core.so"))) << libraries.toStdString();
+    EXPECT_TRUE(libraries.contains(QStringLiteral("libz.so"))) << libraries.toStdString();
+    for (const char* library :
+         {"libQt6Gui", "libQt6Widgets", "libQt6DBus", "libfontconfig", "libfreetype", "libpng"}) {
+        EXPECT_FALSE(libraries.contains(QLatin1String(library))) << library;
+    }
+}
+
 // What the man page promises: no PNG and a status other than 0 for a file that is no text
 // graphic; a blank picture is a picture.
 struct StatusCase {
