@@ -10,6 +10,7 @@
 #include "previewdialogbenchmark.h"
 #include "printbenchmarks.h"
 #include "startupbenchmark.h"
+#include "thumbnailbenchmark.h"
 #include "wholepicturebenchmarks.h"
 
 #include <QApplication>
@@ -97,6 +98,10 @@ int main(int argc, char** argv) {
     }
     if (!ImportBenchmarks::registerAll(files, table)) {
         std::cerr << "The import's benchmark photo could not be written.\n";
+        return 1;
+    }
+    if (!ThumbnailBenchmark::registerAll(files, table)) {
+        std::cerr << "The thumbnail's benchmark picture could not be written.\n";
         return 1;
     }
 

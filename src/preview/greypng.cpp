@@ -46,8 +46,10 @@ std::optional<QByteArray> encode(int width, int height, std::span<const std::uin
     }
     uLongf deflatedSize = ::compressBound(static_cast<uLong>(rows.size()));
     std::vector<Bytef> deflated(deflatedSize);
+    // The fastest level: zlib's default took as long as the rest of a thumbnail's drawing
+    // (1.5 of 10 ms) to make a 256-pixel thumbnail 2 KiB smaller.
     if (::compress2(deflated.data(), &deflatedSize, rows.data(), static_cast<uLong>(rows.size()),
-                    Z_DEFAULT_COMPRESSION) != Z_OK) {
+                    Z_BEST_SPEED) != Z_OK) {
         return std::nullopt;
     }
 

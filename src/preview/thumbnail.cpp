@@ -33,9 +33,11 @@ constexpr double kLeastShare = 0.6;
 struct InkGrid {
     int width = 0;
     int height = 0;
-    std::vector<bool> ink;
+    // One byte a pixel: the scaling reads every pixel many times, and bytes read faster than
+    // a vector of bits.
+    std::vector<std::uint8_t> ink;
 
-    bool inked(int x, int y) const { return ink[static_cast<std::size_t>(y) * width + x]; }
+    bool inked(int x, int y) const { return ink[static_cast<std::size_t>(y) * width + x] != 0; }
 };
 
 /// The rectangle of `drawing` that holds ink, kMarginDots wider on every side (where the margin
@@ -63,11 +65,11 @@ InkGrid inkedPart(const DotGridSurface& drawing) {
     constexpr int m = Thumbnail::kMarginDots;
     grid.width = right - left + 1 + 2 * m;
     grid.height = bottom - top + 1 + 2 * m;
-    grid.ink.assign(static_cast<std::size_t>(grid.width) * grid.height, false);
+    grid.ink.assign(static_cast<std::size_t>(grid.width) * grid.height, 0);
     for (int y = top; y <= bottom; ++y) {
         for (int x = left; x <= right; ++x) {
             grid.ink[static_cast<std::size_t>(y - top + m) * grid.width + (x - left + m)] =
-                isInk(x, y);
+                isInk(x, y) ? 1 : 0;
         }
     }
     return grid;
