@@ -12,6 +12,7 @@
 #include "previewdialogbenchmark.h"
 #include "printbenchmarks.h"
 #include "startupbenchmark.h"
+#include "thumbnailbenchmark.h"
 #include "wholepicturebenchmarks.h"
 
 #include <QApplication>
@@ -108,6 +109,10 @@ int main(int argc, char** argv) {
     }
     if (!posterAlone && !ImportBenchmarks::registerAll(files, table)) {
         std::cerr << "The import's benchmark photo could not be written.\n";
+        return 1;
+    }
+    if (!ThumbnailBenchmark::registerAll(files, table)) {
+        std::cerr << "The thumbnail's benchmark picture could not be written.\n";
         return 1;
     }
 

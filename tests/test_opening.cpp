@@ -3,7 +3,7 @@
 
 #include "desktop/mainwindow.h"
 #include "desktop/picturebox.h"
-#include "desktop/thumbnail.h"
+#include "preview/thumbnail.h"
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
 #include "support/inkedpixels.h"

@@ -5,8 +5,8 @@
 #include "desktop/commandline.h"
 #include "desktop/designfont.h"
 #include "desktop/imagepicturesurface.h"
-#include "desktop/thumbnail.h"
 #include "preview/preview.h"
+#include "preview/thumbnail.h"
 #include "preview/windowmeasures.h"
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
@@ -75,11 +75,22 @@ bool allWhite(const QImage& image) {
     return true;
 }
 
+/// The thumbnail's grey pixels as an image, for the checks below.
+QImage asImage(const Thumbnail::Image& thumbnail) {
+    QImage image(thumbnail.width, thumbnail.height, QImage::Format_Grayscale8);
+    for (int y = 0; y < thumbnail.height; ++y) {
+        for (int x = 0; x < thumbnail.width; ++x) {
+            image.scanLine(y)[x] = thumbnail.pixel(x, y);
+        }
+    }
+    return image;
+}
+
 QImage drawn(const FixtureFolder& folder, const QByteArray& bytes, int size) {
     const QString path = folder.write(QStringLiteral("bild.dov"), bytes);
     const auto image = Thumbnail::draw(QFile::encodeName(path), size);
     EXPECT_TRUE(image.hasValue());
-    return image ? image.value() : QImage();
+    return image ? asImage(image.value()) : QImage();
 }
 
 /// A block of `rows` records, each inking the bytes from `firstByte` to `lastByte` (0xff),
@@ -356,6 +367,25 @@ TEST(ThumbnailerOutput, namesTheInputWhenItWouldWriteOverIt) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.errors.contains(QStringLiteral("bild.dov")));
     EXPECT_TRUE(run.errors.contains(QStringLiteral("dieselbe Datei"))) << run.errors.toStdString();
+}
+
+// A file manager starts the thumbnailer for every picture it shows: it loads QtCore and zlib,
+// not Qt's GUI libraries, a display platform's or the fonts' (the loader lists what it would
+// load and ends before main).
+TEST(ThumbnailerOutput, loadsNoGuiLibraries) {
+    QProcess process;
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(BB_BINARY_DIR "/bildbetrachter-thumbnailer"), {});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QString libraries = QString::fromLocal8Bit(process.readAllStandardOutput());
+    EXPECT_TRUE(libraries.contains(QStringLiteral("libQt6Core.so"))) << libraries.toStdString();
+    EXPECT_TRUE(libraries.contains(QStringLiteral("libz.so"))) << libraries.toStdString();
+    for (const char* library :
+         {"libQt6Gui", "libQt6Widgets", "libQt6DBus", "libfontconfig", "libfreetype", "libpng"}) {
+        EXPECT_FALSE(libraries.contains(QLatin1String(library))) << library;
+    }
 }
 
 // What the man page promises: no PNG and a status other than 0 for a file that is no text
@@ -665,5 +695,136 @@ INSTANTIATE_TEST_SUITE_P(
                 return std::pair{f.write("a.dov", uprightFile()), f.filePath("ziel.png")};
             },
             {"ziel.png", "FIFO"}}));
+
+// ---------------------------------------------------------------------------------------------
+// The pixels themselves: what the thumbnailer wrote for these pictures when its drawing was
+// first settled, kept in tests/data/thumbnails, pixel for pixel. Setting
+// BB_WRITE_THUMBNAIL_REFERENCES to a folder writes the program's thumbnails there instead.
+
+/// Data bytes that look like a drawing: about half of them zero, the rest any value; the
+/// same for every run (a fixed linear congruential sequence).
+QByteArray drawingBytes(std::int64_t count, std::uint32_t seed) {
+    QByteArray bytes(count, '\0');
+    std::uint32_t state = seed;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (std::int64_t i = 0; i < count; ++i) {
+        const std::uint32_t value = next();
+        bytes[static_cast<qsizetype>(i)] =
+            (value & 0x100u) != 0 ? static_cast<char>(value & 0xff) : '\0';
+    }
+    return bytes;
+}
+
+struct PixelCase {
+    const char* name;
+    /// The file's name (its ending says how its rows lie).
+    const char* fileName;
+    /// Makes the input in `folder` and gives its path.
+    std::function<QString(const FixtureFolder& folder, const QString& name)> make;
+    int size;
+};
+
+std::function<QString(const FixtureFolder&, const QString&)> bytesOf(QByteArray bytes) {
+    return [bytes](const FixtureFolder& folder, const QString& name) {
+        return folder.write(name, bytes);
+    };
+}
+
+class ThumbnailerPixels : public testing::TestWithParam<PixelCase> {};
+
+TEST_P(ThumbnailerPixels, areThoseItAlwaysDrew) {
+    const PixelCase& c = GetParam();
+    FixtureFolder folder;
+    const QString input = c.make(folder, QString::fromLatin1(c.fileName));
+    ASSERT_FALSE(input.isEmpty());
+    const QString output = folder.filePath(QStringLiteral("bild.png"));
+    const ProgramRun run =
+        runThumbnailer(thumbnailerCommand(QString::number(c.size), input, output));
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QString name = QString::fromLatin1(c.name) + QStringLiteral(".png");
+    if (const QString keep = qEnvironmentVariable("BB_WRITE_THUMBNAIL_REFERENCES");
+        !keep.isEmpty()) {
+        QFile::remove(keep + QLatin1Char('/') + name);
+        ASSERT_TRUE(QFile::copy(output, keep + QLatin1Char('/') + name));
+        GTEST_SKIP() << "written to " << keep.toStdString();
+    }
+    QImage expected;
+    ASSERT_TRUE(
+        expected.load(QStringLiteral(BB_SOURCE_DIR "/tests/data/thumbnails/") + name, "PNG"))
+        << name.toStdString();
+    QImage thumbnail;
+    ASSERT_TRUE(thumbnail.load(output, "PNG"));
+    ASSERT_EQ(thumbnail.size(), expected.size());
+    expected = expected.convertToFormat(QImage::Format_Grayscale8);
+    thumbnail = thumbnail.convertToFormat(QImage::Format_Grayscale8);
+    int different = 0;
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            const int want = expected.constScanLine(y)[x];
+            const int got = thumbnail.constScanLine(y)[x];
+            if (want != got && ++different <= 5) {
+                ADD_FAILURE() << "pixel " << x << "," << y << ": " << got << " instead of " << want;
+            }
+        }
+    }
+    EXPECT_EQ(different, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, ThumbnailerPixels,
+    testing::Values(
+        // 200 records of a drawing: more rows than the preview shows, made smaller.
+        PixelCase{"records256", "bild.dov",
+                  bytesOf(GraphicBytes::header(16, 'H') + drawingBytes(200 * 16, 1)), 256},
+        PixelCase{"records64", "bild.dov",
+                  bytesOf(GraphicBytes::header(16, 'H') + drawingBytes(200 * 16, 1)), 64},
+        PixelCase{"records100", "bild.dov",
+                  bytesOf(GraphicBytes::header(16, 'H') + drawingBytes(30 * 16, 2)), 100},
+        // Rows of 10 bytes flowing through the records, and a row that never ends.
+        PixelCase{"flowing128", "bild.sty",
+                  bytesOf(GraphicBytes::header(10, 'H') + drawingBytes(2000, 3)), 128},
+        PixelCase{"flowingRowBytes0", "bild.sty",
+                  bytesOf(GraphicBytes::header(0, 'H') + drawingBytes(40, 4)), 128},
+        // Turned a quarter: rows become columns.
+        PixelCase{"turned200", "bild.dov",
+                  bytesOf(GraphicBytes::header(16, 'V') + drawingBytes(60 * 16, 5)), 200},
+        PixelCase{"turnedFlowing128", "bild.sty",
+                  bytesOf(GraphicBytes::header(6, 'V') + drawingBytes(300, 6)), 128},
+        // No ink: the small white square.
+        PixelCase{"blank", "bild.dov",
+                  bytesOf(GraphicBytes::header(16, 'H') + QByteArray(100 * 16, '\0')), 256},
+        // A 1 GiB file, a hole but for a few bytes at its start and its last byte.
+        PixelCase{"sparseLarge", "bild.dov",
+                  [](const FixtureFolder& folder, const QString& name) {
+                      return folder.writeSparse(name, std::int64_t{1} << 30,
+                                                GraphicBytes::header(16, 'H'),
+                                                {{0, 0x81},
+                                                 {17, 0xf0},
+                                                 {40, 0x3c},
+                                                 {16 * 12 + 15, 0x01},
+                                                 {(std::int64_t{1} << 30) - 17, 0x80}});
+                  },
+                  256},
+        // One dot made large, at a whole and at an uneven scale.
+        PixelCase{"tinyOneDot256", "bild.dov",
+                  bytesOf(GraphicBytes::header(16, 'H') + GraphicBytes::data(16, {{5, 0x10}})),
+                  256},
+        PixelCase{"tinyTwoDots37", "bild.dov",
+                  bytesOf(GraphicBytes::header(16, 'H') +
+                          GraphicBytes::data(32, {{5, 0x10}, {22, 0x81}})),
+                  37},
+        // Two single dots far apart, made small: each stays at least mid-grey.
+        PixelCase{"singleDotsShrunk16", "bild.dov", bytesOf([] {
+                      QByteArray data(16 * 150, '\0');
+                      data[0] = static_cast<char>(0x80);
+                      data[16 * 149 + 15] = static_cast<char>(0x01);
+                      return GraphicBytes::header(16, 'H') + data;
+                  }()),
+                  16}),
+    testcases::caseName);
 
 }  // namespace

@@ -1,13 +1,14 @@
 // bildbetrachter-thumbnailer: the small picture a file manager shows for a text graphic, drawn
-// as the viewer's window draws its preview.
+// as the viewer's window draws its preview. A file manager starts it for every picture it
+// shows, so it starts as little as it can: QtCore and zlib, no application object, no display
+// platform, no fonts, no image plugins.
 
 #include "desktop/commandline.h"
-#include "desktop/thumbnail.h"
 #include "messages/commandlinemessages.h"
 #include "messages/filemessages.h"
+#include "preview/thumbnail.h"
 
 #include <QFile>
-#include <QGuiApplication>
 
 #include <cstdio>
 
@@ -21,9 +22,6 @@ int fail(const QString& text) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // Only an image is drawn: no display is needed, whatever the session that runs it has.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
     const CommandLine::Thumbnailer line = CommandLine::parseThumbnailer(
         CommandLine::fromArgv(argc, argv), QStringLiteral(BB_VERSION));
     CommandLine::print(line);

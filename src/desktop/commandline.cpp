@@ -376,7 +376,10 @@ Thumbnailer parseThumbnailer(const QStringList& arguments, const QString& versio
     const QCommandLineOption size({QStringLiteral("s"), QStringLiteral("size")}, {},
                                   QStringLiteral("GRÖSSE"));
     parser.addValueOption(size);
-    if (!parser.parse(arguments, kThumbnailer, thumbnailerUsage(), version, line)) {
+    // No application object takes Qt's options out of argv here (the thumbnailer makes none), so
+    // they are passed over as the viewer's are.
+    if (!parser.parse(withoutQtOptions(arguments), kThumbnailer, thumbnailerUsage(), version,
+                      line)) {
         return line;
     }
     auto usageError = [&](const QString& text) {
