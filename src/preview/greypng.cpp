@@ -1,30 +1,11 @@
 #include "preview/greypng.h"
 
+#include "preview/pngchunk.h"
+
 #include <zlib.h>
 
 #include <algorithm>
 #include <vector>
-
-namespace {
-
-void putBigEndian(QByteArray& out, std::uint32_t value) {
-    out.append(static_cast<char>(value >> 24));
-    out.append(static_cast<char>(value >> 16));
-    out.append(static_cast<char>(value >> 8));
-    out.append(static_cast<char>(value));
-}
-
-void putChunk(QByteArray& out, const char* type, const char* data, std::size_t size) {
-    putBigEndian(out, static_cast<std::uint32_t>(size));
-    const qsizetype start = out.size();
-    out.append(type, 4);
-    out.append(data, static_cast<qsizetype>(size));
-    const uLong crc = ::crc32(0L, reinterpret_cast<const Bytef*>(out.constData() + start),
-                              static_cast<uInt>(out.size() - start));
-    putBigEndian(out, static_cast<std::uint32_t>(crc));
-}
-
-}  // namespace
 
 namespace GreyPng {
 
@@ -55,13 +36,13 @@ std::optional<QByteArray> encode(int width, int height, std::span<const std::uin
 
     QByteArray out = QByteArrayLiteral("\x89PNG\r\n\x1a\n");
     QByteArray header;
-    putBigEndian(header, static_cast<std::uint32_t>(width));
-    putBigEndian(header, static_cast<std::uint32_t>(height));
+    PngChunk::appendBigEndian(header, static_cast<std::uint32_t>(width));
+    PngChunk::appendBigEndian(header, static_cast<std::uint32_t>(height));
     // Eight bits, grey, deflate, no filtering method of its own, no interlacing.
     header.append(QByteArrayLiteral("\x08\x00\x00\x00\x00"));
-    putChunk(out, "IHDR", header.constData(), static_cast<std::size_t>(header.size()));
-    putChunk(out, "IDAT", reinterpret_cast<const char*>(deflated.data()), deflatedSize);
-    putChunk(out, "IEND", nullptr, 0);
+    PngChunk::append(out, "IHDR", header.constData(), static_cast<std::size_t>(header.size()));
+    PngChunk::append(out, "IDAT", reinterpret_cast<const char*>(deflated.data()), deflatedSize);
+    PngChunk::append(out, "IEND", nullptr, 0);
     return out;
 }
 

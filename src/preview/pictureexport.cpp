@@ -1,5 +1,7 @@
 #include "preview/pictureexport.h"
 
+#include "preview/pngchunk.h"
+
 #include "format/safefile.h"
 
 #include <zlib.h>
@@ -56,23 +58,6 @@ struct Output {
     }
 };
 
-void appendBigEndian(QByteArray& out, std::uint32_t value) {
-    out.append(static_cast<char>(value >> 24));
-    out.append(static_cast<char>(value >> 16));
-    out.append(static_cast<char>(value >> 8));
-    out.append(static_cast<char>(value));
-}
-
-void appendChunk(QByteArray& out, const char* type, const QByteArray& data) {
-    appendBigEndian(out, static_cast<std::uint32_t>(data.size()));
-    const qsizetype start = out.size();
-    out.append(type, 4);
-    out.append(data);
-    const uLong crc = ::crc32(0L, reinterpret_cast<const Bytef*>(out.constData() + start),
-                              static_cast<uInt>(out.size() - start));
-    appendBigEndian(out, static_cast<std::uint32_t>(crc));
-}
-
 /// The image data, deflated as the rows come, into IDAT chunks of up to 1 MiB.
 class PngRows {
 public:
@@ -125,7 +110,7 @@ private:
 
     void flushChunk() {
         if (used_ > 0) {
-            appendChunk(out_, "IDAT", chunk_.left(used_));
+            PngChunk::append(out_, "IDAT", chunk_.left(used_));
             used_ = 0;
         }
     }
@@ -165,13 +150,13 @@ std::optional<ExportProblem> encodePng(const PictureDots& picture, int scale, Ou
     QByteArray& out = output.bytes;
     out = QByteArrayLiteral("\x89PNG\r\n\x1a\n");
     QByteArray header;
-    appendBigEndian(header, static_cast<std::uint32_t>(shownWidth));
-    appendBigEndian(header, static_cast<std::uint32_t>(shownHeight));
+    PngChunk::appendBigEndian(header, static_cast<std::uint32_t>(shownWidth));
+    PngChunk::appendBigEndian(header, static_cast<std::uint32_t>(shownHeight));
     // One bit a pixel, palette: index 0 white (no dot), index 1 black (a dot), so the dots'
     // bits go in as they are.
     header.append(QByteArrayLiteral("\x01\x03\x00\x00\x00"));
-    appendChunk(out, "IHDR", header);
-    appendChunk(out, "PLTE", QByteArrayLiteral("\xff\xff\xff\x00\x00\x00"));
+    PngChunk::append(out, "IHDR", header);
+    PngChunk::append(out, "PLTE", QByteArrayLiteral("\xff\xff\xff\x00\x00\x00"));
 
     PngRows rows(out);
     if (!rows.ok()) {
@@ -207,7 +192,7 @@ std::optional<ExportProblem> encodePng(const PictureDots& picture, int scale, Ou
         return ExportProblem{ExportProblem::Kind::Write,
                              FileError::fromErrno(FileError::Kind::WriteFailed, ENOMEM)};
     }
-    appendChunk(out, "IEND", {});
+    PngChunk::append(out, "IEND", {});
     output.drain();
     return std::nullopt;
 }
