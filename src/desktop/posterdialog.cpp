@@ -144,9 +144,29 @@ PosterDialog::PosterDialog(const PrintRequest& request, const PrintPicture& pict
         setTabOrder(order[i - 1], order[i]);
     }
 
+    // The two ways exclude each other by hand: in a group of their own Tab would reach only
+    // the chosen one.
+    for (QRadioButton* way : {byAcross_, byLetters_}) {
+        way->setAutoExclusive(false);
+        connect(way, &QRadioButton::toggled, this, [this, way](bool on) {
+            QRadioButton* other = way == byAcross_ ? byLetters_ : byAcross_;
+            if (!on) {
+                // A click on the chosen way keeps it.
+                if (!other->isChecked()) {
+                    const QSignalBlocker blocker(way);
+                    way->setChecked(true);
+                }
+                return;
+            }
+            {
+                const QSignalBlocker blocker(other);
+                other->setChecked(false);
+            }
+            update();
+        });
+    }
     loadChoices();
     const auto changed = [this] { update(); };
-    connect(byAcross_, &QRadioButton::toggled, this, changed);
     // Changing a way's value chooses that way.
     connect(across_, &QSpinBox::valueChanged, this, [this] {
         byAcross_->setChecked(true);
@@ -179,7 +199,8 @@ void PosterDialog::loadChoices() {
                            .toInt());
     planPage_->setChecked(store.value(QStringLiteral("Planseite"), false).toBool());
     const bool byLetters = store.value(QStringLiteral("NachSchrift"), false).toBool();
-    (byLetters ? byLetters_ : byAcross_)->setChecked(true);
+    byLetters_->setChecked(byLetters);
+    byAcross_->setChecked(!byLetters);
 }
 
 void PosterDialog::storeChoices() const {
