@@ -342,6 +342,29 @@ TEST(PosterDialogFigures, byALetterSizePrintInThatSize) {
     EXPECT_NEAR((*letter)->charBoundingBox(0).height(), metrics.ascent() + metrics.descent(), 2);
 }
 
+// After the print, letters that run into each other are told against the poster's cells.
+TEST(PosterDialogFigures, afterThePrintTheLettersAreToldAgainstThePostersCells) {
+    PosterWindow window;
+    window.prepare(QStringLiteral("DejaVu Sans"), QStringLiteral("14"));
+    QString cell;
+    QString single;
+    ASSERT_TRUE(window.withDialog([&](PosterDialog& dialog) {
+        child<QSpinBox>(dialog, "BlaetterQuer").setValue(1);
+        single = dialog.cellLine().text();
+        child<QSpinBox>(dialog, "BlaetterQuer").setValue(2);
+        cell = dialog.cellLine().text();
+        EXPECT_TRUE(dialog.lettersLine().text().contains(u"ineinander"));
+        dialog.printButton().click();
+    }));
+    ASSERT_NE(cell, single);
+    const QStringList told = window.driver().messageTexts();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("14 Punkt sind zu groß für Zellen von ") +
+                                 QString(cell).remove(QStringLiteral(" Punkt")) +
+                                 QStringLiteral(" Punkt")))
+        << told[0].toStdString() << " against " << cell.toStdString();
+}
+
 // ---------------------------------------------------------------------------------------------
 // The dialog by keyboard, and what it remembers.
 
