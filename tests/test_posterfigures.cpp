@@ -1,10 +1,16 @@
 #include "printing/posterfigures.h"
+#include "printing/printreport.h"
+#include "printing/printrequest.h"
+#include "support/fixturefolder.h"
+#include "support/graphicbytes.h"
 #include "support/printers.h"
+#include "support/recordingprintersurface.h"
 
 #include <gtest/gtest.h>
 
 #include <QSizeF>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -152,5 +158,75 @@ TEST(PosterFiguresLetters, thatDrawNothingTakeTheSingleSheet) {
     ASSERT_TRUE(figures);
     EXPECT_EQ(figures->count(), 1);
 }
+
+// ---------------------------------------------------------------------------------------------
+// The region the print tiles, as a dialog finds it before the print.
+
+/// `rows` record rows with one dot each, in column 5.
+QByteArray columnFive(int rows) {
+    QByteArray bytes(16 * rows, '\0');
+    for (int r = 0; r < rows; ++r) {
+        bytes[16 * r] = '\x08';
+    }
+    return bytes;
+}
+
+struct RegionCase {
+    const char* name;
+    QByteArray bytes;
+    QString text;
+    int across;
+};
+
+class PosterRegionOfThePrint : public testing::TestWithParam<RegionCase> {};
+
+// Planned from the region found beforehand, a poster has the sheets the print then lays, and
+// nothing of the planning reaches the printer.
+TEST_P(PosterRegionOfThePrint, givesTheSheetsThePrintLays) {
+    const RegionCase& c = GetParam();
+    FixtureFolder folder;
+    const PrintPicture picture{
+        PictureFile::fromPath(folder.write(QStringLiteral("bild.dov"), c.bytes)), 0};
+    const PrintRequest request{c.text, QStringLiteral("DejaVu Sans"), QStringLiteral("8"),
+                               QStringLiteral("normal")};
+    RecordingPrinterSurface planning;
+    const auto region = PrintCommand::posterRegion(request, picture, planning);
+    ASSERT_TRUE(region);
+    EXPECT_EQ(planning.calls().back(), QStringLiteral("KillDoc"));
+    EXPECT_EQ(
+        std::count(planning.calls().begin(), planning.calls().end(), QStringLiteral("EndDoc")), 0);
+    for (const QString& call : planning.calls()) {
+        EXPECT_FALSE(call.startsWith(u"Print") || call.startsWith(u"Line") ||
+                     call.startsWith(u"NewPage"))
+            << call.toStdString();
+    }
+    const auto plan =
+        PosterPlan::plan(region.value().cells, region.value().pageExtent, c.across, 2);
+    ASSERT_TRUE(plan);
+
+    PosterRequest poster;
+    poster.across = c.across;
+    poster.overlapCells = 2;
+    RecordingPrinterSurface printer;
+    PrintReport report;
+    ASSERT_TRUE(PrintCommand::runPoster(poster, request, picture, false, printer, {}, &report));
+    EXPECT_EQ(report.pageExtent, region.value().pageExtent);
+    EXPECT_EQ(report.sheetsAcross, plan->across());
+    EXPECT_EQ(report.sheetsDown, plan->down());
+    EXPECT_EQ(std::count(printer.calls().begin(), printer.calls().end(), QStringLiteral("NewPage")),
+              plan->count() - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, PosterRegionOfThePrint,
+    testing::Values(
+        // 300 rows of a dot in column 5: the region is narrow and long, captioned below.
+        RegionCase{"narrowAndLong", GraphicBytes::header(16) + columnFive(300), QStringLiteral("X"),
+                   2},
+        RegionCase{"fullRowsCaptioned", GraphicBytes::header(16) + QByteArray(120 * 16, '\xFF'),
+                   QStringLiteral("Hallo Welt"), 3},
+        RegionCase{"twoDotsABytePlanWide", GraphicBytes::header(16) + QByteArray(200 * 16, '\x81'),
+                   QStringLiteral("AB"), 4}),
+    testcases::caseName);
 
 }  // namespace

@@ -178,7 +178,11 @@ PosterDialog::PosterDialog(const PrintRequest& request, const PrintPicture& pict
     });
     connect(overlap_, &QSpinBox::valueChanged, this, changed);
     update();
-    byAcross_->isChecked() ? across_->setFocus() : letterPoints_->setFocus();
+    if (byAcross_->isChecked()) {
+        across_->setFocus();
+    } else {
+        letterPoints_->setFocus();
+    }
 }
 
 PosterDialog::~PosterDialog() = default;

@@ -233,7 +233,8 @@ std::optional<Tiled> tiledRegion(const PrintLayout& layout, const PrintRequest& 
     }
     SheetClip none(printer, {});
     GridWalk dry(layout, rowLayout, rowPeriod, pattern, none);
-    if ((stop = walkEnd(dry.run(file, progress), file, printer))) {
+    stop = walkEnd(dry.run(file, progress), file, printer);
+    if (stop) {
         return std::nullopt;
     }
     Tiled tiled;
