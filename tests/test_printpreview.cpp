@@ -592,9 +592,11 @@ TEST(PrintPreviewWindow, theButtonsOfferThePreviewAndNameItsShortcut) {
     auto* command4 = fixture.driver().control<QPushButton>("Command4");
     EXPECT_EQ(command3->contextMenuPolicy(), Qt::ActionsContextMenu);
     EXPECT_EQ(command4->contextMenuPolicy(), Qt::ActionsContextMenu);
-    ASSERT_EQ(command3->actions().size(), 1);
+    ASSERT_EQ(command3->actions().size(), 2);
     EXPECT_EQ(command3->actions()[0]->text(), QStringLiteral("Vorschau …"));
     EXPECT_EQ(command3->actions()[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+P")));
+    EXPECT_EQ(command3->actions()[1]->text(), QStringLiteral("Als Plakat drucken …"));
+    EXPECT_EQ(command3->actions()[1]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+A")));
     ASSERT_EQ(command4->actions().size(), 3);
     EXPECT_EQ(command4->actions()[0]->text(), QStringLiteral("Vorschau …"));
     EXPECT_EQ(command4->actions()[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+K")));
@@ -603,6 +605,9 @@ TEST(PrintPreviewWindow, theButtonsOfferThePreviewAndNameItsShortcut) {
     EXPECT_TRUE(command4->actions()[2]->isCheckable());
     EXPECT_FALSE(command4->actions()[2]->isChecked()) << "off by default";
     EXPECT_TRUE(command3->toolTip().contains(QStringLiteral("Vorschau: Strg+Umschalt+P")));
+    EXPECT_TRUE(
+        command3->toolTip().contains(QStringLiteral("Plakat über mehrere Blätter: "
+                                                    "Strg+Umschalt+A")));
     EXPECT_TRUE(command4->toolTip().contains(QStringLiteral("Vorschau: Strg+Umschalt+K")));
     EXPECT_TRUE(command4->toolTip().contains(QStringLiteral("Schnittmarken")));
 }

@@ -6,12 +6,14 @@
 #include "desktop/importdialog.h"
 #include "desktop/messagebox.h"
 #include "desktop/picturebox.h"
+#include "desktop/posterdialog.h"
 #include "desktop/printpanel.h"
 #include "desktop/printpreview.h"
 #include "desktop/progressgate.h"
 #include "desktop/wholepictureview.h"
 #include "messages/filemessages.h"
 #include "messages/openmessages.h"
+#include "messages/postermessages.h"
 #include "messages/previewmessages.h"
 #include "messages/printmessages.h"
 #include "messages/windowtexts.h"
@@ -207,6 +209,7 @@ void MainWindow::buildControls(PrinterSurface& printer) {
     connect(panel.command4, &QPushButton::clicked, this,
             [this] { runPrint(PrintKind::FourPostcards); });
     connect(panel_, &PrintPanel::previewRequested, this, &MainWindow::showPrintPreview);
+    connect(panel_, &PrintPanel::posterRequested, this, &MainWindow::showPosterDialog);
     const auto quit = [this] {
         close();
         QCoreApplication::quit();
@@ -429,6 +432,11 @@ void MainWindow::runPrint(PrintKind kind) {
             [&gate](std::int64_t done, std::int64_t total) { return gate.step(done, total); },
             &report);
     }();
+    tellPrintOutcome(result, picture, report);
+}
+
+void MainWindow::tellPrintOutcome(const Result<PrinterSurface::Outcome, PrintProblem>& result,
+                                  const QString& picture, const PrintReport& report) {
     PrintMessages::Shown shown = PrintMessages::shown(result, picture);
     if (result) {
         // What the page will show where its letters do not fit their cells, or it stays blank.
@@ -440,6 +448,51 @@ void MainWindow::runPrint(PrintKind kind) {
     if (!shown.text.isEmpty()) {
         showMessage(shown.warning ? QMessageBox::Warning : QMessageBox::Information, shown.text);
     }
+}
+
+void MainWindow::runPosterPrint(const PosterRequest& poster, const PrintRequest& request) {
+    refreshFileList();
+    const QString picture = model_.state().picture.selectedPath;
+    PrintReport report;
+    const auto result = [&] {
+        ProgressGate gate(this, WindowTexts::printProgress(picture), progressDelay_);
+        PosterRequest counted = poster;
+        counted.sheetBegun = [&gate, &picture](int number, int count) {
+            gate.setLabel(PosterMessages::sheetProgress(number, count, picture));
+        };
+        return model_.printPoster(
+            counted, request, panel_->printerChoice() == 1,
+            [&gate](std::int64_t done, std::int64_t total) { return gate.step(done, total); },
+            &report);
+    }();
+    tellPrintOutcome(result, picture, report);
+}
+
+void MainWindow::showPosterDialog() {
+    refreshFileList();
+    const PrintRequest request = panel_->request();
+    if (const auto problem = model_.checkPrint(request)) {
+        showMessage(QMessageBox::Warning,
+                    PrintMessages::message(*problem, model_.state().picture.selectedPath));
+        return;
+    }
+    // The figures are those of the page of the printer the print goes to.
+    const PrintPanel::MeasuredPage page = PrintPanel::measuredPage(page_);
+    PosterDialog dialog(request, model_.printPicture(), page.layout, page.resolution, this);
+    emit posterDialogShown(&dialog);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    const auto poster = dialog.poster();
+    if (!poster) {
+        return;
+    }
+    // Chosen by the letters' size, the poster prints in it, and the panel shows it.
+    const PrintRequest values = dialog.printRequest();
+    if (values.sizeText != request.sizeText) {
+        panel_->setSize(values.sizeText);
+    }
+    runPosterPrint(*poster, values);
 }
 
 void MainWindow::showPrintPreview(PrintKind kind) {

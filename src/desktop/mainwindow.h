@@ -19,6 +19,7 @@
 
 class FileListBox;
 class PictureBox;
+class PosterDialog;
 class PrintPanel;
 class PrintPreview;
 class PrinterPage;
@@ -95,7 +96,15 @@ public:
     /// the print the button runs, on the page as set up in the preview.
     void showPrintPreview(PrintKind kind);
 
+    /// "Als Plakat drucken …" (the sheet's print button's context menu, or its shortcut):
+    /// refused with the print's own message where "Drucken" would be; else the poster dialog,
+    /// whose "Drucken" prints the poster as "Drucken" prints the sheet, the progress counting
+    /// the sheets.
+    void showPosterDialog();
+
 signals:
+    /// The poster dialog is about to be shown; lets a caller see it, print from it or close it.
+    void posterDialogShown(PosterDialog* dialog);
     /// A message box is about to be shown; lets a caller see or close it.
     void messageShown(QMessageBox* box);
     /// A print preview is about to be shown; lets a caller see it, print from it or close it.
@@ -120,6 +129,10 @@ private:
     void rehearsePreview();
     void runPreview(QListWidgetItem* item);
     void runPrint(PrintKind kind);
+    void runPosterPrint(const PosterRequest& poster, const PrintRequest& request);
+    /// What the window tells once a print of `picture` is over.
+    void tellPrintOutcome(const Result<PrinterSurface::Outcome, PrintProblem>& result,
+                          const QString& picture, const PrintReport& report);
     void showMessage(int icon, const QString& text);
 
     PictureModel model_;

@@ -2,6 +2,7 @@
 
 #include "desktop/controltable.h"
 #include "messages/letterfitmessages.h"
+#include "messages/postermessages.h"
 #include "messages/printmessages.h"
 #include "messages/settingsmessages.h"
 #include "messages/windowtexts.h"
@@ -149,19 +150,25 @@ void PrintPanel::setSize(const QString& sizeText) {
 }
 
 LetterFit PrintPanel::letterFit(std::int64_t pageExtent, bool marked) const {
-    const PrintRequest values = request();
-    QPageLayout page = otherPrinterPage();
-    int dpi = kOtherPrinterDpi;
-    if (page_ != nullptr) {
-        page = page_->pagePrinter().pageLayout();
-        dpi = page_->pagePrinter().resolution();
-    }
-    const LetterInk ink(values, dpi);
     // With cut marks the cards share the printable area with the band around them.
     const CutMarks::Area sheet = CutMarks::sheet(pageExtent, marked);
-    return LetterFit(LetterFit::cellSize(page.paintRect(QPageLayout::Point).size(),
-                                         sheet.x2 - sheet.x1, sheet.y2 - sheet.y1),
-                     PrintFont::fromRequest(values).size(), ink.spanFunction());
+    return letterFit(sheet.x2 - sheet.x1, sheet.y2 - sheet.y1);
+}
+
+LetterFit PrintPanel::letterFit(double sheetWidth, double sheetHeight) const {
+    const PrintRequest values = request();
+    const auto [page, dpi] = measuredPage(page_);
+    const LetterInk ink(values, dpi);
+    return LetterFit(
+        LetterFit::cellSize(page.paintRect(QPageLayout::Point).size(), sheetWidth, sheetHeight),
+        PrintFont::fromRequest(values).size(), ink.spanFunction());
+}
+
+PrintPanel::MeasuredPage PrintPanel::measuredPage(PrinterPage* page) {
+    if (page == nullptr) {
+        return {otherPrinterPage(), kOtherPrinterDpi};
+    }
+    return {page->pagePrinter().pageLayout(), page->pagePrinter().resolution()};
 }
 
 void PrintPanel::fitSize(PrintKind kind) {
@@ -188,6 +195,10 @@ QString PrintPanel::letterNote(const PrintReport& report,
         report.pageExtent <= 0 || page_ == nullptr) {
         return {};
     }
+    // A poster's sheet holds fewer, larger cells than the single sheet.
+    if (report.sheetsAcross * report.sheetsDown > 1) {
+        return LetterFitMessages::afterPrint(letterFit(report.sheetWidth, report.sheetHeight));
+    }
     return LetterFitMessages::afterPrint(letterFit(report.pageExtent, report.cutMarks));
 }
 
@@ -208,6 +219,9 @@ void PrintPanel::makePreviewActions(QWidget* window) {
     };
     previewSheet_ = make("VorschauBlatt", QStringLiteral("Vorschau …"));
     previewSheet_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    poster_ = make("AlsPlakatDrucken", PosterMessages::action());
+    poster_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+    connect(poster_, &QAction::triggered, this, &PrintPanel::posterRequested);
     previewPostcards_ = make("VorschauPostkarten", QStringLiteral("Vorschau …"));
     previewPostcards_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
     cutMarks_ = make("Schnittmarken", QStringLiteral("Schnittmarken"));
@@ -223,7 +237,7 @@ void PrintPanel::makePreviewActions(QWidget* window) {
     // once the panel is prepared.
     auto* separator = new QAction(window);
     separator->setSeparator(true);
-    controls_.command3->addAction(previewSheet_);
+    controls_.command3->addActions({previewSheet_, poster_});
     controls_.command4->addActions({previewPostcards_, separator, cutMarks_});
     for (QPushButton* button : {controls_.command3, controls_.command4}) {
         button->setContextMenuPolicy(Qt::ActionsContextMenu);

@@ -5,6 +5,7 @@
 #include "printing/printrequest.h"
 
 #include <QObject>
+#include <QPageLayout>
 #include <QString>
 
 #include <cstdint>
@@ -26,7 +27,8 @@ class QWidget;
 ///
 /// Each print button's context menu offers "Vorschau …" of its print, also by a shortcut that
 /// works while the buttons show (Ctrl+Shift+P for the sheet, Ctrl+Shift+K for the postcards);
-/// the postcards' menu also has "Schnittmarken", remembered between runs; where it cannot be
+/// the sheet's menu also has "Als Plakat drucken …" (Ctrl+Shift+A), the postcards' menu
+/// "Schnittmarken", remembered between runs; where it cannot be
 /// stored, the panel says so once.
 ///
 /// Combo2's context menu offers "Passende Größe" for the sheet and for the postcards (their
@@ -103,6 +105,14 @@ public:
     /// of a printer whose page is known gets it.
     QString letterNote(const PrintReport& report, const PrinterSurface::Outcome& outcome) const;
 
+    /// The page a print's cells are measured on: `page`'s printer where the program has one,
+    /// else A4 with margins of 10 mm at 1200 dpi (a test's printer, which has no page).
+    struct MeasuredPage {
+        QPageLayout layout;
+        int resolution = 0;
+    };
+    static MeasuredPage measuredPage(PrinterPage* page);
+
     /// Label3's caption for a printer choice.
     static QString printerChoiceCaption(std::int16_t printerChoice);
     /// Label3's tooltip: what a click on it does.
@@ -111,6 +121,8 @@ public:
 signals:
     /// "Vorschau …" of that print was asked for.
     void previewRequested(PrintKind kind);
+    /// "Als Plakat drucken …" was asked for.
+    void posterRequested();
     /// Something the user must be told: a setting that cannot be kept, no fitting size.
     void warning(const QString& text);
 
@@ -132,6 +144,8 @@ private:
     /// The letters of the panel's values in the cells of a page of `pageExtent` on the
     /// printer's page.
     LetterFit letterFit(std::int64_t pageExtent, bool marked) const;
+    /// The same in the cells of a sheet `sheetWidth` by `sheetHeight` user units.
+    LetterFit letterFit(double sheetWidth, double sheetHeight) const;
 
     Controls controls_;
     PrinterSurface& printer_;
@@ -146,6 +160,7 @@ private:
     bool doubleClicked_ = false;
     QAction* previewSheet_ = nullptr;
     QAction* previewPostcards_ = nullptr;
+    QAction* poster_ = nullptr;
     QAction* cutMarks_ = nullptr;
     QAction* fitSheet_ = nullptr;
     QAction* fitPostcards_ = nullptr;

@@ -29,6 +29,13 @@ void ProgressGate::restart() {
     timer_.start();
 }
 
+void ProgressGate::setLabel(const QString& label) {
+    label_ = label;
+    if (dialog_) {
+        dialog_->setLabelText(label_);
+    }
+}
+
 ProgressGate::~ProgressGate() {
     delete dialog_.data();
 }

@@ -36,6 +36,9 @@ public:
     /// stays.
     void restart();
 
+    /// Says from now on what the work does (a poster's print: which sheet).
+    void setLabel(const QString& label);
+
     bool cancelled() const { return cancelled_; }
     /// The dialog once it is shown, else null.
     QProgressDialog* dialog() const { return dialog_; }

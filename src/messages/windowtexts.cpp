@@ -9,8 +9,8 @@ QString welcome() {
 
 QString printSheetTip() {
     return QStringLiteral(
-        "Druckt das Bild auf ein Blatt. Vorschau: Strg+Umschalt+P oder über die rechte "
-        "Maustaste.");
+        "Druckt das Bild auf ein Blatt. Vorschau: Strg+Umschalt+P, als Plakat über mehrere "
+        "Blätter: Strg+Umschalt+A, beides auch über die rechte Maustaste.");
 }
 
 QString printPostcardsTip() {

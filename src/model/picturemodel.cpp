@@ -185,3 +185,12 @@ Result<PrinterSurface::Outcome, PrintProblem> PictureModel::print(PrintKind kind
     return PrintCommand::run(kind, request, printPicture(), askForPrinter, printer_, progress,
                              report);
 }
+
+Result<PrinterSurface::Outcome, PrintProblem> PictureModel::printPoster(const PosterRequest& poster,
+                                                                        const PrintRequest& request,
+                                                                        bool askForPrinter,
+                                                                        const Progress& progress,
+                                                                        PrintReport* report) {
+    return PrintCommand::runPoster(poster, request, printPicture(), askForPrinter, printer_,
+                                   progress, report);
+}

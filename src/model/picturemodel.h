@@ -110,6 +110,12 @@ public:
                                                         bool askForPrinter,
                                                         const Progress& progress = {},
                                                         PrintReport* report = nullptr);
+    /// Prints the chosen picture with `request` as the poster `poster`, as print() does.
+    Result<PrinterSurface::Outcome, PrintProblem> printPoster(const PosterRequest& poster,
+                                                              const PrintRequest& request,
+                                                              bool askForPrinter,
+                                                              const Progress& progress = {},
+                                                              PrintReport* report = nullptr);
 
 signals:
     /// The folder changed: relist() brings the list up to date.

@@ -210,6 +210,51 @@ std::optional<Result<Outcome, PrintProblem>> walkEnd(GridWalk::End end, TextGrap
 /// The label's size in points where the band has room for it; smaller where it has not.
 constexpr double kLabelPoints = 8;
 
+/// Where a poster of the single sheet's layout finds its ink and its caption: the cells it
+/// tiles, and where the caption stands on them.
+struct Tiled {
+    PosterPlan::Cells region;
+    double captionY = 0;
+    bool captioned = false;
+};
+
+/// Walks `layout` without output to find what a poster of it tiles; empty, with `stop` set to
+/// how the print ends, where the walk ended it.
+std::optional<Tiled> tiledRegion(const PrintLayout& layout, const PrintRequest& request,
+                                 const PrintPicture& picture, RowLayout rowLayout,
+                                 std::int64_t rowPeriod, PrinterSurface& printer,
+                                 const Progress& progress,
+                                 std::optional<Result<Outcome, PrintProblem>>& stop) {
+    const PatternText pattern(request.rawText);
+    TextGraphicFile file;
+    if (auto opened = openPicture(file, picture.file); !opened) {
+        stop = discard(printer, opened.error());
+        return std::nullopt;
+    }
+    SheetClip none(printer, {});
+    GridWalk dry(layout, rowLayout, rowPeriod, pattern, none);
+    stop = walkEnd(dry.run(file, progress), file, printer);
+    if (stop) {
+        return std::nullopt;
+    }
+    Tiled tiled;
+    const double captionHeight = printer.TextHeight(request.rawText);
+    tiled.captioned = !PrinterSurface::drawsNothing(request.rawText);
+    tiled.captionY = layout.captionY(0, dry.row(), dry.inkedRows(), captionHeight);
+    PosterPlan::Cells& region = tiled.region;
+    if (const auto& inked = dry.inkedArea()) {
+        region = {inked->left, inked->top, inked->right, inked->bottom};
+    } else {
+        region = {0, 0, 1, 1};
+    }
+    if (tiled.captioned) {
+        region.left = std::min<std::int64_t>(region.left, 0);
+        region.bottom = std::max(
+            region.bottom, static_cast<std::int64_t>(std::ceil(tiled.captionY + captionHeight)));
+    }
+    return tiled;
+}
+
 /// Prints the single sheet's `layout` as the poster `poster`: a walk without output finds where
 /// the ink and the caption lie, then every sheet walks the file again and keeps its own cells.
 Result<Outcome, PrintProblem> printPoster(const PosterRequest& poster, const PrintLayout& layout,
@@ -218,12 +263,6 @@ Result<Outcome, PrintProblem> printPoster(const PosterRequest& poster, const Pri
                                           const PrintFont& font, PrinterSurface& printer,
                                           const Progress& progress, PrintReport* report) {
     const PatternText pattern(request.rawText);
-    TextGraphicFile file;
-    if (auto opened = openPicture(file, picture.file); !opened) {
-        return discard(printer, opened.error());
-    }
-    SheetClip none(printer, {});
-    GridWalk dry(layout, rowLayout, rowPeriod, pattern, none);
     // The dry walk and each sheet count alike.
     const auto stage = [&](int index, int stages) -> Progress {
         if (!progress) {
@@ -233,25 +272,16 @@ Result<Outcome, PrintProblem> printPoster(const PosterRequest& poster, const Pri
             return progress(index * of + done, stages * of);
         };
     };
-    if (auto stop = walkEnd(dry.run(file, stage(0, 2)), file, printer)) {
+    std::optional<Result<Outcome, PrintProblem>> stop;
+    const auto tiled =
+        tiledRegion(layout, request, picture, rowLayout, rowPeriod, printer, stage(0, 2), stop);
+    if (!tiled) {
         return *stop;
     }
-    const double captionHeight = printer.TextHeight(request.rawText);
-    const bool captioned = !PrinterSurface::drawsNothing(request.rawText);
-    const double captionY = layout.captionY(0, dry.row(), dry.inkedRows(), captionHeight);
-    PosterPlan::Cells region;
-    if (const auto& inked = dry.inkedArea()) {
-        region = {inked->left, inked->top, inked->right, inked->bottom};
-    } else {
-        region = {0, 0, 1, 1};
-    }
-    if (captioned) {
-        region.left = std::min<std::int64_t>(region.left, 0);
-        region.bottom =
-            std::max(region.bottom, static_cast<std::int64_t>(std::ceil(captionY + captionHeight)));
-    }
+    const bool captioned = tiled->captioned;
+    const double captionY = tiled->captionY;
     const auto plan =
-        PosterPlan::plan(region, layout.pageExtent(), poster.across, poster.overlapCells);
+        PosterPlan::plan(tiled->region, layout.pageExtent(), poster.across, poster.overlapCells);
     if (!plan) {
         PrintProblem problem;
         problem.kind = PrintProblem::Kind::PosterNotLaid;
@@ -261,6 +291,9 @@ Result<Outcome, PrintProblem> printPoster(const PosterRequest& poster, const Pri
     const int count = plan->count();
     for (int index = 0; index < count; ++index) {
         const PosterPlan::Sheet sheet = plan->sheet(index);
+        if (poster.sheetBegun) {
+            poster.sheetBegun(sheet.number, count);
+        }
         if (index > 0) {
             printer.NewPage();
         }
@@ -322,7 +355,8 @@ Result<Outcome, PrintProblem> runWithProgress(PrintKind kind, const PrintRequest
                                               const PrintPicture& picture, bool askForPrinter,
                                               PrinterSurface& printer, const Progress& progress,
                                               PrintReport* report,
-                                              const PosterRequest* poster = nullptr) {
+                                              const PosterRequest* poster = nullptr,
+                                              PosterRegion* regionOnly = nullptr) {
     if (auto problem = panelProblem(request)) {
         return *problem;
     }
@@ -365,6 +399,18 @@ Result<Outcome, PrintProblem> runWithProgress(PrintKind kind, const PrintRequest
     // On the printer chosen: the captions need their room below the ink before the grid is laid.
     const PrintLayout layout =
         captionLayout(printer, planned, marked, font, needs->rows(), request.rawText);
+    if (regionOnly != nullptr) {
+        file.close();
+        std::optional<Result<Outcome, PrintProblem>> stop;
+        const auto tiled = tiledRegion(layout, request, picture, rowLayout, header.rowPeriod(),
+                                       printer, progress, stop);
+        if (!tiled) {
+            return *stop;
+        }
+        printer.KillDoc();
+        *regionOnly = {tiled->region, layout.pageExtent()};
+        return Outcome{Outcome::Status::Discarded, {}};
+    }
     if (poster != nullptr && poster->across > 1) {
         file.close();
         return printPoster(*poster, layout, request, picture, rowLayout, header.rowPeriod(), font,
@@ -411,6 +457,18 @@ Result<Outcome, PrintProblem> runPoster(const PosterRequest& poster, const Print
                                   progress, report, &poster);
     printer.setProgress({});
     return result;
+}
+
+Result<PosterRegion, PrintProblem> posterRegion(const PrintRequest& request,
+                                                const PrintPicture& picture,
+                                                PrinterSurface& printer) {
+    PosterRegion region;
+    const auto result = runWithProgress(PrintKind::SingleSheet, request, picture, false, printer,
+                                        {}, nullptr, nullptr, &region);
+    if (!result) {
+        return result.error();
+    }
+    return region;
 }
 
 std::optional<PrintProblem> check(const PrintRequest& request, const PictureFile& picture) {

@@ -3,6 +3,7 @@
 #include "format/picturefile.h"
 #include "format/progress.h"
 #include "format/result.h"
+#include "printing/posterplan.h"
 #include "printing/printersurface.h"
 #include "printing/printkind.h"
 #include "printing/printproblem.h"
@@ -33,6 +34,15 @@ struct PosterRequest {
     bool planPage = false;
     /// The label of sheet `number` of `count`, in `row` and `column` (all from 1).
     std::function<QString(int number, int count, int row, int column)> label;
+    /// Told before sheet `number` of `count` is walked, for a progress that counts sheets.
+    std::function<void(int number, int count)> sheetBegun;
+};
+
+/// What a poster of the single sheet tiles: the cells of its grid that hold the picture and its
+/// caption, on a single sheet of extent `pageExtent` as the printer lays it out.
+struct PosterRegion {
+    PosterPlan::Cells cells;
+    std::int64_t pageExtent = 0;
 };
 
 /// "Drucken" and "Drucken 4 Postkarten": print the selected picture as a grid of characters,
@@ -64,6 +74,13 @@ Result<PrinterSurface::Outcome, PrintProblem> runPoster(const PosterRequest& pos
                                                         bool askForPrinter, PrinterSurface& printer,
                                                         const Progress& progress = {},
                                                         PrintReport* report = nullptr);
+
+/// The region runPoster() tiles for `request` and `picture` on `printer` (without its printer
+/// dialog), found by the same steps; nothing reaches the printer. With PosterPlan::plan() of
+/// it, a dialog's figures are the print's.
+Result<PosterRegion, PrintProblem> posterRegion(const PrintRequest& request,
+                                                const PrintPicture& picture,
+                                                PrinterSurface& printer);
 
 /// E of a print of `kind` of `picture` as the print plans it before the printer dialog: from the
 /// file's header and how far its ink reaches (the captions' room, which the chosen printer's
