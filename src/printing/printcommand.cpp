@@ -8,6 +8,7 @@
 #include "printing/pictureextent.h"
 #include "printing/postermarks.h"
 #include "printing/posterplan.h"
+#include "printing/posterplanpage.h"
 #include "printing/printfont.h"
 #include "printing/printlayout.h"
 #include "printing/printreport.h"
@@ -207,6 +208,40 @@ std::optional<Result<Outcome, PrintProblem>> walkEnd(GridWalk::End end, TextGrap
     return std::nullopt;
 }
 
+/// Draws the plan page after the sheets, as the last of `stages` steps of `progress`; empty
+/// where the print goes on.
+std::optional<Result<Outcome, PrintProblem>> printPlanPage(const PosterRequest& poster,
+                                                           const PosterPlanPage::Sheets& sheets,
+                                                           const PrintFont& font,
+                                                           PrinterSurface& printer,
+                                                           const Progress& progress, int stages) {
+    const auto cancelled = [&](int done) {
+        if (!progress || progress(done, stages)) {
+            return false;
+        }
+        printer.KillDoc();
+        return true;
+    };
+    if (cancelled(stages - 1)) {
+        return Outcome{Outcome::Status::Discarded, {}};
+    }
+    printer.NewPage();
+    const QString heading =
+        poster.planHeading ? poster.planHeading(PosterPlanPage::poster(sheets)) : QString();
+    PosterPlanPage::draw(printer, sheets, heading, poster.planPlace);
+    font.apply(printer);
+    if (printer.failure()) {
+        PrintProblem problem;
+        problem.kind = PrintProblem::Kind::Printer;
+        problem.printer = *printer.failure();
+        return discard(printer, problem);
+    }
+    if (cancelled(stages)) {
+        return Outcome{Outcome::Status::Discarded, {}};
+    }
+    return std::nullopt;
+}
+
 /// The label's size in points where the band has room for it; smaller where it has not.
 constexpr double kLabelPoints = 8;
 
@@ -259,6 +294,8 @@ Result<Outcome, PrintProblem> printPoster(const PosterRequest& poster, const Pri
         return discard(printer, problem);
     }
     const int count = plan->count();
+    // The dry walk, the sheets and the plan page.
+    const int stages = count + 1 + (poster.planPage ? 1 : 0);
     for (int index = 0; index < count; ++index) {
         const PosterPlan::Sheet sheet = plan->sheet(index);
         if (index > 0) {
@@ -272,7 +309,7 @@ Result<Outcome, PrintProblem> printPoster(const PosterRequest& poster, const Pri
         SheetClip clip(printer, sheet.cells);
         GridWalk walk(layout, rowLayout, rowPeriod, pattern, clip);
         if (auto stop =
-                walkEnd(walk.run(sheetFile, stage(index + 1, count + 1)), sheetFile, printer)) {
+                walkEnd(walk.run(sheetFile, stage(index + 1, stages)), sheetFile, printer)) {
             return *stop;
         }
         // The caption stays where the single sheet has it, on the bottom row's first sheet.
@@ -304,6 +341,12 @@ Result<Outcome, PrintProblem> printPoster(const PosterRequest& poster, const Pri
             problem.kind = PrintProblem::Kind::Printer;
             problem.printer = *printer.failure();
             return discard(printer, problem);
+        }
+    }
+    if (poster.planPage) {
+        if (auto stop = printPlanPage(poster, PosterPlanPage::Sheets::of(*plan), font, printer,
+                                      progress, stages)) {
+            return *stop;
         }
     }
     if (report != nullptr) {
@@ -370,8 +413,16 @@ Result<Outcome, PrintProblem> runWithProgress(PrintKind kind, const PrintRequest
         return printPoster(*poster, layout, request, picture, rowLayout, header.rowPeriod(), font,
                            printer, progress, report);
     }
+    // A poster of one sheet across is the single sheet, and its plan page one more step.
+    const bool withPlan = poster != nullptr && poster->planPage;
+    Progress walkProgress = progress;
+    if (withPlan && progress) {
+        walkProgress = [&progress](std::int64_t done, std::int64_t of) {
+            return progress(done, 2 * of);
+        };
+    }
     GridWalk walk(layout, rowLayout, header.rowPeriod(), pattern, printer);
-    if (auto ended = walkEnd(walk.run(file, progress), file, printer)) {
+    if (auto ended = walkEnd(walk.run(file, walkProgress), file, printer)) {
         return *ended;
     }
 
@@ -391,6 +442,13 @@ Result<Outcome, PrintProblem> runWithProgress(PrintKind kind, const PrintRequest
         CutMarks::draw(printer, layout.pageExtent(), layout.copyOffset());
         laidOut.cutMarks = true;
         laidOut.cutMarksDrawn = CutMarks::kCount;
+    }
+    if (withPlan) {
+        if (auto stop = printPlanPage(
+                *poster, PosterPlanPage::Sheets::single(laidOut.sheetWidth, laidOut.sheetHeight),
+                font, printer, progress, 2)) {
+            return *stop;
+        }
     }
     if (report != nullptr) {
         *report = laidOut;
