@@ -37,6 +37,10 @@ QString outcome(const PrinterSurface::Outcome& outcome);
 /// postcards got.
 QString previewFacts(const QString& family, const LetterFit& fit, const PrintReport& report);
 
+/// What a poster's preview tells before the sheet's facts: "Plakat: 6 Blätter, 2 quer × 3 hoch,
+/// dazu eine Seite mit dem Plan."
+QString posterFacts(const PrintReport& report, bool planPage);
+
 /// The label in the top band of a poster's sheet: "Blatt 2 von 6 – Reihe 1, Spalte 2".
 QString posterSheet(int number, int count, int row, int column);
 
