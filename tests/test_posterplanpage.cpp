@@ -191,6 +191,18 @@ TEST(PlanPageGeometry, aSeamLiesWhereTheNeighboursCutEdgeIsGlued) {
     EXPECT_EQ(page.heading().points, 0);
 }
 
+TEST(PlanPageWording, countsTheSheetsAndGivesTheSizeInCentimetresOfTheSheetsPage) {
+    // An A4 sheet with margins of 10 mm: 190 × 277 mm printable.
+    const QSizeF a4 = QSizeF(190, 277) * 72 / 25.4;
+    EXPECT_EQ(PrintMessages::posterPlanHeading({1, 1, 1, 1, 1}, a4),
+              QStringLiteral("Plan: 1 Blatt, 1 quer × 1 hoch – Plakat 19,0 × 27,7 cm"));
+    EXPECT_EQ(PrintMessages::posterPlanHeading({6, 2, 3, 1.9, 2.4}, a4),
+              QStringLiteral("Plan: 6 Blätter, 2 quer × 3 hoch – Plakat 36,1 × 66,5 cm"));
+    EXPECT_EQ(PrintMessages::posterPlanHeading({10, 5, 2, 4.6, 1.9}, {}),
+              QStringLiteral("Plan: 10 Blätter, 5 quer × 2 hoch"));
+    EXPECT_EQ(PrintMessages::posterPlanPlace(3, 2), QStringLiteral("Reihe 3, Spalte 2"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // The plan page in the poster's document.
 

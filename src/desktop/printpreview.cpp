@@ -61,7 +61,7 @@ PrintPreview::PrintPreview(PrintKind kind, const PrintRequest& request, const Pr
 
     dialog_ = new QPrintPreviewDialog(printer_.get(), parent);
     dialog_->setObjectName(QStringLiteral("Druckvorschau"));
-    const QString button = poster_ ? QStringLiteral("Als Plakat drucken")
+    const QString button = poster_ ? WindowTexts::posterButton()
                            : kind == PrintKind::SingleSheet
                                ? QStringLiteral("Drucken")
                                : QStringLiteral("Drucken 4 Postkarten");
@@ -99,7 +99,7 @@ PrintPreview::PrintPreview(PrintKind kind, const PrintRequest& request, const Pr
     }
 
     if (kind == PrintKind::SingleSheet && !poster_) {
-        posterAction_ = new QAction(QStringLiteral("Als Plakat drucken …"), dialog_);
+        posterAction_ = new QAction(WindowTexts::posterCaption(), dialog_);
         posterAction_->setObjectName(QStringLiteral("AlsPlakatDrucken"));
         connect(posterAction_, &QAction::triggered, this, &PrintPreview::posterRequested);
         if (auto* toolbar = dialog_->findChild<QToolBar*>()) {
