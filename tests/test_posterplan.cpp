@@ -348,8 +348,11 @@ TEST(PosterAtTheRecorderProgress, countsOverAllSheetsAndACancelLeavesNoDocument)
     const int sheets = report.sheetsAcross * report.sheetsDown;
     ASSERT_GT(sheets, 2);
     ASSERT_FALSE(reports.empty());
+    const auto share = [](const std::pair<std::int64_t, std::int64_t>& r) {
+        return static_cast<double>(r.first) / static_cast<double>(r.second);
+    };
     for (std::size_t i = 1; i < reports.size(); ++i) {
-        EXPECT_GE(reports[i].first, reports[i - 1].first) << "progress never runs back";
+        EXPECT_GE(share(reports[i]), share(reports[i - 1])) << "progress never runs back, " << i;
     }
     // The walks over the sheets report past what one walk over the file counts.
     EXPECT_GT(reports.back().first, reports.back().second / (sheets + 1) * 2);
@@ -374,6 +377,46 @@ TEST(PosterAtTheRecorderProgress, countsOverAllSheetsAndACancelLeavesNoDocument)
         std::count(cancelled.calls().begin(), cancelled.calls().end(), QStringLiteral("NewPage")),
         0)
         << "cancelled after the first sheet";
+}
+
+TEST(PosterAtTheRecorderProgress, aSmallPosterCountsItsSheetsAndStopsBetweenThem) {
+    FixtureFolder folder;
+    // Too few records for the walk to report within a sheet.
+    const PrintPicture picture{
+        PictureFile::fromPath(folder.write(QStringLiteral("a.dov"), frame(60))), 0};
+    const PrintRequest request{QStringLiteral("XYZ"), QStringLiteral("Arial"), QStringLiteral("7"),
+                               QStringLiteral("normal")};
+    PosterRequest poster;
+    poster.across = 2;
+    std::vector<int> begun;
+    poster.sheetBegun = [&](int number, int) { begun.push_back(number); };
+
+    int reportsSeen = 0;
+    RecordingPrinterSurface whole;
+    PrintReport report;
+    ASSERT_TRUE(PrintCommand::runPoster(
+        poster, request, picture, false, whole,
+        [&](std::int64_t, std::int64_t) {
+            ++reportsSeen;
+            return true;
+        },
+        &report));
+    const int sheets = report.sheetsAcross * report.sheetsDown;
+    ASSERT_GE(sheets, 2);
+    EXPECT_GE(reportsSeen, sheets);
+
+    // Stopped as the second sheet begins: the first sheet's page and no more.
+    RecordingPrinterSurface stopped;
+    begun.clear();
+    const auto result =
+        PrintCommand::runPoster(poster, request, picture, false, stopped,
+                                [&](std::int64_t, std::int64_t) { return begun.size() < 2; });
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result.value().status, PrinterSurface::Outcome::Status::Discarded);
+    EXPECT_EQ(stopped.calls().back(), QStringLiteral("KillDoc"));
+    EXPECT_EQ(std::count(stopped.calls().begin(), stopped.calls().end(), QStringLiteral("NewPage")),
+              0);
+    EXPECT_EQ(begun, (std::vector<int>{1, 2}));
 }
 
 }  // namespace

@@ -9,12 +9,20 @@
 
 #include <climits>
 #include <cmath>
+#include <functional>
+#include <numeric>
 
 /// The printer's page layout, resolution and metrics, as a PDF printer with the same page
 /// gives them: what a print measures its letters and its area by.
 class PageImagePrinter::Metrics : public QPrintEngine {
 public:
-    Metrics(const QPageLayout& layout, int resolution) : layout_(layout), resolution_(resolution) {}
+    /// `turnPage` ends a page and begins the next; `active` tells whether a painter paints.
+    Metrics(const QPageLayout& layout, int resolution, std::function<bool()> turnPage,
+            std::function<bool()> active)
+        : layout_(layout),
+          resolution_(resolution),
+          turnPage_(std::move(turnPage)),
+          active_(std::move(active)) {}
 
     void setProperty(PrintEnginePropertyKey key, const QVariant& value) override {
         switch (key) {
@@ -48,9 +56,12 @@ public:
         }
     }
 
-    bool newPage() override { return false; }
+    bool newPage() override { return turnPage_(); }
     bool abort() override { return false; }
-    QPrinter::PrinterState printerState() const override { return QPrinter::Idle; }
+    // QPrinter begins a new page only while the printer is active.
+    QPrinter::PrinterState printerState() const override {
+        return active_() ? QPrinter::Active : QPrinter::Idle;
+    }
 
     int metric(QPaintDevice::PaintDeviceMetric id) const override {
         switch (id) {
@@ -82,6 +93,8 @@ public:
 private:
     QPageLayout layout_;
     int resolution_;
+    std::function<bool()> turnPage_;
+    std::function<bool()> active_;
 };
 
 /// Passes what a painter draws on the printer on to a painter on the page image, scaled from
@@ -89,56 +102,80 @@ private:
 class PageImagePrinter::Painting : public QPaintEngine {
 public:
     /// `origin` is the image's top-left corner in the printer's device pixels.
-    Painting(QImage& page, double scale, QPointF origin)
+    Painting(QImage* page, double scale, QPointF origin)
         : QPaintEngine(AllFeatures), page_(page), scale_(scale), origin_(origin) {}
 
     bool begin(QPaintDevice*) override {
-        page_.fill(Qt::white);
-        if (!painter_.begin(&page_)) {
-            return false;
-        }
-        painter_.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-        painter_.setTransform(scaling());
-        return true;
+        page_->fill(Qt::white);
+        return beginImage();
     }
 
     bool end() override { return painter_.end(); }
 
-    // The clip a print sets is its printable area, which the image is.
+    bool painting() const { return painter_.isActive(); }
+
+    /// Ends painting on the current image, which may then be changed.
+    void endImage() { painter_.end(); }
+    /// Goes on on `page`, with what the printer's painter set kept.
+    bool turnTo(QImage* page, double scale, QPointF origin) {
+        page_ = page;
+        scale_ = scale;
+        origin_ = origin;
+        page_->fill(Qt::white);
+        if (!beginImage()) {
+            return false;
+        }
+        painter_.setPen(imagePen(pen_));
+        painter_.setBrush(brush_);
+        painter_.setBrushOrigin(brushOrigin_);
+        painter_.setFont(font_);
+        painter_.setBackground(background_);
+        painter_.setBackgroundMode(backgroundMode_);
+        painter_.setTransform(transform_ * scaling());
+        painter_.setCompositionMode(compositionMode_);
+        painter_.setOpacity(opacity_);
+        return true;
+    }
+
+    // The clip a print sets is its printable area, which the image is. What is set is kept for
+    // the next page's image, which the printer's painter does not set again.
     void updateState(const QPaintEngineState& state) override {
         const DirtyFlags dirty = state.state();
         if (dirty & DirtyPen) {
-            // A line thinner than a pixel of the image (a cut mark's 0.25 points) is drawn a
-            // pixel wide, as viewers do, so it shows at every zoom.
-            QPen pen = state.pen();
-            if (pen.widthF() > 0 && pen.widthF() * scale_ < 1) {
-                pen.setWidthF(1 / scale_);
-            }
-            painter_.setPen(pen);
+            pen_ = state.pen();
+            painter_.setPen(imagePen(pen_));
         }
         if (dirty & DirtyBrush) {
-            painter_.setBrush(state.brush());
+            brush_ = state.brush();
+            painter_.setBrush(brush_);
         }
         if (dirty & DirtyBrushOrigin) {
-            painter_.setBrushOrigin(state.brushOrigin());
+            brushOrigin_ = state.brushOrigin();
+            painter_.setBrushOrigin(brushOrigin_);
         }
         if (dirty & DirtyFont) {
-            painter_.setFont(state.font());
+            font_ = state.font();
+            painter_.setFont(font_);
         }
         if (dirty & DirtyBackground) {
-            painter_.setBackground(state.backgroundBrush());
+            background_ = state.backgroundBrush();
+            painter_.setBackground(background_);
         }
         if (dirty & DirtyBackgroundMode) {
-            painter_.setBackgroundMode(state.backgroundMode());
+            backgroundMode_ = state.backgroundMode();
+            painter_.setBackgroundMode(backgroundMode_);
         }
         if (dirty & DirtyTransform) {
-            painter_.setTransform(state.transform() * scaling());
+            transform_ = state.transform();
+            painter_.setTransform(transform_ * scaling());
         }
         if (dirty & DirtyCompositionMode) {
-            painter_.setCompositionMode(state.compositionMode());
+            compositionMode_ = state.compositionMode();
+            painter_.setCompositionMode(compositionMode_);
         }
         if (dirty & DirtyOpacity) {
-            painter_.setOpacity(state.opacity());
+            opacity_ = state.opacity();
+            painter_.setOpacity(opacity_);
         }
     }
 
@@ -167,15 +204,42 @@ public:
     Type type() const override { return User; }
 
 private:
+    bool beginImage() {
+        if (!painter_.begin(page_)) {
+            return false;
+        }
+        painter_.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        painter_.setTransform(transform_ * scaling());
+        return true;
+    }
+
     QTransform scaling() const {
         return QTransform::fromTranslate(-origin_.x(), -origin_.y()) *
                QTransform::fromScale(scale_, scale_);
     }
 
-    QImage& page_;
+    /// A line thinner than a pixel of the image (a cut mark's 0.25 points) is drawn a pixel
+    /// wide, as viewers do, so it shows at every zoom.
+    QPen imagePen(QPen pen) const {
+        if (pen.widthF() > 0 && pen.widthF() * scale_ < 1) {
+            pen.setWidthF(1 / scale_);
+        }
+        return pen;
+    }
+
+    QImage* page_;
     double scale_;
     QPointF origin_;
     QPainter painter_;
+    QPen pen_;
+    QBrush brush_;
+    QPointF brushOrigin_;
+    QFont font_;
+    QBrush background_;
+    Qt::BGMode backgroundMode_ = Qt::TransparentMode;
+    QTransform transform_;
+    QPainter::CompositionMode compositionMode_ = QPainter::CompositionMode_SourceOver;
+    double opacity_ = 1;
 };
 
 namespace {
@@ -199,17 +263,67 @@ QRect partPixels(const QPageLayout& layout, int dpi, QRectF part) {
 }  // namespace
 
 PageImagePrinter::PageImagePrinter(const QPageLayout& layout, int resolution, int imageDpi,
-                                   QRectF part)
-    : QPrinter(HighResolution) {
-    const QRect pixels = partPixels(layout, imageDpi, part);
-    const double toPoints = kPointsPerInch / imageDpi;
-    part_ = QRectF(QPointF(pixels.topLeft()) * toPoints, QSizeF(pixels.size()) * toPoints);
-    page_ = QImage(pixels.size(), QImage::Format_RGB32);
-    page_.fill(Qt::white);
-    metrics_ = std::make_unique<Metrics>(layout, resolution);
-    painting_ = std::make_unique<Painting>(page_, double(imageDpi) / resolution,
-                                           QPointF(pixels.topLeft()) * resolution / imageDpi);
+                                   QRectF part, std::int64_t maxBytes)
+    : QPrinter(HighResolution),
+      layout_(layout),
+      resolution_(resolution),
+      imageDpi_(imageDpi),
+      asked_(part),
+      maxBytes_(maxBytes) {
+    makePage();
+    metrics_ = std::make_unique<Metrics>(
+        layout, resolution, [this] { return turnPage(); },
+        [this] { return painting_ && painting_->painting(); });
+    painting_ = std::make_unique<Painting>(&page_, double(imageDpi_) / resolution_, origin());
     setEngines(metrics_.get(), painting_.get());
 }
 
 PageImagePrinter::~PageImagePrinter() = default;
+
+QPointF PageImagePrinter::origin() const {
+    return QPointF(partPixels(layout_, imageDpi_, asked_).topLeft()) * resolution_ / imageDpi_;
+}
+
+void PageImagePrinter::makePage() {
+    const QRect pixels = partPixels(layout_, imageDpi_, asked_);
+    const double toPoints = kPointsPerInch / imageDpi_;
+    part_ = QRectF(QPointF(pixels.topLeft()) * toPoints, QSizeF(pixels.size()) * toPoints);
+    page_ = QImage(pixels.size(), QImage::Format_RGB32);
+    page_.fill(Qt::white);
+}
+
+bool PageImagePrinter::turnPage() {
+    painting_->endImage();
+    done_.push_back({page_, part_});
+    if (maxBytes_ > 0) {
+        const auto bytes = [this] {
+            return std::accumulate(
+                done_.begin(), done_.end(), std::int64_t{0},
+                [](std::int64_t sum, const Page& page) { return sum + page.image.sizeInBytes(); });
+        };
+        const auto pageBytes = [this] {
+            const QRect pixels = partPixels(layout_, imageDpi_, asked_);
+            return std::int64_t{4} * pixels.width() * pixels.height();
+        };
+        // The pages before are shrunk as the next one is begun coarser, so all stay alike.
+        while (imageDpi_ > 1 && bytes() + pageBytes() > maxBytes_) {
+            imageDpi_ = std::max(1, imageDpi_ / 2);
+            const QRect pixels = partPixels(layout_, imageDpi_, asked_);
+            const double toPoints = kPointsPerInch / imageDpi_;
+            for (Page& page : done_) {
+                page.image = page.image.scaled(pixels.size(), Qt::IgnoreAspectRatio,
+                                               Qt::SmoothTransformation);
+                page.part =
+                    QRectF(QPointF(pixels.topLeft()) * toPoints, QSizeF(pixels.size()) * toPoints);
+            }
+        }
+    }
+    makePage();
+    return painting_->turnTo(&page_, double(imageDpi_) / resolution_, origin());
+}
+
+std::vector<PageImagePrinter::Page> PageImagePrinter::pages() const {
+    std::vector<Page> all = done_;
+    all.push_back({page_, part_});
+    return all;
+}

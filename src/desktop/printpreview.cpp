@@ -33,6 +33,15 @@ constexpr double kPreviewPointsPerInch = 72;
 
 PrintPreview::PrintPreview(PrintKind kind, const PrintRequest& request, const PrintPicture& picture,
                            const QPrinter* like, QAction* cutMarks, QWidget* parent)
+    : PrintPreview(kind, request, picture, like, cutMarks, parent, nullptr) {}
+
+PrintPreview::PrintPreview(const PosterRequest& poster, const PrintRequest& request,
+                           const PrintPicture& picture, const QPrinter* like, QWidget* parent)
+    : PrintPreview(PrintKind::SingleSheet, request, picture, like, nullptr, parent, &poster) {}
+
+PrintPreview::PrintPreview(PrintKind kind, const PrintRequest& request, const PrintPicture& picture,
+                           const QPrinter* like, QAction* cutMarks, QWidget* parent,
+                           const PosterRequest* poster)
     : QObject(parent),
       kind_(kind),
       request_(request),
@@ -46,13 +55,17 @@ PrintPreview::PrintPreview(PrintKind kind, const PrintRequest& request, const Pr
         printer_->setPageLayout(like->pageLayout());
     }
     printer_->setDocName(picture.file.selectedPath);
+    if (poster != nullptr) {
+        poster_ = *poster;
+    }
 
     dialog_ = new QPrintPreviewDialog(printer_.get(), parent);
     dialog_->setObjectName(QStringLiteral("Druckvorschau"));
-    dialog_->setWindowTitle(WindowTexts::previewTitle(kind == PrintKind::SingleSheet
-                                                          ? QStringLiteral("Drucken")
-                                                          : QStringLiteral("Drucken 4 Postkarten"),
-                                                      picture.file.selectedPath));
+    const QString button = poster_ ? WindowTexts::posterButton()
+                           : kind == PrintKind::SingleSheet
+                               ? QStringLiteral("Drucken")
+                               : QStringLiteral("Drucken 4 Postkarten");
+    dialog_->setWindowTitle(WindowTexts::previewTitle(button, picture.file.selectedPath));
     widget_ = dialog_->findChild<QPrintPreviewWidget*>();
     if (widget_ != nullptr) {
         view_ = widget_->findChild<QGraphicsView*>();
@@ -83,6 +96,17 @@ PrintPreview::PrintPreview(PrintKind kind, const PrintRequest& request, const Pr
         toolbar->addAction(fitAction_);
     } else {
         dialog_->addAction(fitAction_);
+    }
+
+    if (kind == PrintKind::SingleSheet && !poster_) {
+        posterAction_ = new QAction(WindowTexts::posterCaption(), dialog_);
+        posterAction_->setObjectName(QStringLiteral("AlsPlakatDrucken"));
+        connect(posterAction_, &QAction::triggered, this, &PrintPreview::posterRequested);
+        if (auto* toolbar = dialog_->findChild<QToolBar*>()) {
+            toolbar->addAction(posterAction_);
+        } else {
+            dialog_->addAction(posterAction_);
+        }
     }
 
     if (cutMarks != nullptr && kind == PrintKind::FourPostcards) {
@@ -225,19 +249,45 @@ void PrintPreview::paint(QPrinter* printer) {
         }
     }
     const int resolution = printer->resolution();
-    PageImagePrinter page(printer->pageLayout(), resolution, dpi, part);
+    // A poster's pages all stay in the preview, its images within kPosterImageBytes: the page
+    // image printer draws them coarser where kPageDpi would take more. A view of several pages
+    // is never seen closer than the whole page, so a poster's pages are drawn whole.
+    PageImagePrinter page(printer->pageLayout(), resolution, dpi, part,
+                          poster_ ? kPosterImageBytes : 0);
     QtPrinterSurface surface(QtPrinterSurface::Destination::device(&page));
     PrintReport report;
-    const auto result = PrintCommand::run(kind_, request_, picture_, false, surface, {}, &report);
+    const auto result = [&] {
+        if (!poster_) {
+            return PrintCommand::run(kind_, request_, picture_, false, surface, {}, &report);
+        }
+        PosterRequest poster = *poster_;
+        if (poster.planPage && !poster.planHeading) {
+            poster.planHeading = [&surface](const PosterPlanPage::Poster& figures) {
+                return PrintMessages::posterPlanHeading(figures,
+                                                        surface.printableAreaPoints().size());
+            };
+        }
+        if (poster.planPage && !poster.planPlace) {
+            poster.planPlace = PrintMessages::posterPlanPlace;
+        }
+        return PrintCommand::runPoster(poster, request_, picture_, false, surface, {}, &report);
+    }();
     if (result && result.value().status != PrinterSurface::Outcome::Status::Failed) {
         QPainter painter(printer);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const double toPixels = resolution / kPreviewPointsPerInch;
-        painter.drawImage(QRectF(page.part().topLeft() * toPixels, page.part().size() * toPixels),
-                          page.page());
+        bool first = true;
+        for (const PageImagePrinter::Page& image : page.pages()) {
+            if (!first) {
+                printer->newPage();
+            }
+            first = false;
+            painter.drawImage(QRectF(image.part.topLeft() * toPixels, image.part.size() * toPixels),
+                              image.image);
+        }
     }
     // Kept also where the print failed, so a view that shows a failure asks for no new page.
-    drawnDpi_ = dpi;
+    drawnDpi_ = page.imageDpi();
     drawnPart_ = part.isEmpty() ? QRectF() : page.part();
     fit_.reset();
     fitAction_->setEnabled(false);
@@ -260,6 +310,10 @@ void PrintPreview::paint(QPrinter* printer) {
                                      report.sheetHeight),
                  font.size(), ink.spanFunction());
     fitAction_->setEnabled(fit_->largestFitting() && *fit_->largestFitting() != font.size());
-    facts_->setText(PrintMessages::previewFacts(
-        surface.printingFamily(font.name(), font.bold(), font.italic()), *fit_, report));
+    QString facts = PrintMessages::previewFacts(
+        surface.printingFamily(font.name(), font.bold(), font.italic()), *fit_, report);
+    if (poster_) {
+        facts = PrintMessages::posterFacts(report, poster_->planPage) + u' ' + facts;
+    }
+    facts_->setText(facts);
 }

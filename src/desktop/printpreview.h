@@ -12,6 +12,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -40,6 +41,11 @@ class QWidget;
 /// The page is drawn as sharp as the view shows it: at least at kPageDpi, the whole page; seen
 /// closer than that, only the part in view (and as much again around it, for scrolling) at the
 /// resolution of the view, drawn anew when the zoom changes or the view moves beyond it.
+///
+/// The single sheet's toolbar offers "Als Plakat drucken …", which asks the window for the
+/// poster (posterRequested). A poster's preview (made with a PosterRequest) shows all its pages,
+/// each its sheet as PrintCommand::runPoster prints it, whole, at kPageDpi where all pages' images
+/// stay within kPosterImageBytes, and coarser where they would not.
 class PrintPreview : public QObject {
     Q_OBJECT
 
@@ -53,7 +59,15 @@ public:
     /// panel's action; its state decides the cut marks from here on.
     PrintPreview(PrintKind kind, const PrintRequest& request, const PrintPicture& picture,
                  const QPrinter* like, QAction* cutMarks, QWidget* parent);
+    /// The preview of `poster` of the single sheet's print with `request` of `picture`. Where
+    /// the poster's plan page has no heading or places worded, the preview words them, the
+    /// poster's size from the page it lays out.
+    PrintPreview(const PosterRequest& poster, const PrintRequest& request,
+                 const PrintPicture& picture, const QPrinter* like, QWidget* parent);
     ~PrintPreview() override;
+
+    /// The most bytes a poster's page images take together: 16 A4 pages at kPageDpi.
+    static constexpr std::int64_t kPosterImageBytes = std::int64_t{256} * 1024 * 1024;
 
     QPrintPreviewDialog& dialog() const { return *dialog_; }
     /// The line under the page.
@@ -62,6 +76,10 @@ public:
     QAction* printAction() const { return printAction_; }
     /// "Passende Größe" of the toolbar: enabled where a size fits and it is not the size set.
     QAction* fitAction() const { return fitAction_; }
+    /// "Als Plakat drucken …" of the single sheet's toolbar; none in the other previews.
+    QAction* posterAction() const { return posterAction_; }
+    /// Whether this is a poster's preview.
+    bool isPoster() const { return poster_.has_value(); }
 
     /// Shows the dialog until the user closes it; true where "Drucken" closed it.
     bool exec();
@@ -85,12 +103,17 @@ public:
 signals:
     /// "Passende Größe" set the size to `sizeText`, as the size box writes it.
     void sizeChosen(const QString& sizeText);
+    /// "Als Plakat drucken …" was chosen: the window offers the poster of this print.
+    void posterRequested();
 
 protected:
     /// Notes when the view shows the page sharper or elsewhere than it was drawn.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    PrintPreview(PrintKind kind, const PrintRequest& request, const PrintPicture& picture,
+                 const QPrinter* like, QAction* cutMarks, QWidget* parent,
+                 const PosterRequest* poster);
     /// What of the page the view shows now: device pixels per inch of the page and the part
     /// of the printable area in view, in points. Empty while the view shows no page of
     /// `printer`.
@@ -115,6 +138,8 @@ private:
     QLabel* facts_ = nullptr;
     QAction* printAction_ = nullptr;
     QAction* fitAction_ = nullptr;
+    QAction* posterAction_ = nullptr;
+    std::optional<PosterRequest> poster_;
     QGraphicsView* view_ = nullptr;
     /// The view's viewport, whose paints tell when the page is to be drawn anew.
     QObject* viewport_ = nullptr;

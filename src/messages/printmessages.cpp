@@ -93,4 +93,46 @@ QString posterSheet(int number, int count, int row, int column) {
              QString::number(column));
 }
 
+namespace {
+
+QString sheetsAndArrangement(int count, int across, int down) {
+    const QString sheets = count == 1 ? QStringLiteral("1 Blatt")
+                                      : QStringLiteral("%1 Blätter").arg(QString::number(count));
+    return QStringLiteral("%1, %2 quer × %3 hoch")
+        .arg(sheets, QString::number(across), QString::number(down));
+}
+
+}  // namespace
+
+QString posterFacts(const PrintReport& report, bool planPage) {
+    const int count = report.sheetsAcross * report.sheetsDown;
+    return QStringLiteral("Plakat: %1%2.")
+        .arg(sheetsAndArrangement(count, report.sheetsAcross, report.sheetsDown),
+             planPage ? QStringLiteral(", dazu eine Seite mit dem Plan") : QString());
+}
+
+QString posterPlanHeading(const PosterPlanPage::Poster& poster, QSizeF printablePoints) {
+    const QString sheets = poster.count == 1
+                               ? QStringLiteral("1 Blatt")
+                               : QStringLiteral("%1 Blätter").arg(QString::number(poster.count));
+    QString heading =
+        QStringLiteral("Plan: %1, %2 quer × %3 hoch")
+            .arg(sheets, QString::number(poster.across), QString::number(poster.down));
+    if (!printablePoints.isEmpty()) {
+        constexpr double kCentimetresPerPoint = 2.54 / 72;
+        const QLocale german(QLocale::German);
+        heading +=
+            QStringLiteral(" – Plakat %1 × %2 cm")
+                .arg(german.toString(poster.widths * printablePoints.width() * kCentimetresPerPoint,
+                                     'f', 1),
+                     german.toString(
+                         poster.heights * printablePoints.height() * kCentimetresPerPoint, 'f', 1));
+    }
+    return heading;
+}
+
+QString posterPlanPlace(int row, int column) {
+    return QStringLiteral("Reihe %1, Spalte %2").arg(QString::number(row), QString::number(column));
+}
+
 }  // namespace PrintMessages

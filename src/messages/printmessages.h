@@ -1,9 +1,11 @@
 #pragma once
 
 #include "format/result.h"
+#include "printing/posterplanpage.h"
 #include "printing/printersurface.h"
 #include "printing/printproblem.h"
 
+#include <QSizeF>
 #include <QString>
 
 class LetterFit;
@@ -35,8 +37,19 @@ QString outcome(const PrinterSurface::Outcome& outcome);
 /// postcards got.
 QString previewFacts(const QString& family, const LetterFit& fit, const PrintReport& report);
 
+/// What a poster's preview tells before the sheet's facts: "Plakat: 6 Blätter, 2 quer × 3 hoch,
+/// dazu eine Seite mit dem Plan."
+QString posterFacts(const PrintReport& report, bool planPage);
+
 /// The label in the top band of a poster's sheet: "Blatt 2 von 6 – Reihe 1, Spalte 2".
 QString posterSheet(int number, int count, int row, int column);
+
+/// The heading of a poster's plan page: "Plan: 6 Blätter, 2 quer × 3 hoch – Plakat 42,0 × 88,3 cm",
+/// the size from a sheet's printable area of `printablePoints`; without it where that is empty.
+QString posterPlanHeading(const PosterPlanPage::Poster& poster, QSizeF printablePoints);
+
+/// A sheet's place under its number on the plan page: "Reihe 1, Spalte 2".
+QString posterPlanPlace(int row, int column);
 
 /// A size in points as the panel's list writes it: "10", "6,5".
 QString points(double value);

@@ -56,6 +56,14 @@ QString ausgabeToolTip() {
     return QStringLiteral("Doppelklick oder Strg+G: Ganzes Bild …");
 }
 
+QString posterCaption() {
+    return posterButton() + QStringLiteral(" …");
+}
+
+QString posterButton() {
+    return QStringLiteral("Als Plakat drucken");
+}
+
 QString saveAsImageCaption() {
     return QStringLiteral("Als Bild speichern …");
 }

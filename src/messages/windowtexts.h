@@ -28,6 +28,11 @@ QString printProgress(const QString& path);
 /// The print preview's title: the button it previews (`button`) and the picture's path.
 QString previewTitle(const QString& button, const QString& path);
 
+/// The single sheet's preview's entry that asks for the poster, and the poster preview's
+/// button name in its title.
+QString posterCaption();
+QString posterButton();
+
 /// Combo2's tooltip: the size, and where the fitting one is found.
 QString sizeToolTip();
 

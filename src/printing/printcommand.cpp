@@ -8,6 +8,7 @@
 #include "printing/pictureextent.h"
 #include "printing/postermarks.h"
 #include "printing/posterplan.h"
+#include "printing/posterplanpage.h"
 #include "printing/printfont.h"
 #include "printing/printlayout.h"
 #include "printing/printreport.h"
@@ -207,6 +208,40 @@ std::optional<Result<Outcome, PrintProblem>> walkEnd(GridWalk::End end, TextGrap
     return std::nullopt;
 }
 
+/// Draws the plan page after the sheets, as the last of `stages` steps of `progress`; empty
+/// where the print goes on.
+std::optional<Result<Outcome, PrintProblem>> printPlanPage(const PosterRequest& poster,
+                                                           const PosterPlanPage::Sheets& sheets,
+                                                           const PrintFont& font,
+                                                           PrinterSurface& printer,
+                                                           const Progress& progress, int stages) {
+    const auto cancelled = [&](int done) {
+        if (!progress || progress(done, stages)) {
+            return false;
+        }
+        printer.KillDoc();
+        return true;
+    };
+    if (cancelled(stages - 1)) {
+        return Outcome{Outcome::Status::Discarded, {}};
+    }
+    printer.NewPage();
+    const QString heading =
+        poster.planHeading ? poster.planHeading(PosterPlanPage::poster(sheets)) : QString();
+    PosterPlanPage::draw(printer, sheets, heading, poster.planPlace);
+    font.apply(printer);
+    if (printer.failure()) {
+        PrintProblem problem;
+        problem.kind = PrintProblem::Kind::Printer;
+        problem.printer = *printer.failure();
+        return discard(printer, problem);
+    }
+    if (cancelled(stages)) {
+        return Outcome{Outcome::Status::Discarded, {}};
+    }
+    return std::nullopt;
+}
+
 /// The label's size in points where the band has room for it; smaller where it has not.
 constexpr double kLabelPoints = 8;
 
@@ -264,17 +299,46 @@ Result<Outcome, PrintProblem> printPoster(const PosterRequest& poster, const Pri
                                           const Progress& progress, PrintReport* report) {
     const PatternText pattern(request.rawText);
     // The dry walk and each sheet count alike.
+    // The dry walk takes the share of one sheet of the fewest a plan can have; the sheets and
+    // the plan page share the rest once their count is known, so the bar never runs back.
+    constexpr std::int64_t kWhole = std::int64_t{1} << 30;
+    const double dryShare = 1.0 / (poster.across + 1);
+    const auto tell = [&progress](double fraction) {
+        return progress(static_cast<std::int64_t>(std::llround(fraction * kWhole)), kWhole);
+    };
+    const auto dryStage = [&]() -> Progress {
+        if (!progress) {
+            return {};
+        }
+        return [&tell, dryShare](std::int64_t done, std::int64_t of) {
+            return tell(of > 0 ? dryShare * static_cast<double>(done) / static_cast<double>(of)
+                               : 0.0);
+        };
+    };
+    // `done` of `of` steps after the dry walk.
+    const auto afterDry = [&]() -> Progress {
+        if (!progress) {
+            return {};
+        }
+        return [&tell, dryShare](std::int64_t done, std::int64_t of) {
+            return tell(dryShare + (1 - dryShare) * static_cast<double>(done) /
+                                       static_cast<double>(std::max<std::int64_t>(1, of)));
+        };
+    };
+    const Progress steps = afterDry();
+    // Sheet `index` of `stages` steps after the dry walk.
     const auto stage = [&](int index, int stages) -> Progress {
         if (!progress) {
             return {};
         }
-        return [&progress, index, stages](std::int64_t done, std::int64_t of) {
-            return progress(index * of + done, stages * of);
+        return [&steps, index, stages](std::int64_t done, std::int64_t of) {
+            const std::int64_t per = std::max<std::int64_t>(1, of);
+            return steps(index * per + std::min(done, per), stages * per);
         };
     };
     std::optional<Result<Outcome, PrintProblem>> stop;
     const auto tiled =
-        tiledRegion(layout, request, picture, rowLayout, rowPeriod, printer, stage(0, 2), stop);
+        tiledRegion(layout, request, picture, rowLayout, rowPeriod, printer, dryStage(), stop);
     if (!tiled) {
         return *stop;
     }
@@ -289,10 +353,18 @@ Result<Outcome, PrintProblem> printPoster(const PosterRequest& poster, const Pri
         return discard(printer, problem);
     }
     const int count = plan->count();
+    // The sheets and the plan page.
+    const int stages = count + (poster.planPage ? 1 : 0);
     for (int index = 0; index < count; ++index) {
         const PosterPlan::Sheet sheet = plan->sheet(index);
         if (poster.sheetBegun) {
             poster.sheetBegun(sheet.number, count);
+        }
+        // Each sheet is a step of its own, so that a poster too small for the walk to report
+        // within a sheet still counts its sheets and can be stopped between them.
+        if (steps && !steps(index, stages)) {
+            printer.KillDoc();
+            return Outcome{Outcome::Status::Discarded, {}};
         }
         if (index > 0) {
             printer.NewPage();
@@ -304,8 +376,7 @@ Result<Outcome, PrintProblem> printPoster(const PosterRequest& poster, const Pri
         }
         SheetClip clip(printer, sheet.cells);
         GridWalk walk(layout, rowLayout, rowPeriod, pattern, clip);
-        if (auto stop =
-                walkEnd(walk.run(sheetFile, stage(index + 1, count + 1)), sheetFile, printer)) {
+        if (auto stop = walkEnd(walk.run(sheetFile, stage(index, stages)), sheetFile, printer)) {
             return *stop;
         }
         // The caption stays where the single sheet has it, on the bottom row's first sheet.
@@ -337,6 +408,12 @@ Result<Outcome, PrintProblem> printPoster(const PosterRequest& poster, const Pri
             problem.kind = PrintProblem::Kind::Printer;
             problem.printer = *printer.failure();
             return discard(printer, problem);
+        }
+    }
+    if (poster.planPage) {
+        if (auto stop = printPlanPage(poster, PosterPlanPage::Sheets::of(*plan), font, printer,
+                                      steps, stages)) {
+            return *stop;
         }
     }
     if (report != nullptr) {
@@ -416,8 +493,16 @@ Result<Outcome, PrintProblem> runWithProgress(PrintKind kind, const PrintRequest
         return printPoster(*poster, layout, request, picture, rowLayout, header.rowPeriod(), font,
                            printer, progress, report);
     }
+    // A poster of one sheet across is the single sheet, and its plan page one more step.
+    const bool withPlan = poster != nullptr && poster->planPage;
+    Progress walkProgress = progress;
+    if (withPlan && progress) {
+        walkProgress = [&progress](std::int64_t done, std::int64_t of) {
+            return progress(done, 2 * of);
+        };
+    }
     GridWalk walk(layout, rowLayout, header.rowPeriod(), pattern, printer);
-    if (auto ended = walkEnd(walk.run(file, progress), file, printer)) {
+    if (auto ended = walkEnd(walk.run(file, walkProgress), file, printer)) {
         return *ended;
     }
 
@@ -437,6 +522,13 @@ Result<Outcome, PrintProblem> runWithProgress(PrintKind kind, const PrintRequest
         CutMarks::draw(printer, layout.pageExtent(), layout.copyOffset());
         laidOut.cutMarks = true;
         laidOut.cutMarksDrawn = CutMarks::kCount;
+    }
+    if (withPlan) {
+        if (auto stop = printPlanPage(
+                *poster, PosterPlanPage::Sheets::single(laidOut.sheetWidth, laidOut.sheetHeight),
+                font, printer, progress, 2)) {
+            return *stop;
+        }
     }
     if (report != nullptr) {
         *report = laidOut;

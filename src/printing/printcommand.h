@@ -4,6 +4,7 @@
 #include "format/progress.h"
 #include "format/result.h"
 #include "printing/posterplan.h"
+#include "printing/posterplanpage.h"
 #include "printing/printersurface.h"
 #include "printing/printkind.h"
 #include "printing/printproblem.h"
@@ -36,6 +37,11 @@ struct PosterRequest {
     std::function<QString(int number, int count, int row, int column)> label;
     /// Told before sheet `number` of `count` is walked, for a progress that counts sheets.
     std::function<void(int number, int count)> sheetBegun;
+    /// The plan page's heading from the poster's count, arrangement and size in printable areas
+    /// of a sheet, worded by the caller, who knows the printer's page; none where empty.
+    std::function<QString(const PosterPlanPage::Poster& poster)> planHeading;
+    /// A sheet's place on the plan page, under its number ("row 1, column 2"); none where empty.
+    std::function<QString(int row, int column)> planPlace;
 };
 
 /// What a poster of the single sheet tiles: the cells of its grid that hold the picture and its
@@ -67,7 +73,8 @@ Result<PrinterSurface::Outcome, PrintProblem> run(PrintKind kind, const PrintReq
 
 /// The single sheet's print as a poster of `poster.across` sheets side by side (one across is
 /// the single sheet itself): one document, a page per sheet, each page finished before the next
-/// is begun. The same rules as run(); progress counts over all sheets.
+/// is begun. The same rules as run(); progress counts over all sheets. With `poster.planPage`
+/// the plan of the sheets (PosterPlanPage) follows them as one more page and one more step.
 Result<PrinterSurface::Outcome, PrintProblem> runPoster(const PosterRequest& poster,
                                                         const PrintRequest& request,
                                                         const PrintPicture& picture,
