@@ -1,5 +1,6 @@
 #include "desktop/mainwindow.h"
 #include "desktop/posterdialog.h"
+#include "desktop/printpreview.h"
 #include "messages/printmessages.h"
 #include "output/qtprintersurface.h"
 #include "printing/printcommand.h"
@@ -29,6 +30,8 @@
 #include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -636,6 +639,84 @@ TEST(PosterFromWindow, progressCountsSheetsAndCanBeCancelled) {
             EXPECT_TRUE(window.driver().messageTexts()[0].contains(u"gespeichert"));
         }
     }
+}
+
+// "Vorschau …" shows every page of the poster; the preview's "Drucken" prints what it shows,
+// plan page included, with the poster's size worked out on the printer's page.
+TEST(PosterFromWindow, previewShowsEveryPageAndItsDruckenPrintsThem) {
+    PosterWindow window(300);
+    window.prepare();
+    int shownPages = 0;
+    int count = 0;
+    const auto connection = QObject::connect(
+        &window.driver().window(), &MainWindow::printPreviewShown, [&](PrintPreview* preview) {
+            QTimer::singleShot(0, preview, [&, preview] {
+                QCoreApplication::processEvents();
+                if (auto* widget = preview->dialog().findChild<QPrintPreviewWidget*>()) {
+                    shownPages = widget->pageCount();
+                }
+                preview->printAction()->trigger();
+            });
+        });
+    ASSERT_TRUE(window.withDialog([&](PosterDialog& dialog) {
+        child<QSpinBox>(dialog, "BlaetterQuer").setValue(2);
+        child<QCheckBox>(dialog, "Planseite").setChecked(true);
+        count = dialog.figures()->count();
+        dialog.previewButton().click();
+    }));
+    QObject::disconnect(connection);
+    ASSERT_GE(count, 2);
+    EXPECT_EQ(shownPages, count + 1);
+    const auto pdf = window.pdf();
+    ASSERT_TRUE(pdf);
+    ASSERT_EQ(pdf->numPages(), count + 1);
+    const std::unique_ptr<Poppler::Page> plan(pdf->page(count));
+    const QString text = plan->text(QRectF());
+    EXPECT_TRUE(text.contains(u"Plan")) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"cm")) << "the poster's size on A4: " << text.toStdString();
+}
+
+// Closing the poster's preview leaves the dialog open and prints nothing.
+TEST(PosterFromWindow, previewClosedPrintsNothing) {
+    PosterWindow window;
+    window.prepare();
+    bool stillOpen = false;
+    const auto connection = QObject::connect(
+        &window.driver().window(), &MainWindow::printPreviewShown, [&](PrintPreview* preview) {
+            QTimer::singleShot(0, preview, [preview] { preview->dialog().reject(); });
+        });
+    ASSERT_TRUE(window.withDialog([&](PosterDialog& dialog) {
+        dialog.previewButton().click();
+        stillOpen = dialog.isVisible();
+    }));
+    QObject::disconnect(connection);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(window.written(), QStringList());
+}
+
+// The sheet's preview offers the poster: its action closes the preview for the poster dialog.
+TEST(PosterFromWindow, theSheetsPreviewOpensThePosterDialog) {
+    PosterWindow window;
+    window.prepare();
+    bool offered = false;
+    const auto connection = QObject::connect(
+        &window.driver().window(), &MainWindow::printPreviewShown, [&](PrintPreview* preview) {
+            offered = preview->posterAction() != nullptr;
+            QTimer::singleShot(0, preview, [preview] {
+                if (preview->posterAction() != nullptr) {
+                    preview->posterAction()->trigger();
+                } else {
+                    preview->dialog().reject();
+                }
+            });
+        });
+    QAction* sheetPreview =
+        window.driver().window().findChild<QAction*>(QStringLiteral("VorschauBlatt"));
+    ASSERT_NE(sheetPreview, nullptr);
+    EXPECT_TRUE(window.withDialog([](PosterDialog&) {}, [&] { sheetPreview->trigger(); }));
+    QObject::disconnect(connection);
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(window.written(), QStringList());
 }
 
 }  // namespace

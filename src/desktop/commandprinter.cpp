@@ -67,7 +67,8 @@ int run(const CommandLine::CommandPrint& job) {
         case CommandLine::CommandPrint::Kind::Poster: {
             PosterRequest poster;
             poster.across = job.sheetsAcross;
-            poster.label = PrintMessages::posterSheet;
+            PrintMessages::wordPoster(poster,
+                                      [&printer] { return printer.printableAreaPoints().size(); });
             result = PrintCommand::runPoster(poster, values, picture, false, printer);
             break;
         }

@@ -40,6 +40,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
@@ -290,10 +291,7 @@ void MainWindow::openPath(const QByteArray& nativePath) {
             }
         };
         // The rows are kept for the cells of the page the prints go to.
-        const QSizeF area =
-            page_ != nullptr
-                ? page_->pagePrinter().pageLayout().paintRect(QPageLayout::Point).size()
-                : QSizeF();
+        const QSizeF area = printableArea();
         if (const auto problem =
                 ImportDialog::start(this, QFile::decodeName(nativePath),
                                     QFile::decodeName(model_.nativeFolder()), saved, area)) {
@@ -450,6 +448,11 @@ void MainWindow::tellPrintOutcome(const Result<PrinterSurface::Outcome, PrintPro
     }
 }
 
+QSizeF MainWindow::printableArea() const {
+    return page_ != nullptr ? page_->pagePrinter().pageLayout().paintRect(QPageLayout::Point).size()
+                            : QSizeF();
+}
+
 void MainWindow::runPosterPrint(const PosterRequest& poster, const PrintRequest& request) {
     refreshFileList();
     const QString picture = model_.state().picture.selectedPath;
@@ -457,6 +460,7 @@ void MainWindow::runPosterPrint(const PosterRequest& poster, const PrintRequest&
     const auto result = [&] {
         ProgressGate gate(this, WindowTexts::printProgress(picture), progressDelay_);
         PosterRequest counted = poster;
+        PrintMessages::wordPoster(counted, [this] { return printableArea(); });
         counted.sheetBegun = [&gate, &picture](int number, int count) {
             gate.setLabel(PosterMessages::sheetProgress(number, count, picture));
         };
@@ -479,6 +483,13 @@ void MainWindow::showPosterDialog() {
     // The figures are those of the page of the printer the print goes to.
     const PrintPanel::MeasuredPage page = PrintPanel::measuredPage(page_);
     PosterDialog dialog(request, model_.printPicture(), page.layout, page.resolution, this);
+    // The poster's preview, whose "Drucken" prints what the dialog shows.
+    connect(&dialog, &PosterDialog::previewRequested, this,
+            [this, &dialog](const PosterRequest& poster) {
+                if (showPosterPreview(poster, dialog.printRequest())) {
+                    dialog.accept();
+                }
+            });
     emit posterDialogShown(&dialog);
     if (dialog.exec() != QDialog::Accepted) {
         return;
@@ -508,15 +519,35 @@ void MainWindow::showPrintPreview(PrintKind kind) {
     PrintPreview preview(kind, request, model_.printPicture(), real, panel_->cutMarksAction(),
                          this);
     connect(&preview, &PrintPreview::sizeChosen, panel_, &PrintPanel::setSize);
+    // "Als Plakat drucken …" leaves the sheet's preview for the poster dialog.
+    bool toPoster = false;
+    connect(&preview, &PrintPreview::posterRequested, this, [&preview, &toPoster] {
+        toPoster = true;
+        preview.dialog().reject();
+    });
     emit printPreviewShown(&preview);
-    if (!preview.exec()) {
-        return;
-    }
+    const bool print = preview.exec();
     // A page set up in the preview is the printer's from here on, as the printer dialog's is.
-    if (real != nullptr && !preview.pageLayout().isEquivalentTo(real->pageLayout())) {
+    if ((print || toPoster) && real != nullptr &&
+        !preview.pageLayout().isEquivalentTo(real->pageLayout())) {
         page_->setPageLayout(preview.pageLayout());
     }
-    runPrint(kind);
+    if (toPoster) {
+        showPosterDialog();
+    } else if (print) {
+        runPrint(kind);
+    }
+}
+
+bool MainWindow::showPosterPreview(const PosterRequest& poster, const PrintRequest& request) {
+    const QPrinter* real = page_ != nullptr ? &page_->pagePrinter() : nullptr;
+    PrintPreview preview(poster, request, model_.printPicture(), real, this);
+    emit printPreviewShown(&preview);
+    const bool print = preview.exec();
+    if (print && real != nullptr && !preview.pageLayout().isEquivalentTo(real->pageLayout())) {
+        page_->setPageLayout(preview.pageLayout());
+    }
+    return print;
 }
 
 void MainWindow::showMessage(int icon, const QString& text) {

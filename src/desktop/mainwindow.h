@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <QWidget>
 
@@ -130,6 +131,10 @@ private:
     void runPreview(QListWidgetItem* item);
     void runPrint(PrintKind kind);
     void runPosterPrint(const PosterRequest& poster, const PrintRequest& request);
+    /// The poster's print preview of `poster` with `request`; true where its "Drucken" closed it.
+    bool showPosterPreview(const PosterRequest& poster, const PrintRequest& request);
+    /// The printable area of the page the prints go to, in points; empty without a printer.
+    QSizeF printableArea() const;
     /// What the window tells once a print of `picture` is over.
     void tellPrintOutcome(const Result<PrinterSurface::Outcome, PrintProblem>& result,
                           const QString& picture, const PrintReport& report);

@@ -261,15 +261,8 @@ void PrintPreview::paint(QPrinter* printer) {
             return PrintCommand::run(kind_, request_, picture_, false, surface, {}, &report);
         }
         PosterRequest poster = *poster_;
-        if (poster.planPage && !poster.planHeading) {
-            poster.planHeading = [&surface](const PosterPlanPage::Poster& figures) {
-                return PrintMessages::posterPlanHeading(figures,
-                                                        surface.printableAreaPoints().size());
-            };
-        }
-        if (poster.planPage && !poster.planPlace) {
-            poster.planPlace = PrintMessages::posterPlanPlace;
-        }
+        PrintMessages::wordPoster(poster,
+                                  [&surface] { return surface.printableAreaPoints().size(); });
         return PrintCommand::runPoster(poster, request_, picture_, false, surface, {}, &report);
     }();
     if (result && result.value().status != PrinterSurface::Outcome::Status::Failed) {

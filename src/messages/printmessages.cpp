@@ -7,6 +7,7 @@
 #include "printing/letterfit.h"
 #include "printing/patterntext.h"
 #include "printing/posterplan.h"
+#include "printing/printcommand.h"
 #include "printing/printfont.h"
 #include "printing/printproblem.h"
 #include "printing/printreport.h"
@@ -133,6 +134,15 @@ QString posterPlanHeading(const PosterPlanPage::Poster& poster, QSizeF printable
 
 QString posterPlanPlace(int row, int column) {
     return QStringLiteral("Reihe %1, Spalte %2").arg(QString::number(row), QString::number(column));
+}
+
+void wordPoster(PosterRequest& poster, std::function<QSizeF()> printablePoints) {
+    poster.label = posterSheet;
+    poster.planHeading = [printablePoints =
+                              std::move(printablePoints)](const PosterPlanPage::Poster& figures) {
+        return posterPlanHeading(figures, printablePoints ? printablePoints() : QSizeF());
+    };
+    poster.planPlace = posterPlanPlace;
 }
 
 }  // namespace PrintMessages

@@ -8,7 +8,10 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
+
 class LetterFit;
+struct PosterRequest;
 struct PrintReport;
 
 /// The German message for a print that stopped before its document reached the printer, and
@@ -43,6 +46,11 @@ QString posterFacts(const PrintReport& report, bool planPage);
 
 /// The label in the top band of a poster's sheet: "Blatt 2 von 6 – Reihe 1, Spalte 2".
 QString posterSheet(int number, int count, int row, int column);
+
+/// Gives `poster` its words: each sheet's label and, for the plan page, its heading and the
+/// sheets' places. `printablePoints` tells the printable area of a sheet in points for the
+/// poster's size; it is asked when the plan page is drawn, after any printer dialog.
+void wordPoster(PosterRequest& poster, std::function<QSizeF()> printablePoints);
 
 /// The heading of a poster's plan page: "Plan: 6 Blätter, 2 quer × 3 hoch – Plakat 42,0 × 88,3 cm",
 /// the size from a sheet's printable area of `printablePoints`; without it where that is empty.
