@@ -173,8 +173,9 @@ QString viewerUsage() {
                "Im Fenster öffnet Strg+O einen anderen Ordner; eine Datei oder ein Ordner lässt "
                "sich auch\n"
                "auf das Fenster ziehen. Strg+I importiert ein Bild, Strg+G (oder ein Doppelklick\n"
-               "auf das Bild) zeigt das ganze Bild zoombar, Strg+Q beendet; die Größe, die in\n"
-               "die Zellen passt, setzt das Kontextmenü der Schriftgröße („Passende Größe“).\n")
+               "auf das Bild) zeigt das ganze Bild zoombar, Strg+Umschalt+A druckt als Plakat,\n"
+               "Strg+Q beendet; die Größe, die in die Zellen passt, setzt das Kontextmenü der\n"
+               "Schriftgröße („Passende Größe“).\n")
         .arg(OpenMessages::listedKinds(), QString::number(kMostSheetsAcross));
 }
 
