@@ -170,6 +170,11 @@ void PrintDocument::line(QPointF from, QPointF to, double widthPixels) {
     ++placed_;
 }
 
+void PrintDocument::flushPainted() {
+    if (rows_)
+        rows_->flush();
+}
+
 void PrintDocument::finish() {
     // In the order the lines were left, as they would have been painted had the print gone on.
     while (!lines_.empty())

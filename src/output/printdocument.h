@@ -78,6 +78,8 @@ public:
     /// The scale must have an area and the document must be painting.
     void line(QPointF from, QPointF to, double widthPixels);
 
+    /// Hands what the glyph runs gather to the painter; the lines still open stay open.
+    void flushPainted();
     /// Paints the lines still open; the page is then complete.
     void finish();
     /// After finish() and the device's next page: counts what the new page holds from none.

@@ -19,6 +19,18 @@ void QtPrinterSurface::Print(const QString& text) {
     if (!readyToPlace())
         return;
     document_.print(text, styles_.current(destination_.device()), styles_);
+    if (document_.placed() >= nextPart_)
+        endPart();
+}
+
+void QtPrinterSurface::endPart() {
+    // The lines still open are painted into the next part, in the order they would have been.
+    document_.flushPainted();
+    if (!destination_.newPart()) {
+        failure_ = PrintNote{PrintNote::Kind::PdfNotBegun};
+        placing_ = false;
+    }
+    nextPart_ = document_.placed() + kPartTexts;
 }
 
 double QtPrinterSurface::TextHeight(const QString&) {
@@ -103,6 +115,7 @@ void QtPrinterSurface::NewPage() {
     }
     // The bound on what a page holds counts each page afresh.
     document_.nextPage();
+    nextPart_ = kPartTexts;
     placing_ = false;
 }
 
@@ -150,6 +163,7 @@ void QtPrinterSurface::beginDocument() {
 
 void QtPrinterSurface::resetDocument() {
     placing_ = false;
+    nextPart_ = kPartTexts;
     document_.clear();
     styles_.clear();
     failure_.reset();
