@@ -41,8 +41,8 @@ public:
     static constexpr std::int64_t kMaxPlaced = std::int64_t{16} * 1024 * 1024;
 
     /// How many texts the PDF writer is given for a part of a page before it writes that part
-    /// out: some 20 MiB of its memory.
-    static constexpr std::int64_t kPartTexts = std::int64_t{1} << 20;
+    /// out: some 5 MiB of its memory, and as much again while it deflates them.
+    static constexpr std::int64_t kPartTexts = std::int64_t{1} << 18;
 
     /// A page of this many texts takes long enough to end that EndDoc reports progress
     /// around it (as many as a walk places between two of its reports).
