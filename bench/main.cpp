@@ -79,6 +79,10 @@ int main(int argc, char** argv) {
 
     BenchFiles files;
     FigureTable table;
+    if (qEnvironmentVariable(PrintBenchmarks::kOnlyBoundRows) == QLatin1String("printbound")) {
+        PrintBenchmarks::addBoundRows(files, table);
+        return table.print(std::cout) ? 0 : 1;
+    }
     if (!files.isValid() || !PreviewBenchmarks::registerAll(files, table, largeFileMiB())) {
         std::cerr << "The benchmark files could not be written.\n";
         return 1;
