@@ -36,8 +36,8 @@ public:
     using Destination = PrintDestination::Target;
 
     /// The most glyphs and lines one page takes: 16 Mi, about twice the letters of the densest
-    /// grid an A4 page takes at 1200 dpi with one letter per dot in 128 columns, and about 300 MiB
-    /// of the PDF engine's memory.
+    /// grid an A4 page takes at 1200 dpi with one letter per dot in 128 columns; painted in
+    /// parts (kPartTexts), its PDF, which is kept until it is written, is the most it costs.
     static constexpr std::int64_t kMaxPlaced = std::int64_t{16} * 1024 * 1024;
 
     /// How many texts the PDF writer is given for a part of a page before it writes that part
