@@ -24,12 +24,10 @@ void QtPrinterSurface::Print(const QString& text) {
 }
 
 void QtPrinterSurface::endPart() {
-    // The lines still open are painted into the next part, in the order they would have been.
-    document_.flushPainted();
-    if (!destination_.newPart()) {
-        failure_ = PrintNote{PrintNote::Kind::PdfNotBegun};
-        placing_ = false;
-    }
+    // Cut between two glyph runs, so that the page's content is drawn in the same order and in
+    // the same runs as without parts (a made-up bold draws a run twice, one pass after the
+    // other).
+    document_.endPartAfterRuns([this] { return destination_.newPart(); });
     nextPart_ = document_.placed() + kPartTexts;
 }
 
@@ -130,6 +128,9 @@ PrinterSurface::Outcome QtPrinterSurface::EndDoc() {
     } else if (failure_) {
         destination_.discard();
         outcome = {Outcome::Status::Failed, *failure_};
+    } else if (document_.partFailed()) {
+        destination_.discard();
+        outcome = {Outcome::Status::Failed, PrintNote{PrintNote::Kind::PdfNotBegun}};
     } else {
         if (document_.isPainting())
             document_.finish();

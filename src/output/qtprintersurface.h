@@ -109,7 +109,8 @@ private:
     }
     /// readyToPlace() doing all its checks.
     bool checkReadyToPlace();
-    /// Has the writer write out what it holds of the page, once a part is full.
+    /// Has the writer write out what it holds of the page once the runs drawn next are done,
+    /// as a part is full.
     void endPart();
     void beginDocument();
     void resetDocument();
