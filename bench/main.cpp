@@ -1,7 +1,7 @@
 // The benchmark binary: runs the figures' benchmarks and prints one table of figures, baselines
 // and ratios. Google Benchmark's own flags (--benchmark_filter, --benchmark_repetitions, …) are
 // passed on; BB_BENCH_SIZE_MIB makes the large files smaller for a quick look; BB_BENCH_ONLY=poster
-// runs the poster's rows alone.
+// runs the poster's rows alone, BB_BENCH_ONLY=printbound the print's memory bound rows.
 
 #include "benchfiles.h"
 #include "figuretable.h"
@@ -85,6 +85,10 @@ int main(int argc, char** argv) {
 
     BenchFiles files;
     FigureTable table;
+    if (qEnvironmentVariable("BB_BENCH_ONLY") == u"printbound") {
+        PrintBenchmarks::addBoundRows(files, table);
+        return table.print(std::cout) ? 0 : 1;
+    }
     const bool posterAlone = PosterBenchmarks::alone();
     if (!files.isValid() ||
         (!posterAlone && !PreviewBenchmarks::registerAll(files, table, largeFileMiB()))) {

@@ -268,31 +268,53 @@ void PrintBenchmarks::addBoundRows(const BenchFiles& files, FigureTable& table) 
         }
     }
     // FlowingRows of 255 bytes, 9000 rows, every dot inked: 2040 × 9000 cells on a page whose
-    // cells are still a dot each, more letters than a page takes.
-    const QString densest = QStringLiteral("voll.sty");
-    {
-        QFile file(files.path(densest));
-        if (file.open(QIODevice::WriteOnly)) {
-            QByteArray header(16, '\0');
-            header[0] = '\xff';
-            file.write(header);
-            const QByteArray row(255, '\xff');
-            for (int i = 0; i < 9000; ++i) {
-                file.write(row);
+    // cells are still a dot each, more letters than a page takes; refused at its limit.
+    const auto writeFlowing = [&](const QString& name, int rows, bool random) {
+        QFile file(files.path(name));
+        if (!file.open(QIODevice::WriteOnly))
+            return QString();
+        QByteArray header(16, '\0');
+        header[0] = '\xff';
+        file.write(header);
+        QByteArray row(255, '\xff');
+        std::uint64_t state = 0x9e3779b97f4a7c15ULL;
+        for (int i = 0; i < rows; ++i) {
+            if (random) {
+                for (char& byte : row) {
+                    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+                    byte = static_cast<char>(state >> 56);
+                }
             }
+            file.write(row);
         }
-    }
-    const std::int64_t densestRows = (16 + 255 * 9000) / 256 + 2;
+        return name;
+    };
+    const auto flowingRows = [](int rows) -> std::int64_t { return (16 + 255 * rows) / 256 + 2; };
+    const QString densest = writeFlowing(QStringLiteral("voll.sty"), 9000, false);
     table.addMemoryBound(
-        "Print peak memory, the most letters a page takes (.sty rowBytes 255, 9000 rows, all "
-        "inked), against a one-record print",
-        measure(densest, densestRows, "bound"), baseline, kPeakBoundKiB);
+        "Print peak memory, more letters than a page takes (.sty rowBytes 255, 9000 rows, all "
+        "inked, refused), against a one-record print",
+        measure(densest, flowingRows(9000), "bound"), baseline, kPeakBoundKiB);
+    // The most letters a page takes: 2040 × 8224 = 16,776,960, just below its limit, printed.
+    const QString most = writeFlowing(QStringLiteral("voll8224.sty"), 8224, false);
+    table.addMemoryBound(
+        "Print peak memory, the most letters a page takes (.sty rowBytes 255, 8224 rows, all "
+        "inked, printed), against a one-record print",
+        measure(most, flowingRows(8224), "bound"), baseline, kPeakBoundKiB);
+    // The largest PDF a page makes: random bytes (letters at uneven steps, which compress
+    // least), 8200 rows, in a bold made up by drawing each letter twice, so that the page
+    // holds as many glyphs as it takes (2 × 8.4 Mi); the PDF is kept until it is written.
+    const QString largest = writeFlowing(QStringLiteral("zufall8200.sty"), 8200, true);
+    table.addMemoryBound(
+        "Print peak memory, the largest PDF a page makes (.sty rowBytes 255, 8200 rows of "
+        "random bytes, in the bold made up for DejaVu Math TeX Gyre, printed), against a "
+        "one-record print",
+        measure(largest, flowingRows(8200), "boundMadeUpBold"), baseline, kPeakBoundKiB);
     // 8000 rows: fewer letters than a page takes upright, more than it takes drawn twice.
-    const std::int64_t fewerRows = (16 + 255 * 8000) / 256 + 2;
     table.addMemoryBound(
         "Print peak memory, .sty rowBytes 255, 8000 rows, all inked, in the bold made up for "
-        "a family without one (DejaVu Math TeX Gyre), against a one-record print",
-        measure(densest, fewerRows, "boundMadeUpBold"), baseline, kPeakBoundKiB);
+        "a family without one (DejaVu Math TeX Gyre, refused), against a one-record print",
+        measure(densest, flowingRows(8000), "boundMadeUpBold"), baseline, kPeakBoundKiB);
 }
 
 bool PrintBenchmarks::printOnce(const QString& path, std::int64_t rows, Kind kind,

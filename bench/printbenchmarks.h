@@ -61,11 +61,12 @@ public:
     static int printOnceFromFlag(const QString& value);
 
     /// The bound on a print's peak memory (resident) that QtPrinterSurface states, in KiB.
-    static constexpr long kPeakBoundKiB = 400L * 1024;
+    static constexpr long kPeakBoundKiB = 128L * 1024;
 
     /// Adds the rows of the peak memory of prints that stress the bound, each in a process of
     /// its own, against that of a one-record print: dense 1 MiB and 16 MiB files of rowBytes 1,
-    /// single and four-up, and the most letters a page takes, upright and in a made-up bold.
+    /// single and four-up, more letters than a page takes, the most it takes, and the largest
+    /// PDF a page makes (the worst a print accepts), upright and in a made-up bold.
     static void addBoundRows(const BenchFiles& files, FigureTable& table);
 
     /// Adds the peak-memory rows of prints of 500 and 4000 rows, each in a process of its own:

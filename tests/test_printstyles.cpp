@@ -127,7 +127,7 @@ class PrintStylesBound : public testing::TestWithParam<BoundCase> {};
 
 // The densest page there is: 2040 columns, 8000 rows, every letter inked. In a family without a
 // bold face its bold is drawn twice, which the page must not take beyond the print's bound of
-// 400 MiB; in a family with one it prints.
+// 128 MiB; in a family with one it prints.
 TEST_P(PrintStylesBound, theDensestPageStaysWithinTheBoundInEveryStyle) {
     const BoundCase& c = GetParam();
     needFamily(QString::fromUtf8(c.family));
@@ -178,7 +178,7 @@ TEST_P(PrintStylesBound, theDensestPageStaysWithinTheBoundInEveryStyle) {
     // is the program's, measured in its own build; here the outcome and the reason still count.
     static_cast<void>(after);
 #else
-    EXPECT_LT(after - before, 400 * 1024) << "KiB; " << message.toStdString();
+    EXPECT_LT(after - before, 128 * 1024) << "KiB; " << message.toStdString();
 #endif
     EXPECT_EQ(saved, c.printed) << message.toStdString();
     if (!c.printed) {

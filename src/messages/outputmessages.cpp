@@ -237,6 +237,10 @@ QString text(const PrintNote& note) {
             return QStringLiteral("Die Druckvorschau lässt sich nicht zeichnen.");
         case Kind::PdfNotBegun:
             return QStringLiteral("Die PDF-Ausgabe lässt sich nicht beginnen.");
+        case Kind::PdfPartsNotJoined:
+            return QStringLiteral(
+                "Die Teile der Seite lassen sich nicht zu einer Seite der PDF-Ausgabe "
+                "zusammenfügen.");
         case Kind::PdfFolderNotWritable:
             return QStringLiteral("In den Ordner „%1“ kann keine PDF-Datei geschrieben werden. %2")
                 .arg(note.folder,

@@ -38,6 +38,7 @@ void GlyphRowPainter::draw(int style, const QFont& font, QPointF baseline, std::
 }
 
 void GlyphRowPainter::flush() {
+    const bool drawing = gathered_ > 0;
     for (const std::size_t font : order_) {
         Pending& pending = pending_[font];
         if (!pending.glyphs.empty()) {
@@ -49,6 +50,8 @@ void GlyphRowPainter::flush() {
         }
     }
     discard();
+    if (drawing && afterFlush_)
+        afterFlush_();
 }
 
 void GlyphRowPainter::discard() {

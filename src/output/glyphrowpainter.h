@@ -4,6 +4,7 @@
 #include <QRawFont>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QFont;
@@ -32,6 +33,9 @@ public:
     void draw(int style, const QFont& font, QPointF baseline, std::size_t key, const QString& text);
     /// Draws what is gathered so far.
     void flush();
+    /// Called after glyphs were drawn by a flush, between two runs: a place where the page can
+    /// be cut into parts without changing the order in which anything is drawn.
+    void setAfterFlush(std::function<void()> hook) { afterFlush_ = std::move(hook); }
     /// Forgets what is gathered without drawing it, for a document thrown away: its painter
     /// may be gone.
     void discard();
@@ -79,4 +83,5 @@ private:
     std::vector<std::size_t> order_;
     /// Laid-out texts by style and key.
     std::vector<std::vector<Layout>> prepared_;
+    std::function<void()> afterFlush_;
 };

@@ -26,6 +26,8 @@ public:
     /// After the document has ended: why the file is not a whole PDF (a write that failed, an
     /// end that is missing); nothing when it is.
     std::optional<PrintNote> check();
+    /// Up to `size` bytes written from `offset` on, read back; empty where they cannot be.
+    QByteArray readAt(qint64 offset, qint64 size) const;
     /// The file's size once it is complete.
     qint64 written() const { return written_; }
     /// A descriptor that reads the file from its start; the file's name is removed, so the

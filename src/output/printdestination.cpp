@@ -3,6 +3,7 @@
 #include "output/cupsjob.h"
 #include "output/cupslibrary.h"
 #include "output/pdfoutputpath.h"
+#include "output/pdfpagejoin.h"
 #include "output/pdfspoolfile.h"
 #include "output/printerchoice.h"
 #include "output/printerdialog.h"
@@ -17,6 +18,8 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace {
 
@@ -344,15 +347,48 @@ Result<QPainter*, PrintNote> PrintDestination::openPage() {
     writer_->setTitle(QFileInfo(pictureFile_).fileName());
     if (!painter_->begin(writer_.get()))
         return PrintNote{Kind::PdfNotBegun};
+    partsPerPage_.assign(1, 1);
     return painter_.get();
 }
 
 bool PrintDestination::newPage() {
     if (!painter_ || !painter_->isActive())
         return false;
-    if (writer_)
+    if (writer_) {
+        partsPerPage_.push_back(1);
         return writer_->newPage();
+    }
     return target_.printer() != nullptr && target_.printer()->newPage();
+}
+
+bool PrintDestination::newPart() {
+    if (!painter_ || !painter_->isActive())
+        return false;
+    if (!writer_)
+        return true;
+    ++partsPerPage_.back();
+    return writer_->newPage();
+}
+
+bool PrintDestination::joinParts() {
+    if (std::all_of(partsPerPage_.begin(), partsPerPage_.end(), [](int n) { return n == 1; }))
+        return true;
+    if (buffer_) {
+        const QByteArray& pdf = buffer_->data();
+        const auto update = PdfPageJoin::update(
+            [&pdf](qint64 offset, qint64 size) { return pdf.mid(offset, size); }, pdf.size(),
+            partsPerPage_);
+        if (!update)
+            return false;
+        buffer_->write(*update);
+        return true;
+    }
+    if (!spool_)
+        return false;
+    const auto update = PdfPageJoin::update(
+        [this](qint64 offset, qint64 size) { return spool_->readAt(offset, size); },
+        spool_->written(), partsPerPage_);
+    return update && spool_->write(*update) == update->size();
 }
 
 bool PrintDestination::stillWanted() {
@@ -382,6 +418,8 @@ Outcome PrintDestination::deliver(bool longPage) {
     Outcome outcome;
     if (longPage && !stillWanted()) {
         outcome = {Outcome::Status::Discarded, {}};
+    } else if (way_ != Way::Device && !joinParts()) {
+        outcome = failed(PrintNote{Kind::PdfPartsNotJoined});
     } else {
         switch (way_) {
             case Way::Device:
@@ -481,5 +519,6 @@ void PrintDestination::endPrint() {
     writer_.reset();
     buffer_.reset();
     spool_.reset();
+    partsPerPage_.clear();
     prepared_ = false;
 }

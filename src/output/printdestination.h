@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class PdfSpoolFile;
 class QBuffer;
@@ -112,6 +113,11 @@ public:
     Result<QPainter*, PrintNote> openPage();
     /// Ends the page and begins the next one of the document; false where the device refused.
     bool newPage();
+    /// Goes on with the page in a part of its own: the writer ends the part it holds, and the
+    /// document's end joins the parts into one page again (PdfPageJoin). A page of many glyphs
+    /// costs then what one part holds. False where the device refused; a preview paints its
+    /// page whole.
+    bool newPart();
     /// Ends the page and hands it to the printer or writes it as a PDF file; the print is over.
     /// A `long` page (one that takes a noticeable time to end) asks the progress before and
     /// after it is ended, and is discarded once it answers false; waits on the print system
@@ -174,6 +180,11 @@ private:
     PrintNote pdfReason_;
     std::optional<PrintNote> problem_;
 
+    /// Joins the parts of each page once the writer has ended; false where it could not.
+    bool joinParts();
+
+    /// How many parts (pages of the writer) each page of the document has so far.
+    std::vector<int> partsPerPage_;
     std::unique_ptr<QBuffer> buffer_;
     std::unique_ptr<PdfSpoolFile> spool_;
     std::unique_ptr<QPdfWriter> writer_;

@@ -68,6 +68,8 @@ void PrintDocument::clear() {
     if (rows_)
         rows_->discard();
     rows_.reset();
+    endPart_ = nullptr;
+    partFailed_ = false;
     painter_ = nullptr;
     styles_ = nullptr;
 }
@@ -79,6 +81,14 @@ void PrintDocument::paintOnto(QPainter& painter, const QPaintDevice* device,
     painter.setClipRect(QRectF(QPointF(0, 0), area_));
     painter.setPen(Qt::black);
     rows_ = std::make_unique<GlyphRowPainter>(painter, device);
+    rows_->setAfterFlush([this] {
+        if (!endPart_)
+            return;
+        const auto endPart = std::move(endPart_);
+        endPart_ = nullptr;
+        if (!endPart())
+            partFailed_ = true;
+    });
 }
 
 PrintDocument::Line& PrintDocument::lineFor(int style, double baselineY) {
@@ -174,5 +184,7 @@ void PrintDocument::finish() {
     // In the order the lines were left, as they would have been painted had the print gone on.
     while (!lines_.empty())
         paintLine(oldestLine());
+    // A part ended after the last runs would be empty.
+    endPart_ = nullptr;
     rows_->flush();
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -78,6 +79,11 @@ public:
     /// The scale must have an area and the document must be painting.
     void line(QPointF from, QPointF to, double widthPixels);
 
+    /// Has `endPart` called once the glyph runs drawn next are done, between two runs (the
+    /// runs stay as they would have been); a false answer is kept (partFailed()).
+    void endPartAfterRuns(std::function<bool()> endPart) { endPart_ = std::move(endPart); }
+    /// Whether an end of a part failed since the document began.
+    bool partFailed() const { return partFailed_; }
     /// Paints the lines still open; the page is then complete.
     void finish();
     /// After finish() and the device's next page: counts what the new page holds from none.
@@ -139,4 +145,6 @@ private:
     QPainter* painter_ = nullptr;
     const PrintStyles* styles_ = nullptr;
     std::unique_ptr<GlyphRowPainter> rows_;
+    std::function<bool()> endPart_;
+    bool partFailed_ = false;
 };

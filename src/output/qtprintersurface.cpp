@@ -19,6 +19,16 @@ void QtPrinterSurface::Print(const QString& text) {
     if (!readyToPlace())
         return;
     document_.print(text, styles_.current(destination_.device()), styles_);
+    if (document_.placed() >= nextPart_)
+        endPart();
+}
+
+void QtPrinterSurface::endPart() {
+    // Cut between two glyph runs, so that the page's content is drawn in the same order and in
+    // the same runs as without parts (a made-up bold draws a run twice, one pass after the
+    // other).
+    document_.endPartAfterRuns([this] { return destination_.newPart(); });
+    nextPart_ = document_.placed() + kPartTexts;
 }
 
 double QtPrinterSurface::TextHeight(const QString&) {
@@ -103,6 +113,7 @@ void QtPrinterSurface::NewPage() {
     }
     // The bound on what a page holds counts each page afresh.
     document_.nextPage();
+    nextPart_ = kPartTexts;
     placing_ = false;
 }
 
@@ -117,6 +128,9 @@ PrinterSurface::Outcome QtPrinterSurface::EndDoc() {
     } else if (failure_) {
         destination_.discard();
         outcome = {Outcome::Status::Failed, *failure_};
+    } else if (document_.partFailed()) {
+        destination_.discard();
+        outcome = {Outcome::Status::Failed, PrintNote{PrintNote::Kind::PdfNotBegun}};
     } else {
         if (document_.isPainting())
             document_.finish();
@@ -150,6 +164,7 @@ void QtPrinterSurface::beginDocument() {
 
 void QtPrinterSurface::resetDocument() {
     placing_ = false;
+    nextPart_ = kPartTexts;
     document_.clear();
     styles_.clear();
     failure_.reset();

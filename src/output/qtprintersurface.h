@@ -20,9 +20,10 @@ class QWidget;
 /// PDF that only EndDoc hands over (see PrintDestination), so a discarded or failed document
 /// never reaches the printer, no file appears before the document is complete, and what a
 /// print keeps in memory does not grow with the picture: at most kMaxPlaced glyphs go on a page
-/// (a glyph of a made-up bold, which is drawn twice, counts twice), and Qt's PDF engine holds
-/// about 18 bytes for each until the page ends, so a print's peak stays below 400 MiB whatever
-/// the file and the font.
+/// (a glyph of a made-up bold, which is drawn twice, counts twice). Qt's PDF engine holds about
+/// 18 bytes for each glyph of a page until the page ends, so a page is painted in parts of
+/// kPartTexts, each a page of the writer's own, which the document's end joins into one page
+/// again: a print's peak stays below 128 MiB whatever the file and the font.
 ///
 /// User coordinates (Scale) map onto the page's printable area; letters keep their size in
 /// points whatever the scale, and letters the chosen font lacks come from a fallback font. A
@@ -35,9 +36,13 @@ public:
     using Destination = PrintDestination::Target;
 
     /// The most glyphs and lines one page takes: 16 Mi, about twice the letters of the densest
-    /// grid an A4 page takes at 1200 dpi with one letter per dot in 128 columns, and about 300 MiB
-    /// of the PDF engine's memory.
+    /// grid an A4 page takes at 1200 dpi with one letter per dot in 128 columns; painted in
+    /// parts (kPartTexts), its PDF, which is kept until it is written, is the most it costs.
     static constexpr std::int64_t kMaxPlaced = std::int64_t{16} * 1024 * 1024;
+
+    /// How many texts the PDF writer is given for a part of a page before it writes that part
+    /// out: some 5 MiB of its memory, and as much again while it deflates them.
+    static constexpr std::int64_t kPartTexts = std::int64_t{1} << 18;
 
     /// A page of this many texts takes long enough to end that EndDoc reports progress
     /// around it (as many as a walk places between two of its reports).
@@ -104,6 +109,9 @@ private:
     }
     /// readyToPlace() doing all its checks.
     bool checkReadyToPlace();
+    /// Has the writer write out what it holds of the page once the runs drawn next are done,
+    /// as a part is full.
+    void endPart();
     void beginDocument();
     void resetDocument();
     /// Why the scale cannot be placed on the page; nothing when it can.
@@ -118,4 +126,6 @@ private:
     /// Whether checkReadyToPlace() found the document ready and nothing it checks has changed
     /// since, but the count of texts placed.
     bool placing_ = false;
+    /// The count of texts placed at which the page's next part begins.
+    std::int64_t nextPart_ = kPartTexts;
 };

@@ -78,6 +78,8 @@ struct PrintNote {
         PreviewNotPainted,
         /// The PDF output cannot begin.
         PdfNotBegun,
+        /// The parts a page was painted in could not be joined into one page of the PDF.
+        PdfPartsNotJoined,
 
         // Why no PDF file was written.
         /// No PDF can be written into `folder`: errno `error`.
