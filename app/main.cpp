@@ -1,6 +1,7 @@
 #include "desktop/commandline.h"
 #include "desktop/commandprinter.h"
 #include "desktop/displayguard.h"
+#include "desktop/fontconfigwarmup.h"
 #include "desktop/mainwindow.h"
 #include "desktop/singleinstance.h"
 #include "format/backgroundlisting.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QEvent>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -17,6 +19,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <optional>
 #include <utility>
 
@@ -85,8 +88,9 @@ int main(int argc, char* argv[]) {
         return CommandPrinter::run(*print);
     }
 
-    // The start folder is read while the display and the fonts are set up.
+    // The start folder and the font configuration are read while the display is set up.
     BackgroundListing started(MainWindow::startFolder(paths));
+    const FontconfigWarmup fonts;
     std::optional<QApplication> made;
     {
         // Without a display: a German sentence and exit code 1, not Qt's abort.
@@ -106,14 +110,21 @@ int main(int argc, char* argv[]) {
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QApplication::installTranslator(&qtTexts);
     }
-    // A window already on this display takes the paths and comes to the front.
-    SingleInstance instance;
-    if (!newWindow && instance.handOver(paths)) {
-        return 0;
+    // The session bus is connected on a thread of its own while the window is made: where the
+    // desktop has none, connecting means trying to start one, which costs a few milliseconds.
+    std::future<QDBusConnection> bus;
+    if (!newWindow) {
+        bus = std::async(std::launch::async, [] { return QDBusConnection::sessionBus(); });
     }
     QtPrinterSurface printer;
     MainWindow window(printer, started.folder(), &printer, nullptr, &started);
     printer.setDialogParent(&window);
+    // A window already on this display takes the paths and comes to the front; this one is
+    // never shown then.
+    SingleInstance instance(bus.valid() ? bus.get() : QDBusConnection(QString()));
+    if (!newWindow && instance.handOver(paths)) {
+        return 0;
+    }
     AfterFirstFrame afterFirstFrame([] {
         if (stampsFirstFrame()) {
             stampAndQuit();

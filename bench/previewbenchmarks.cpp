@@ -382,13 +382,15 @@ bool PreviewBenchmarks::registerAll(const BenchFiles& files, FigureTable& table,
                            " of 64 Ki written 4 KiB zero blocks with holes between, against "
                            "reading those blocks where they lie (in turn)",
                        "inturn/nullbloecke.dov", "inturn/nullbloecke-gelesen", 1.5);
+    // What the huge file costs beyond the small one is one read of its last page and the
+    // drawing of the rows the small one does not have.
     table.addTimeRatio(
         "Preview " + hugeText + " dense, RecordRows .dov, against the same of 1 KiB (in turn)",
-        "inturn/riesig.dov", "inturn/klein1k.dov(riesig)", 2.0);
+        "inturn/riesig.dov", "inturn/klein1k.dov(riesig)", 1.3);
     table.addTimeRatio("Preview " + hugeText +
                            " dense, FlowingRows .sty rowBytes 16, against the same of 1 KiB "
                            "(in turn)",
-                       "inturn/riesig.sty", "inturn/klein1k.sty(riesig)", 2.0);
+                       "inturn/riesig.sty", "inturn/klein1k.sty(riesig)", 1.3);
     table.addTimeRatio("Preview " + hugeText + " whose data ends in a " + hugeText +
                            " hole, against 1 KiB dense (in turn)",
                        "inturn/loch.dov", "inturn/klein1k.dov(loch)", 2.0);

@@ -249,7 +249,7 @@ void addPlatformRows(FigureTable& table, int runs, const std::string& platform,
     const std::string count = " (median of " + std::to_string(runs) + ")";
     table.addTimeRatio(
         "Start-up to the first frame " + where + ", against a bare Qt program of its own" + count,
-        prefix + "window", prefix + "bare", xvfb ? std::optional<double>(1.3) : std::nullopt);
+        prefix + "window", prefix + "bare", xvfb ? std::optional<double>(1.1) : std::nullopt);
     table.addTimeRatio("First frame " + where +
                            " with 10,000 files in the folder, against an "
                            "empty folder" +

@@ -1,6 +1,7 @@
 // What the scan from the end costs on a file of very many small extents (a sparse archive
 // unpacked, a copy tool that writes zero blocks): every extent is walked a bounded number of
-// times, counted as the lseek calls that look for data and holes.
+// times, counted as the lseek calls that look for data and holes. And a file that ends in ink
+// costs no such call at all.
 
 #include "format/backwardscan.h"
 #include "support/fixturefolder.h"
@@ -109,5 +110,30 @@ INSTANTIATE_TEST_SUITE_P(
         ExtentCase{"inPartsInkAtAPartsEdge", 1000, 64 * KiB, 63 * 64 * KiB + 4 * KiB - 1, 64, 4.0},
         ExtentCase{"inPartsInkInTheTopPart", 1000, 64 * KiB, 999 * 64 * KiB + 4095, 64, 4.0}),
     testcases::caseName);
+
+// The last page is read before the file system is asked where data lies: a picture that ends
+// in ink (the most common one) costs one small read and no lseek, whether it is dense or has
+// holes below its last page.
+TEST(BackwardScanLastPage, findsInkInTheLastPageWithoutAskingForHoles) {
+    FixtureFolder folder;
+    const QString path = folder.filePath(QStringLiteral("bild.dov"));
+    const std::int64_t size = 64 * MiB + 100;
+    {
+        SparseFile file(path);
+        ASSERT_TRUE(file.isOpen());
+        ASSERT_TRUE(file.write(0, QByteArray(64 * KiB, '\x11')));
+        ASSERT_TRUE(file.resize(size));
+        ASSERT_TRUE(file.write(size - 300, QByteArray(1, '\x5A')));
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    gHoleSeeks = 0;
+    const BackwardScan::Outcome outcome = BackwardScan::inFile(fd, 16, size);
+    const std::int64_t seeks = gHoleSeeks;
+    ::close(fd);
+    EXPECT_EQ(outcome.end, End::Found);
+    EXPECT_EQ(outcome.offset, size - 300);
+    EXPECT_EQ(seeks, 0);
+}
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <QPainter>
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -15,6 +17,28 @@ namespace {
 int firstDevicePixel(std::int64_t logical, qreal ratio) {
     return static_cast<int>(std::ceil(static_cast<double>(logical) * ratio - 0.5));
 }
+
+/// For each byte, which of eight pixels in a row its bits ink, most significant bit first: two
+/// pixels of 32 bits to a word, the first in the low half as they lie in memory on a
+/// little-endian machine.
+using EightMasks = std::array<std::uint64_t, 4>;
+
+constexpr std::array<EightMasks, 256> makeEightMasks() {
+    std::array<EightMasks, 256> masks{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        for (unsigned pixel = 0; pixel < 8; ++pixel) {
+            if ((byte & (0x80u >> pixel)) != 0) {
+                const unsigned shift = std::endian::native == std::endian::little
+                                           ? 32 * (pixel % 2)
+                                           : 32 * (1 - pixel % 2);
+                masks[byte][pixel / 2] |= std::uint64_t{0xFFFFFFFFu} << shift;
+            }
+        }
+    }
+    return masks;
+}
+
+constexpr std::array<EightMasks, 256> kEightMasks = makeEightMasks();
 
 }  // namespace
 
@@ -76,6 +100,68 @@ void ImagePictureSurface::PSet(std::int64_t x, std::int64_t y) {
         return;
     }
     reinterpret_cast<QRgb*>(bits_ + logicalY * bytesPerLine_)[logicalX] = foregroundRgb_;
+}
+
+void ImagePictureSurface::PSetBytes(std::span<const std::uint8_t> bytes, const ByteDots& dots) {
+    constexpr std::int64_t kPixel = WindowMeasures::kTwipsPerPixel;
+    std::size_t whole = 0;
+    // Eight whole pixels a byte, side by side in a row: the upright preview's every run. Of
+    // those, the bytes whose pixels all lie on the image are set at once.
+    if (ratio_ == 1.0 && dots.bitStepX == kPixel && dots.bitStepY == 0 &&
+        dots.byteStepX == 8 * kPixel && dots.byteStepY == 0 && dots.firstX == dots.secondX &&
+        dots.firstX >= 0 && dots.firstX < twipsWidth_) {
+        whole = std::min(bytes.size(),
+                         static_cast<std::size_t>((twipsWidth_ - dots.firstX) / (8 * kPixel)));
+    }
+    if (whole > 0) {
+        if (handedOut_) [[unlikely]] {
+            takeBits();
+        }
+        const auto x = static_cast<std::uint32_t>(dots.firstX / kPixel);
+        const bool first =
+            static_cast<std::uint64_t>(dots.firstY) < static_cast<std::uint64_t>(twipsHeight_);
+        const bool second =
+            static_cast<std::uint64_t>(dots.secondY) < static_cast<std::uint64_t>(twipsHeight_);
+        const auto firstRow = static_cast<std::uint32_t>(dots.firstY / kPixel);
+        const auto secondRow = static_cast<std::uint32_t>(dots.secondY / kPixel);
+        if (first) {
+            setRow(bytes.first(whole), x, firstRow);
+        }
+        // The two dots of a bit often share a pixel row.
+        if (second && (!first || secondRow != firstRow)) {
+            setRow(bytes.first(whole), x, secondRow);
+        }
+    }
+    for (std::size_t i = whole; i < bytes.size(); ++i) {
+        const auto byte = static_cast<std::int64_t>(i);
+        unsigned left = bytes[i];
+        while (left != 0) {
+            const int k = std::countl_zero(static_cast<std::uint8_t>(left));
+            left ^= 0x80u >> k;
+            const std::int64_t dx = dots.byteStepX * byte + dots.bitStepX * k;
+            const std::int64_t dy = dots.byteStepY * byte + dots.bitStepY * k;
+            PSet(dots.firstX + dx, dots.firstY + dy);
+            PSet(dots.secondX + dx, dots.secondY + dy);
+        }
+    }
+}
+
+void ImagePictureSurface::setRow(std::span<const std::uint8_t> bytes, std::uint32_t x,
+                                 std::uint32_t y) {
+    // Two pixels a word, each set to the foreground where its bit is inked and kept elsewhere:
+    // no branch on the bits.
+    const std::uint64_t foreground = std::uint64_t{foregroundRgb_} * 0x100000001ull;
+    uchar* pixels = bits_ + y * bytesPerLine_ + x * sizeof(QRgb);
+    for (const std::uint8_t byte : bytes) {
+        const EightMasks& masks = kEightMasks[byte];
+        for (std::size_t word = 0; word < masks.size(); ++word) {
+            std::uint64_t value;
+            std::memcpy(&value, pixels + word * sizeof value, sizeof value);
+            value = (value & ~masks[word]) | (foreground & masks[word]);
+            std::memcpy(pixels + word * sizeof value, &value, sizeof value);
+        }
+        pixels += 8 * sizeof(QRgb);
+    }
 }
 
 void ImagePictureSurface::takeBits() {

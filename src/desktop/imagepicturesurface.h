@@ -30,6 +30,10 @@ public:
     Extent extent() const override;
     void Cls() override;
     void PSet(std::int64_t x, std::int64_t y) override;
+    /// Bytes whose dots lie side by side on whole pixels of a row at ratio 1 (the upright
+    /// preview's) are set eight pixels at a time, without a branch on their bits; any others
+    /// one by one, as PSet sets them.
+    void PSetBytes(std::span<const std::uint8_t> bytes, const ByteDots& dots) override;
     void Print(const QString& text, LineEnd end) override;
     using PictureSurface::Print;
 
@@ -69,6 +73,9 @@ private:
     void takeBits();
     /// The dot's device pixels at a ratio other than 1.
     void setScaled(std::uint32_t logicalX, std::uint32_t logicalY);
+    /// Sets the pixels of `bytes`' bits (most significant first) from pixel `x` of row `y`
+    /// on, at ratio 1; all of them lie on the image.
+    void setRow(std::span<const std::uint8_t> bytes, std::uint32_t x, std::uint32_t y);
 
     QSize logicalSize_;
     qreal ratio_;

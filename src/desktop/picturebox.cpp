@@ -27,6 +27,11 @@ void PictureBox::PSet(std::int64_t x, std::int64_t y) {
     scheduleRepaint();
 }
 
+void PictureBox::PSetBytes(std::span<const std::uint8_t> bytes, const ByteDots& dots) {
+    surface_.PSetBytes(bytes, dots);
+    scheduleRepaint();
+}
+
 void PictureBox::Print(const QString& text, LineEnd end) {
     surface_.Print(text, end);
     scheduleRepaint();

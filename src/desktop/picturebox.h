@@ -22,6 +22,7 @@ public:
     Extent extent() const override { return surface_.extent(); }
     void Cls() override;
     void PSet(std::int64_t x, std::int64_t y) override;
+    void PSetBytes(std::span<const std::uint8_t> bytes, const ByteDots& dots) override;
     void Print(const QString& text, LineEnd end) override;
     using PictureSurface::Print;
 

@@ -203,7 +203,17 @@ bool Scan::coveredDownTo(std::int64_t offset) {
 }
 
 Outcome Scan::run() {
-    std::int64_t high = end_;
+    // Most pictures end in ink: their last page is read before the file system is asked where
+    // the data lies, so that they cost this one small read. A hole there reads as zeros.
+    const std::int64_t lastPage = std::max(begin_, pageDown(end_ - std::min(kFirstRead, end_)));
+    if (const auto outcome = readAndScan(lastPage, end_)) {
+        return *outcome;
+    }
+    step_ = 2 * kFirstRead;
+    std::int64_t high = lastPage;
+    if (!coveredDownTo(high)) {
+        return {Outcome::End::Cancelled};
+    }
     std::int64_t probe = kFirstProbe;
     while (high > begin_) {
         const std::int64_t low = std::max(begin_, pageDown(high - std::min(probe, high)));

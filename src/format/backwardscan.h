@@ -8,7 +8,9 @@
 /// Finds the last nonzero byte of a stretch of a file by looking from its end backwards, so that
 /// a file that ends in ink costs one small read however long it is.
 ///
-/// Holes (stretches the file system keeps no data for, which read as zeros) are skipped with
+/// The last page is read first, before the file system is asked anything: a picture that ends
+/// in ink costs that one read. Below it, holes (stretches the file system keeps no data for,
+/// which read as zeros) are skipped with
 /// lseek's SEEK_DATA and SEEK_HOLE, in steps that double, so a hole of any size costs a few
 /// dozen calls. Each step walks the data in it once, forwards; a hole shorter than a few
 /// pages is read through instead of skipped, so a file of very many small extents costs about

@@ -6,7 +6,6 @@
 #include "preview/picturesurface.h"
 
 #include <algorithm>
-#include <bit>
 #include <limits>
 
 namespace {
@@ -79,10 +78,8 @@ void PreviewWalk::visitRecordRows(std::int64_t firstRecordNo, std::span<const st
             hiddenBytes(bytes.subspan(static_cast<std::size_t>(start)), bytesHandled_ + start);
             return;
         }
-        for (int b = 1; b <= GraphicRecord::kSize; ++b) {
-            shownByte(bytes[static_cast<std::size_t>(start + b - 1)], bytesHandled_ + start + b - 1,
-                      rowOffset, b);
-        }
+        shownBytes(bytes.subspan(static_cast<std::size_t>(start), GraphicRecord::kSize),
+                   bytesHandled_ + start, rowOffset, 1);
     }
 }
 
@@ -106,10 +103,8 @@ void PreviewWalk::visitFlowingRows(std::span<const std::uint8_t> bytes) {
         const std::int64_t inRow =
             rowBytes_ == 0 ? count - at : std::min(count - at, rowBytes_ - column + 1);
         const std::int64_t shown = std::clamp<std::int64_t>(columnLimit_ - column, 0, inRow);
-        for (std::int64_t t = 0; t < shown; ++t) {
-            shownByte(bytes[static_cast<std::size_t>(at + t)], bytesHandled_ + at + t, rowOffset,
-                      column + t);
-        }
+        shownBytes(bytes.subspan(static_cast<std::size_t>(at), static_cast<std::size_t>(shown)),
+                   bytesHandled_ + at, rowOffset, column);
         if (shown < inRow) {
             hiddenBytes(bytes.subspan(static_cast<std::size_t>(at + shown),
                                       static_cast<std::size_t>(inRow - shown)),
@@ -137,42 +132,34 @@ void PreviewWalk::skipFlowing(std::int64_t count) {
     byteColumn_ = reach % rowBytes_ + 1;
 }
 
-void PreviewWalk::shownByte(std::uint8_t value, std::int64_t index, std::int64_t rowOffset,
-                            std::int64_t byteColumn) {
-    if (value == 0) {
+void PreviewWalk::shownBytes(std::span<const std::uint8_t> bytes, std::int64_t firstIndex,
+                             std::int64_t rowOffset, std::int64_t firstColumn) {
+    const std::int64_t last = BackwardScan::inBytes(bytes);
+    if (last < 0) {
         return;
     }
-    lastInkBit_ = 8 * index;
-    if (byteColumn >= columnLimit_) {
+    lastInkBit_ = 8 * (firstIndex + last);
+    // Byte columns from the limit on lie off the surface.
+    const auto shown = static_cast<std::size_t>(std::clamp<std::int64_t>(
+        columnLimit_ - firstColumn, 0, static_cast<std::int64_t>(bytes.size())));
+    if (shown == 0) {
         return;
     }
-    // The inked bits only, from the most significant on: no step, and no branch the processor
-    // could guess wrong, for an empty one.
-    unsigned bits = value;
-    const std::int64_t column = 120 * byteColumn;
-    while (bits != 0) {
-        const int lead = std::countl_zero(static_cast<std::uint8_t>(bits));
-        bits ^= 0x80u >> lead;
-        const std::int64_t pos = 15 * (lead + 1) + column;
-        if (upright_) {
-            dot(300 + pos, 150 + rowOffset);
-            dot(300 + pos, 157 + rowOffset);
-        } else {
-            dot(407 + rowOffset, baseline_ - pos);
-            dot(400 + rowOffset, baseline_ - pos);
-        }
+    // The run's dots go to the surface at once: it may set them faster than one by one.
+    const std::int64_t pos = 120 * firstColumn + 15;
+    PictureSurface::ByteDots dots;
+    if (upright_) {
+        dots = {300 + pos, 150 + rowOffset, 300 + pos, 157 + rowOffset, 15, 0, 120, 0};
+    } else {
+        dots = {
+            407 + rowOffset, baseline_ - pos, 400 + rowOffset, baseline_ - pos, 0, -15, 0, -120};
     }
+    surface_.PSetBytes(bytes.first(shown), dots);
 }
 
 void PreviewWalk::hiddenBytes(std::span<const std::uint8_t> bytes, std::int64_t firstIndex) {
     const std::int64_t last = BackwardScan::inBytes(bytes);
     if (last >= 0) {
         lastInkBit_ = 8 * (firstIndex + last);
-    }
-}
-
-void PreviewWalk::dot(std::int64_t x, std::int64_t y) {
-    if (x >= 0 && y >= 0 && x < width_ && y < height_) {
-        surface_.PSet(x, y);
     }
 }

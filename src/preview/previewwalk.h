@@ -45,14 +45,14 @@ public:
 private:
     void visitRecordRows(std::int64_t firstRecordNo, std::span<const std::uint8_t> bytes);
     void visitFlowingRows(std::span<const std::uint8_t> bytes);
-    /// A byte that may show: `index` is its position among the run's data bytes.
-    void shownByte(std::uint8_t value, std::int64_t index, std::int64_t rowOffset,
-                   std::int64_t byteColumn);
+    /// Bytes of one row that may show, from byte column `firstColumn` on: `firstIndex` is the
+    /// first one's position among the run's data bytes.
+    void shownBytes(std::span<const std::uint8_t> bytes, std::int64_t firstIndex,
+                    std::int64_t rowOffset, std::int64_t firstColumn);
     /// Bytes off the surface, from data position `firstIndex` on: only their last ink counts.
     void hiddenBytes(std::span<const std::uint8_t> bytes, std::int64_t firstIndex);
     /// Moves the flowing row position on by `count` bytes without looking at them.
     void skipFlowing(std::int64_t count);
-    void dot(std::int64_t x, std::int64_t y);
 
     RowLayout layout_;
     bool upright_;

@@ -13,6 +13,7 @@ public:
     Extent extent() const override { return extent_; }
     void Cls() override {}
     void PSet(std::int64_t, std::int64_t) override {}
+    void PSetBytes(std::span<const std::uint8_t>, const ByteDots&) override {}
     void Print(const QString&, LineEnd) override {}
     using PictureSurface::Print;
 

@@ -1,0 +1,9 @@
+#include "desktop/fontconfigwarmup.h"
+
+#include <fontconfig/fontconfig.h>
+
+FontconfigWarmup::FontconfigWarmup() : thread_([] { FcInit(); }) {}
+
+FontconfigWarmup::~FontconfigWarmup() {
+    thread_.join();
+}
