@@ -1,6 +1,8 @@
 // The benchmark binary: runs the figures' benchmarks and prints one table of figures, baselines
 // and ratios. Google Benchmark's own flags (--benchmark_filter, --benchmark_repetitions, …) are
-// passed on; BB_BENCH_SIZE_MIB makes the large files smaller for a quick look.
+// passed on; BB_BENCH_SIZE_MIB makes the large files smaller for a quick look, and
+// BB_BENCH_GOOGLE_ONLY=1 leaves out the rows that are no Google Benchmark rows (the processes
+// of their own: memory, start-up), so that --benchmark_filter runs just the rows it names.
 
 #include "benchfiles.h"
 #include "figuretable.h"
@@ -117,6 +119,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks(&table);
+    if (!qEnvironmentVariableIsEmpty("BB_BENCH_GOOGLE_ONLY")) {
+        const bool allMet = table.print(std::cout);
+        benchmark::Shutdown();
+        return allMet ? 0 : 1;
+    }
 
     const QString small = files.write("klein.dov", 16, 1024, BenchFiles::Content::Dense);
     const QString huge =

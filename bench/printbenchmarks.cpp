@@ -340,6 +340,14 @@ bool PrintBenchmarks::registerAll(const BenchFiles& files, FigureTable& table) {
         table.addTimeRatio(label + " (time)", oursName, baselineName, 0.2);
         table.addSizeRatio(label + " (size)", oursName, baselineName, 0.5);
     }
+    // The postcards' page holds its grid once, as a form placed four times: it costs what the
+    // single sheet's one grid costs, with three captions more and the page put together.
+    table.addSizeRatio(
+        "Print document 128 × 2000 cells, four postcards against the single sheet, PDF (size)",
+        "print/postkarten", "print/einzeln", 1.05);
+    table.addTimeRatio(
+        "Print document 128 × 2000 cells, four postcards against the single sheet, PDF (time)",
+        "print/postkarten", "print/einzeln", 1.1);
 
     // One row that never ends (rowBytes 0) with one inked byte: the print of a 1 GiB sparse
     // file costs what that of 1 KiB does, for nothing past the page is walked.

@@ -237,6 +237,12 @@ QString text(const PrintNote& note) {
             return QStringLiteral("Die Druckvorschau lässt sich nicht zeichnen.");
         case Kind::PdfNotBegun:
             return QStringLiteral("Die PDF-Ausgabe lässt sich nicht beginnen.");
+        case Kind::FormNotPlaced:
+            if (note.detail.isEmpty())
+                return QStringLiteral("Die Seite mit den vier Karten lässt sich nicht zusammensetzen.");
+            return QStringLiteral(
+                       "Die Seite mit den vier Karten lässt sich nicht zusammensetzen: %1")
+                .arg(note.detail);
         case Kind::PdfFolderNotWritable:
             return QStringLiteral("In den Ordner „%1“ kann keine PDF-Datei geschrieben werden. %2")
                 .arg(note.folder,

@@ -26,6 +26,8 @@ public:
     /// After the document has ended: why the file is not a whole PDF (a write that failed, an
     /// end that is missing); nothing when it is.
     std::optional<PrintNote> check();
+    /// Where the file lies while it is written.
+    const QString& path() const { return path_; }
     /// The file's size once it is complete.
     qint64 written() const { return written_; }
     /// A descriptor that reads the file from its start; the file's name is removed, so the

@@ -333,15 +333,51 @@ Result<QPainter*, PrintNote> PrintDestination::openPage() {
     writer_->setTitle(QFileInfo(pictureFile_).fileName());
     if (!painter_->begin(writer_.get()))
         return PrintNote{Kind::PdfNotBegun};
+    pagesBegun_ = 1;
     return painter_.get();
 }
 
 bool PrintDestination::newPage() {
     if (!painter_ || !painter_->isActive())
         return false;
-    if (writer_)
+    if (writer_) {
+        ++pagesBegun_;
         return writer_->newPage();
+    }
     return target_.printer() != nullptr && target_.printer()->newPage();
+}
+
+bool PrintDestination::repeatPage(const std::vector<QPointF>& offsets) {
+    if (!writer_ || !painter_ || !painter_->isActive() || pagesBegun_ != 1)
+        return false;
+    repeat_ = PdfFormPlacer::onPage(offsets, writer_->pageLayout(), writer_->resolution(),
+                                    printableSize());
+    return repeat_.has_value();
+}
+
+std::optional<PrintNote> PrintDestination::placeForm() {
+    const auto notPlaced = [](const QString& why) {
+        PrintNote note{Kind::FormNotPlaced};
+        note.detail = why;
+        return note;
+    };
+    if (pagesBegun_ != 2)
+        return notPlaced(QString());
+    if (buffer_) {
+        auto placed = PdfFormPlacer::place(buffer_->data(), *repeat_);
+        if (!placed)
+            return notPlaced(placed.error());
+        buffer_->close();
+        buffer_->setData(placed.value());
+        return std::nullopt;
+    }
+    auto spool = PdfSpoolFile::create(PdfSpoolFile::folder());
+    if (!spool)
+        return notPrepared(printerName_, spool.error());
+    if (const auto why = PdfFormPlacer::place(spool_->path(), *spool.value(), *repeat_))
+        return notPrepared(printerName_, notPlaced(*why));
+    spool_ = std::move(spool).value();
+    return std::nullopt;
 }
 
 bool PrintDestination::stillWanted() {
@@ -371,6 +407,8 @@ Outcome PrintDestination::deliver(bool longPage) {
     Outcome outcome;
     if (longPage && !stillWanted()) {
         outcome = {Outcome::Status::Discarded, {}};
+    } else if (const auto notPlaced = repeat_ ? placeForm() : std::nullopt) {
+        outcome = failed(*notPlaced);
     } else {
         switch (way_) {
             case Way::Device:
@@ -470,5 +508,7 @@ void PrintDestination::endPrint() {
     writer_.reset();
     buffer_.reset();
     spool_.reset();
+    repeat_.reset();
+    pagesBegun_ = 0;
     prepared_ = false;
 }

@@ -2,6 +2,7 @@
 
 #include "format/progress.h"
 #include "format/result.h"
+#include "output/pdfformplacer.h"
 #include "printing/printersurface.h"
 #include "printing/printnote.h"
 
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class PdfSpoolFile;
 class QBuffer;
@@ -108,6 +110,11 @@ public:
     Result<QPainter*, PrintNote> openPage();
     /// Ends the page and begins the next one of the document; false where the device refused.
     bool newPage();
+    /// Has the page begun show what is painted on it until the next newPage() once more at
+    /// each of `offsets` (device pixels), written once as a form of the PDF (PdfFormPlacer);
+    /// what is painted after newPage() is shown once, on the same sheet. False where the
+    /// destination is no PDF of its own (a preview's printer) or the page has more than it.
+    bool repeatPage(const std::vector<QPointF>& offsets);
     /// Ends the page and hands it to the printer or writes it as a PDF file; the print is over.
     /// A `long` page (one that takes a noticeable time to end) asks the progress before and
     /// after it is ended, and is discarded once it answers false; waits on the print system
@@ -149,6 +156,8 @@ private:
     QByteArray pdfFolderNative() const;
     PrinterSurface::Outcome deliverToPrinter();
     PrinterSurface::Outcome saveInFolder(const QByteArray& pdf);
+    /// Makes the two pages of a repeated page one (repeatPage); why not, or nothing.
+    std::optional<PrintNote> placeForm();
     /// Tells the progress the print is still on; false once it was cancelled.
     bool stillWanted();
     void endPrint();
@@ -174,4 +183,7 @@ private:
     std::unique_ptr<PdfSpoolFile> spool_;
     std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<QPainter> painter_;
+    /// Where the first page goes on the second, while the page is repeated.
+    std::optional<PdfFormPlacer::Placement> repeat_;
+    int pagesBegun_ = 0;
 };

@@ -78,6 +78,9 @@ struct PrintNote {
         PreviewNotPainted,
         /// The PDF output cannot begin.
         PdfNotBegun,
+        /// The page that shows its grid four times cannot be made one page of the PDF
+        /// (`detail`: the PDF library's words).
+        FormNotPlaced,
 
         // Why no PDF file was written.
         /// No PDF can be written into `folder`: errno `error`.
