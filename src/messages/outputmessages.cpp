@@ -239,7 +239,8 @@ QString text(const PrintNote& note) {
             return QStringLiteral("Die PDF-Ausgabe lässt sich nicht beginnen.");
         case Kind::FormNotPlaced:
             if (note.detail.isEmpty())
-                return QStringLiteral("Die Seite mit den vier Karten lässt sich nicht zusammensetzen.");
+                return QStringLiteral(
+                    "Die Seite mit den vier Karten lässt sich nicht zusammensetzen.");
             return QStringLiteral(
                        "Die Seite mit den vier Karten lässt sich nicht zusammensetzen: %1")
                 .arg(note.detail);

@@ -13,8 +13,8 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <exception>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -123,8 +123,8 @@ std::optional<PdfFormPlacer::Placement> PdfFormPlacer::onPage(const std::vector<
         placement.offsets.emplace_back(scale * offset.x(), -scale * offset.y());
     const double left = scale * paint.left();
     const double top = full.height() - scale * paint.top();
-    placement.clip = QRectF(left, top - scale * area.height(), scale * area.width(),
-                            scale * area.height());
+    placement.clip =
+        QRectF(left, top - scale * area.height(), scale * area.width(), scale * area.height());
     return placement;
 }
 
@@ -133,8 +133,7 @@ Result<QByteArray, QString> PdfFormPlacer::place(const QByteArray& pdfBytes,
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
-        pdf.processMemoryFile("print", pdfBytes.constData(),
-                              static_cast<size_t>(pdfBytes.size()));
+        pdf.processMemoryFile("print", pdfBytes.constData(), static_cast<size_t>(pdfBytes.size()));
         makeOnePage(pdf, placement);
         QPDFWriter writer(pdf);
         configure(writer);

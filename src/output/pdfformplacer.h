@@ -35,8 +35,7 @@ public:
     /// clips to its printable area of `area` device pixels; empty where the writer's page is
     /// too large for its points to be the page's own (beyond 14,400 points).
     static std::optional<Placement> onPage(const std::vector<QPointF>& offsets,
-                                           const QPageLayout& layout, int resolution,
-                                           QSizeF area);
+                                           const QPageLayout& layout, int resolution, QSizeF area);
 
     /// The one-page PDF made of the two-page `pdf`, or why there is none (the PDF library's
     /// own words).

@@ -342,6 +342,9 @@ bool PrintDestination::newPage() {
         return false;
     if (writer_) {
         ++pagesBegun_;
+        // What follows a repeated page is clipped to the page again.
+        if (repeat_)
+            painter_->setClipping(true);
         return writer_->newPage();
     }
     return target_.printer() != nullptr && target_.printer()->newPage();
@@ -350,8 +353,15 @@ bool PrintDestination::newPage() {
 bool PrintDestination::repeatPage(const std::vector<QPointF>& offsets) {
     if (!writer_ || !painter_ || !painter_->isActive() || pagesBegun_ != 1)
         return false;
-    repeat_ = PdfFormPlacer::onPage(offsets, writer_->pageLayout(), writer_->resolution(),
+    // The page itself where it was, then its copies.
+    std::vector<QPointF> placed{QPointF(0, 0)};
+    placed.insert(placed.end(), offsets.begin(), offsets.end());
+    repeat_ = PdfFormPlacer::onPage(placed, writer_->pageLayout(), writer_->resolution(),
                                     printableSize());
+    // Each copy is clipped to the page where it is placed, not where the form was drawn: a
+    // letter cut off at the page's left edge shows whole in the copy beside it.
+    if (repeat_)
+        painter_->setClipping(false);
     return repeat_.has_value();
 }
 

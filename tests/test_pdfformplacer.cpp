@@ -1,0 +1,290 @@
+#include "messages/printmessages.h"
+#include "output/pdfformplacer.h"
+#include "output/qtprintersurface.h"
+#include "printing/printcommand.h"
+#include "printing/printreport.h"
+#include "printing/printrequest.h"
+#include "support/fixturefolder.h"
+#include "support/graphicbytes.h"
+
+#include <gtest/gtest.h>
+
+#include <poppler-qt6.h>
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <QFile>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace {
+
+const QString kCaption = QStringLiteral("Karte");
+
+/// A picture for the postcards: its data bytes, the file's extension and its orientation.
+struct Picture {
+    const char* name;
+    const char* extension;
+    std::uint8_t rowBytes;
+    char orientation;
+    int records;
+    /// Whether the ink reaches the grid's last row, so the captions need room made for them.
+    bool inkToTheBottom;
+    /// Whether every inked dot lands on the page (a row that never ends runs off it).
+    bool allOnPage;
+    bool cutMarks;
+};
+
+void PrintTo(const Picture& picture, std::ostream* out) {
+    *out << picture.name;
+}
+
+QByteArray bytesOf(const Picture& picture) {
+    QByteArray bytes = GraphicBytes::header(picture.rowBytes, picture.orientation);
+    for (int r = 0; r < picture.records; ++r) {
+        QByteArray record(16, '\0');
+        // A run of sixteen letters at the start of every record and two letters on their own
+        // further on: no word of the grid is the caption's.
+        record[0] = '\xff';
+        record[1] = '\xff';
+        record[2 + r % 14] = '\x81';
+        if (!picture.inkToTheBottom && r > picture.records / 2)
+            record = QByteArray(16, '\0');
+        bytes += record;
+    }
+    return bytes;
+}
+
+PrintRequest requestFor(const Picture& picture) {
+    PrintRequest request{kCaption, QStringLiteral("DejaVu Sans"), QStringLiteral("5"),
+                         QStringLiteral("normal")};
+    request.cutMarks = picture.cutMarks;
+    return request;
+}
+
+/// The copy offset H, in units, of the postcards on wholePixelPage(): their copies then lie a
+/// whole number of device pixels apart (1200 dpi, with and without the cut marks' band).
+constexpr std::int64_t kWholeOffset = 143;
+
+/// A page of 6 × 6 inches without margins: 7200 device pixels a side, so that H = 143 units are
+/// 7200 · 143 / 286 = 3600 device pixels across and 7200 · 143 / 288 = 3575 down, and with the
+/// cut marks (a band of 1/50 of the page on each side) 7200 · 24/25 · 143 / 286 = 3456
+/// across and 7200 · 24/25 · 143 / 288 = 3432 down.
+QPageLayout wholePixelPage() {
+    return QPageLayout(QPageSize(QSizeF(6, 6), QPageSize::Inch, QString(), QPageSize::ExactMatch),
+                       QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Inch);
+}
+
+/// Prints the four postcards of `picture` into `pdf` on `layout`; the print's report.
+PrintReport printPostcards(const PrintPicture& picture, const PrintRequest& request,
+                           const QPageLayout& layout, const QString& pdf, bool asForm) {
+    QtPrinterSurface printer(QtPrinterSurface::Destination::pdfFile(pdf));
+    printer.setPageLayout(layout);
+    printer.setRepeatsAsForm(asForm);
+    PrintReport report;
+    const auto result =
+        PrintCommand::run(PrintKind::FourPostcards, request, picture, false, printer, {}, &report);
+    EXPECT_TRUE(result)
+        << (result ? QString() : PrintMessages::message(result.error(), pdf)).toStdString();
+    if (result) {
+        EXPECT_EQ(result.value().status, PrinterSurface::Outcome::Status::SavedAsPdf);
+    }
+    return report;
+}
+
+QImage rendered(const QString& pdf) {
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdf);
+    if (!document || document->numPages() != 1)
+        return {};
+    document->setRenderHint(Poppler::Document::Antialiasing);
+    document->setRenderHint(Poppler::Document::TextAntialiasing);
+    const std::unique_ptr<Poppler::Page> page(document->page(0));
+    return page->renderToImage(150, 150);
+}
+
+std::string decoded(QPDFObjectHandle stream) {
+    const auto data = stream.getStreamData(qpdf_dl_generalized);
+    return std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+}
+
+std::vector<QPDFObjectHandle> formsOf(QPDF& document) {
+    std::vector<QPDFObjectHandle> forms;
+    for (QPDFObjectHandle object : document.getAllObjects()) {
+        if (object.isStream() && object.getDict().getKey("/Subtype").isNameAndEquals("/Form"))
+            forms.push_back(object);
+    }
+    return forms;
+}
+
+int occurrences(const std::string& text, const std::string& what) {
+    int count = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+class PostcardsAsForm : public ::testing::TestWithParam<Picture> {};
+
+// The page that holds its grid once as a form looks as the page that draws every copy does,
+// pixel for pixel at 150 dpi, on a page where the copies lie whole device pixels apart.
+TEST_P(PostcardsAsForm, looksAsThePageThatDrawsEveryCopy) {
+    const Picture& param = GetParam();
+    FixtureFolder folder;
+    const PictureFile file = PictureFile::fromPath(
+        folder.write(QStringLiteral("bild.") + QLatin1String(param.extension), bytesOf(param)));
+    const PrintRequest request = requestFor(param);
+    const QString formPdf = folder.filePath(QStringLiteral("form.pdf"));
+    const QString everyCopyPdf = folder.filePath(QStringLiteral("jede.pdf"));
+    // Where the captions need their room the grid widens: the picture's extent is the one
+    // whose widened grid has the copy offset asked for.
+    PrintPicture picture{file, kWholeOffset};
+    for (; picture.imageExtent > 8; --picture.imageExtent) {
+        if (printPostcards(picture, request, wholePixelPage(), formPdf, true).copyOffset ==
+            kWholeOffset)
+            break;
+    }
+    ASSERT_EQ(printPostcards(picture, request, wholePixelPage(), formPdf, true).copyOffset,
+              kWholeOffset);
+    printPostcards(picture, request, wholePixelPage(), everyCopyPdf, false);
+
+    const QImage form = rendered(formPdf);
+    const QImage everyCopy = rendered(everyCopyPdf);
+    ASSERT_FALSE(form.isNull());
+    ASSERT_EQ(form.size(), everyCopy.size());
+    int differing = 0;
+    int largestDifference = 0;
+    for (int y = 0; y < form.height(); ++y) {
+        for (int x = 0; x < form.width(); ++x) {
+            const QRgb a = form.pixel(x, y);
+            const QRgb b = everyCopy.pixel(x, y);
+            if (a == b)
+                continue;
+            ++differing;
+            largestDifference =
+                std::max({largestDifference, std::abs(qRed(a) - qRed(b)),
+                          std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+        }
+    }
+    // Letters of two copies that overprint (a row that never ends runs into the copy beside it)
+    // are blended in another order, which may round a pixel of their overlap otherwise.
+    if (param.allOnPage) {
+        EXPECT_EQ(differing, 0);
+    } else {
+        EXPECT_LE(largestDifference, 1);
+    }
+}
+}
+
+// The PDF holds one form, with the grid's letters; its one page places it four times and draws
+// the four captions itself, which a text extraction finds.
+TEST_P(PostcardsAsForm, holdsTheGridOnceAndPlacesItFourTimes) {
+    const Picture& param = GetParam();
+    FixtureFolder folder;
+    const QByteArray bytes = bytesOf(param);
+    const PrintPicture picture{
+        PictureFile::fromPath(
+            folder.write(QStringLiteral("bild.") + QLatin1String(param.extension), bytes)),
+        0};
+    const QString pdf = folder.filePath(QStringLiteral("karten.pdf"));
+    QtPrinterSurface printer(QtPrinterSurface::Destination::pdfFile(pdf));
+    ASSERT_TRUE(
+        PrintCommand::run(PrintKind::FourPostcards, requestFor(param), picture, false, printer));
+
+    int inked = 0;
+    for (qsizetype i = 16; i < bytes.size(); ++i)
+        for (int bit = 0; bit < 8; ++bit)
+            inked += (static_cast<std::uint8_t>(bytes[i]) >> bit) & 1;
+
+    QPDF document;
+    document.processFile(QFile::encodeName(pdf).constData());
+    const std::vector<QPDFObjectHandle> forms = formsOf(document);
+    ASSERT_EQ(forms.size(), 1u);
+    // One glyph shown per inked cell of one copy.
+    const std::string formContent = decoded(forms[0]);
+    if (param.allOnPage) {
+        EXPECT_EQ(occurrences(formContent, " Tj"), inked);
+    } else {
+        EXPECT_GT(occurrences(formContent, " Tj"), 0);
+    }
+
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(document).getAllPages();
+    ASSERT_EQ(pages.size(), 1u);
+    std::string name;
+    for (const auto& [key, value] :
+         pages[0].getObjectHandle().getKey("/Resources").getKey("/XObject").getDictAsMap()) {
+        if (value.getObjGen() == forms[0].getObjGen())
+            name = key;
+    }
+    ASSERT_FALSE(name.empty());
+    Pl_Buffer content("content");
+    pages[0].pipeContents(&content);
+    content.finish();
+    const std::unique_ptr<Buffer> pageBytes(content.getBuffer());
+    const std::string pageContent(reinterpret_cast<const char*>(pageBytes->getBuffer()),
+                                  pageBytes->getSize());
+    EXPECT_EQ(occurrences(pageContent, name + " Do"), 4);
+    // The page's own glyphs are the captions'.
+    EXPECT_EQ(occurrences(pageContent, " Tj"), 4 * static_cast<int>(kCaption.size()));
+
+    const std::unique_ptr<Poppler::Document> opened = Poppler::Document::load(pdf);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->numPages(), 1);
+    QProcess toText;
+    toText.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(toText.waitForFinished(30000));
+    const QStringList words =
+        QString::fromUtf8(toText.readAllStandardOutput())
+            .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    EXPECT_EQ(words.count(kCaption), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, PostcardsAsForm,
+    ::testing::Values(Picture{"recordRows", "dov", 16, 'H', 40, false, true, false},
+                      Picture{"recordRowsCutMarks", "dov", 16, 'H', 40, false, true, true},
+                      Picture{"flowingRows", "sty", 3, 'H', 40, false, true, false},
+                      Picture{"turned", "dov", 16, 'Q', 40, false, true, true},
+                      Picture{"rowThatNeverEnds", "sty", 0, 'H', 40, false, false, false},
+                      Picture{"captionsNeedRoom", "dov", 16, 'H', 136, true, true, false}),
+    [](const ::testing::TestParamInfo<Picture>& info) { return std::string(info.param.name); });
+
+// The document a printer's queue gets is the same one page with its grid once. Runs against a
+// scheduler of its own (tests/e2e/with-private-cups), which keeps each job's document.
+TEST(PrivateCupsPostcards, theQueueGetsOnePageWithTheGridOnce) {
+    if (qEnvironmentVariableIsEmpty("PRIVATE_CUPS_DIR") ||
+        qEnvironmentVariableIsEmpty("CUPS_SERVER"))
+        GTEST_SKIP() << "needs the private CUPS scheduler (tests/e2e/with-private-cups)";
+    FixtureFolder folder;
+    const Picture param{"recordRows", "dov", 16, 'H', 40, false, true, true};
+    const PrintPicture picture{
+        PictureFile::fromPath(folder.write(QStringLiteral("bbtest-karten.dov"), bytesOf(param))),
+        0};
+    QtPrinterSurface printer;
+    const auto result =
+        PrintCommand::run(PrintKind::FourPostcards, requestFor(param), picture, false, printer);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result.value().status, PrinterSurface::Outcome::Status::Printed);
+    const QString document =
+        qEnvironmentVariable("PRIVATE_CUPS_DIR") +
+        QStringLiteral("/spool/d%1-001").arg(result.value().note.job, 5, 10, QLatin1Char('0'));
+    ASSERT_TRUE(QFile::exists(document)) << document.toStdString();
+    QPDF sent;
+    sent.processFile(QFile::encodeName(document).constData());
+    EXPECT_EQ(QPDFPageDocumentHelper(sent).getAllPages().size(), 1u);
+    EXPECT_EQ(formsOf(sent).size(), 1u);
+}
+
+}  // namespace
