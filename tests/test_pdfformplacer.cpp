@@ -186,7 +186,6 @@ TEST_P(PostcardsAsForm, looksAsThePageThatDrawsEveryCopy) {
         EXPECT_LE(largestDifference, 1);
     }
 }
-}
 
 // The PDF holds one form, with the grid's letters; its one page places it four times and draws
 // the four captions itself, which a text extraction finds.
