@@ -16,6 +16,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QPageLayout>
@@ -259,6 +260,31 @@ INSTANTIATE_TEST_SUITE_P(
                       Picture{"rowThatNeverEnds", "sty", 0, 'H', 40, false, false, false},
                       Picture{"captionsNeedRoom", "dov", 16, 'H', 136, true, true, false}),
     [](const ::testing::TestParamInfo<Picture>& info) { return std::string(info.param.name); });
+
+// What is no PDF of two pages is refused with the reason, and nothing is made of it.
+TEST(PdfFormPlacer, refusesWhatIsNoPdfOfTwoPages) {
+    const PdfFormPlacer::Placement placement{{QPointF(0, 0), QPointF(10, 0)},
+                                             QRectF(0, 0, 100, 100)};
+    const auto notPdf = PdfFormPlacer::place(QByteArrayLiteral("kein PDF"), placement);
+    ASSERT_FALSE(notPdf);
+    EXPECT_FALSE(notPdf.error().isEmpty());
+
+    FixtureFolder folder;
+    const QString onePage = folder.filePath(QStringLiteral("eine.pdf"));
+    {
+        QtPrinterSurface printer(QtPrinterSurface::Destination::pdfFile(onePage));
+        printer.Scale(0, 0, 10, 10);
+        printer.Print(QStringLiteral("A"));
+        ASSERT_EQ(printer.EndDoc().status, PrinterSurface::Outcome::Status::SavedAsPdf);
+    }
+    QFile file(onePage);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_FALSE(PdfFormPlacer::place(bytes, placement));
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(PdfFormPlacer::place(onePage, out, placement).has_value());
+}
 
 // The document a printer's queue gets is the same one page with its grid once. Runs against a
 // scheduler of its own (tests/e2e/with-private-cups), which keeps each job's document.
