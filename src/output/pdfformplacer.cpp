@@ -133,6 +133,8 @@ Result<QByteArray, QString> PdfFormPlacer::place(const QByteArray& pdfBytes,
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
+        // A file that needs mending is none that Qt's writer wrote whole.
+        pdf.setAttemptRecovery(false);
         pdf.processMemoryFile("print", pdfBytes.constData(), static_cast<size_t>(pdfBytes.size()));
         makeOnePage(pdf, placement);
         QPDFWriter writer(pdf);
@@ -154,6 +156,8 @@ std::optional<QString> PdfFormPlacer::place(const QString& path, QIODevice& out,
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
+        // A file that needs mending is none that Qt's writer wrote whole.
+        pdf.setAttemptRecovery(false);
         pdf.processFile(QFile::encodeName(path).constData());
         makeOnePage(pdf, placement);
         QPDFWriter writer(pdf);

@@ -381,6 +381,9 @@ std::optional<PrintNote> PrintDestination::placeForm() {
         buffer_->setData(placed.value());
         return std::nullopt;
     }
+    // The first spool file is read only where it is whole.
+    if (const auto incomplete = spool_->check())
+        return notPrepared(printerName_, *incomplete);
     auto spool = PdfSpoolFile::create(PdfSpoolFile::folder());
     if (!spool)
         return notPrepared(printerName_, spool.error());
