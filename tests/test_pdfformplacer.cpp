@@ -26,6 +26,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
@@ -242,6 +243,21 @@ TEST_P(PostcardsAsForm, holdsTheGridOnceAndPlacesItFourTimes) {
     const std::unique_ptr<Poppler::Document> opened = Poppler::Document::load(pdf);
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->numPages(), 1);
+    // Every copy is clipped to the printable area: the margins stay white, also where a row
+    // that never ends runs on past the copy beside it.
+    const QImage page = rendered(pdf);
+    ASSERT_FALSE(page.isNull());
+    const QRectF area = printer.printableAreaPoints();
+    const QRect inside(static_cast<int>(std::floor(area.left() * 150 / 72)) - 1,
+                       static_cast<int>(std::floor(area.top() * 150 / 72)) - 1,
+                       static_cast<int>(std::ceil(area.width() * 150 / 72)) + 3,
+                       static_cast<int>(std::ceil(area.height() * 150 / 72)) + 3);
+    int inkedOutside = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x)
+            inkedOutside += !inside.contains(x, y) && page.pixel(x, y) != qRgb(255, 255, 255);
+    }
+    EXPECT_EQ(inkedOutside, 0);
     QProcess toText;
     toText.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     ASSERT_TRUE(toText.waitForFinished(30000));
