@@ -1,7 +1,9 @@
 // The benchmark binary: runs the figures' benchmarks and prints one table of figures, baselines
 // and ratios. Google Benchmark's own flags (--benchmark_filter, --benchmark_repetitions, …) are
 // passed on; BB_BENCH_SIZE_MIB makes the large files smaller for a quick look; BB_BENCH_ONLY=poster
-// runs the poster's rows alone, BB_BENCH_ONLY=printbound the print's memory bound rows.
+// runs the poster's rows alone, BB_BENCH_ONLY=printbound the print's memory bound rows, and
+// BB_BENCH_ONLY=google leaves out the rows that are no Google Benchmark rows (the processes of
+// their own: memory, start-up), so that --benchmark_filter runs just the rows it names.
 
 #include "benchfiles.h"
 #include "figuretable.h"
@@ -137,6 +139,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks(&table);
+    if (qEnvironmentVariable("BB_BENCH_ONLY") == u"google") {
+        const bool allMet = table.print(std::cout);
+        benchmark::Shutdown();
+        return allMet ? 0 : 1;
+    }
 
     if (posterAlone) {
         PosterBenchmarks::addMemoryRow(files, table);

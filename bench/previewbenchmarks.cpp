@@ -6,6 +6,7 @@
 #include "desktop/picturebox.h"
 #include "figuretable.h"
 #include "format/backwardscan.h"
+#include "inturn.h"
 #include "messages/previewmessages.h"
 #include "output/qtprintersurface.h"
 #include "peakmemory.h"
@@ -141,42 +142,6 @@ std::optional<std::pair<double, double>> firstAndWarm(const QString& path) {
     return std::pair(first / 1e9, warm / 1e9);
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-/// Runs `measured` and `baseline` in turn (which first alternating) for about `seconds`, after
-/// a few rounds to warm up, and records the median time of each: both meet the same moments of
-/// a busy machine, and the ratio of the medians moves far less than that of two runs apart.
-template <typename Measured, typename Baseline>
-void timeInTurn(FigureTable& table, const std::string& measuredName, Measured&& measured,
-                const std::string& baselineName, Baseline&& baseline, double seconds) {
-    std::vector<double> measuredTimes;
-    std::vector<double> baselineTimes;
-    const auto timed = [](auto&& work) {
-        const long long start = monotonicNanoseconds();
-        work();
-        return (monotonicNanoseconds() - start) / 1e9;
-    };
-    for (int round = 0; round < 3; ++round) {
-        measured();
-        baseline();
-    }
-    const long long end = monotonicNanoseconds() + static_cast<long long>(seconds * 1e9);
-    for (int round = 0; round < 21 || monotonicNanoseconds() < end; ++round) {
-        if (round % 2 == 0) {
-            measuredTimes.push_back(timed(measured));
-            baselineTimes.push_back(timed(baseline));
-        } else {
-            baselineTimes.push_back(timed(baseline));
-            measuredTimes.push_back(timed(measured));
-        }
-    }
-    table.recordSeconds(measuredName, median(measuredTimes));
-    table.recordSeconds(baselineName, median(baselineTimes));
-}
-
 /// One whole preview of `name` on surfaces of the window's size; stops the benchmark where it
 /// fails, so that no figure stands for a preview that did not happen.
 class PreviewRun {
@@ -219,8 +184,8 @@ void addFreshProcessRows(const BenchFiles& files, const QString& file, const std
         }
     }
     if (!firsts.empty()) {
-        table.recordSeconds("firstpreview/first", median(firsts));
-        table.recordSeconds("firstpreview/warm", median(warms));
+        table.recordSeconds("firstpreview/first", InTurn::median(firsts));
+        table.recordSeconds("firstpreview/warm", InTurn::median(warms));
     }
     table.addTimeRatio("First preview in a fresh window, " + size +
                            " dense, against the warm preview (median of " + std::to_string(runs) +
@@ -278,7 +243,7 @@ int PreviewBenchmarks::firstPreviewOnce(const QString& path, int argc, char** ar
     const double first = times.front();
     times.erase(times.begin());
     std::printf("%lld %lld\n", static_cast<long long>(first),
-                static_cast<long long>(median(times)));
+                static_cast<long long>(InTurn::median(times)));
     return 0;
 }
 
@@ -349,7 +314,7 @@ bool PreviewBenchmarks::registerAll(const BenchFiles& files, FigureTable& table,
     // Each against its baseline in turn, measured now, before the other benchmarks.
     const auto inTurn = [&](const std::string& measured, const QString& file,
                             const std::string& baselineName, auto&& baselineRun, double seconds) {
-        timeInTurn(table, measured, PreviewRun(files, file), baselineName, baselineRun, seconds);
+        InTurn::time(table, measured, PreviewRun(files, file), baselineName, baselineRun, seconds);
     };
     inTurn("inturn/riesig.dov", "riesig.dov", "inturn/klein1k.dov(riesig)",
            PreviewRun(files, "klein1k.dov"), 1.0);

@@ -2,6 +2,7 @@
 
 #include "benchfiles.h"
 #include "figuretable.h"
+#include "inturn.h"
 #include "messages/printmessages.h"
 #include "output/glyphrowpainter.h"
 #include "output/qtprintersurface.h"
@@ -21,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -362,6 +364,45 @@ bool PrintBenchmarks::registerAll(const BenchFiles& files, FigureTable& table) {
         table.addTimeRatio(label + " (time)", oursName, baselineName, 0.2);
         table.addSizeRatio(label + " (size)", oursName, baselineName, 0.5);
     }
+    // The postcards' page holds its grid once, as a form placed four times: it costs what the
+    // single sheet's one grid costs, with three captions more and the page put together. The
+    // two prints are timed in turn, each on a surface of its own made once.
+    benchmark::RegisterBenchmark(
+        "print/postkarten-einzeln-imwechsel",
+        [grid = files.path(grid), single = files.path(QStringLiteral("wechsel-einzeln.pdf")),
+         four = files.path(QStringLiteral("wechsel-postkarten.pdf")),
+         table = &table](benchmark::State& state) {
+            QtPrinterSurface singleSurface(QtPrinterSurface::Destination::pdfFile(single));
+            QtPrinterSurface fourSurface(QtPrinterSurface::Destination::pdfFile(four));
+            const PrintPicture picture = pictureFor(grid, kRows);
+            const auto print = [&](Kind kind, QtPrinterSurface& surface) {
+                const auto failure = printFailure(
+                    PrintCommand::run(kind, request(), picture, false, surface), picture);
+                if (failure) {
+                    std::fprintf(stderr, "%s\n", failure->c_str());
+                    std::abort();
+                }
+            };
+            for (auto _ : state) {
+                InTurn::time(
+                    *table, "inturn/print/postkarten",
+                    [&] { print(Kind::FourPostcards, fourSurface); }, "inturn/print/einzeln",
+                    [&] { print(Kind::SingleSheet, singleSurface); }, 3.0);
+            }
+            table->recordBytes("inturn/print/postkarten", QFileInfo(four).size());
+            table->recordBytes("inturn/print/einzeln", QFileInfo(single).size());
+        })
+        ->Iterations(1)
+        ->Repetitions(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    table.addSizeRatio(
+        "Print document 128 × 2000 cells, four postcards against the single sheet, PDF (size)",
+        "inturn/print/postkarten", "inturn/print/einzeln", 1.05);
+    table.addTimeRatio(
+        "Print document 128 × 2000 cells, four postcards against the single sheet, PDF (time, "
+        "in turn)",
+        "inturn/print/postkarten", "inturn/print/einzeln", 1.1);
 
     // One row that never ends (rowBytes 0) with one inked byte: the print of a 1 GiB sparse
     // file costs what that of 1 KiB does, for nothing past the page is walked.

@@ -241,6 +241,13 @@ QString text(const PrintNote& note) {
             return QStringLiteral(
                 "Die Teile der Seite lassen sich nicht zu einer Seite der PDF-Ausgabe "
                 "zusammenfügen.");
+        case Kind::FormNotPlaced:
+            if (note.detail.isEmpty())
+                return QStringLiteral(
+                    "Die Seite mit den vier Karten lässt sich nicht zusammensetzen.");
+            return QStringLiteral(
+                       "Die Seite mit den vier Karten lässt sich nicht zusammensetzen: %1")
+                .arg(note.detail);
         case Kind::PdfFolderNotWritable:
             return QStringLiteral("In den Ordner „%1“ kann keine PDF-Datei geschrieben werden. %2")
                 .arg(note.folder,

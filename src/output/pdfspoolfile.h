@@ -28,6 +28,8 @@ public:
     std::optional<PrintNote> check();
     /// Up to `size` bytes written from `offset` on, read back; empty where they cannot be.
     QByteArray readAt(qint64 offset, qint64 size) const;
+    /// Where the file lies while it is written.
+    const QString& path() const { return path_; }
     /// The file's size once it is complete.
     qint64 written() const { return written_; }
     /// A descriptor that reads the file from its start; the file's name is removed, so the

@@ -356,6 +356,9 @@ bool PrintDestination::newPage() {
         return false;
     if (writer_) {
         partsPerPage_.push_back(1);
+        // What follows a repeated page is clipped to the page again.
+        if (repeat_)
+            painter_->setClipping(true);
         return writer_->newPage();
     }
     return target_.printer() != nullptr && target_.printer()->newPage();
@@ -391,6 +394,52 @@ bool PrintDestination::joinParts() {
     return update && spool_->write(*update) == update->size();
 }
 
+bool PrintDestination::repeatPage(const std::vector<QPointF>& offsets) {
+    if (!writer_ || !painter_ || !painter_->isActive() || partsPerPage_.size() != 1)
+        return false;
+    // The page itself where it was, then its copies.
+    std::vector<QPointF> placed{QPointF(0, 0)};
+    placed.insert(placed.end(), offsets.begin(), offsets.end());
+    repeat_ = PdfFormPlacer::onPage(placed, writer_->pageLayout(), writer_->resolution(),
+                                    printableSize());
+    // Each copy is clipped to the page where it is placed, not where the form was drawn: a
+    // letter cut off at the page's left edge shows whole in the copy beside it.
+    if (repeat_)
+        painter_->setClipping(false);
+    return repeat_.has_value();
+}
+
+std::optional<PrintNote> PrintDestination::placeForm() {
+    const auto notPlaced = [](const QString& why) {
+        PrintNote note{Kind::FormNotPlaced};
+        note.detail = why;
+        return note;
+    };
+    if (partsPerPage_.size() != 2 || partsPerPage_.back() != 1)
+        return notPlaced(QString());
+    // The repeated page's parts become forms of their own, placed together.
+    PdfFormPlacer::Placement placement = *repeat_;
+    placement.formPages = partsPerPage_.front();
+    if (buffer_) {
+        auto placed = PdfFormPlacer::place(buffer_->data(), placement);
+        if (!placed)
+            return notPlaced(placed.error());
+        buffer_->close();
+        buffer_->setData(placed.value());
+        return std::nullopt;
+    }
+    // The first spool file is read only where it is whole.
+    if (const auto incomplete = spool_->check())
+        return notPrepared(printerName_, *incomplete);
+    auto spool = PdfSpoolFile::create(PdfSpoolFile::folder());
+    if (!spool)
+        return notPrepared(printerName_, spool.error());
+    if (const auto why = PdfFormPlacer::place(spool_->path(), *spool.value(), placement))
+        return notPrepared(printerName_, notPlaced(*why));
+    spool_ = std::move(spool).value();
+    return std::nullopt;
+}
+
 bool PrintDestination::stillWanted() {
     if (!cancelled_ && progress_ && !progress_(1, 1))
         cancelled_ = true;
@@ -418,7 +467,9 @@ Outcome PrintDestination::deliver(bool longPage) {
     Outcome outcome;
     if (longPage && !stillWanted()) {
         outcome = {Outcome::Status::Discarded, {}};
-    } else if (way_ != Way::Device && !joinParts()) {
+    } else if (const auto notPlaced = repeat_ ? placeForm() : std::nullopt) {
+        outcome = failed(*notPlaced);
+    } else if (!repeat_ && way_ != Way::Device && !joinParts()) {
         outcome = failed(PrintNote{Kind::PdfPartsNotJoined});
     } else {
         switch (way_) {
@@ -520,5 +571,6 @@ void PrintDestination::endPrint() {
     buffer_.reset();
     spool_.reset();
     partsPerPage_.clear();
+    repeat_.reset();
     prepared_ = false;
 }

@@ -2,6 +2,7 @@
 
 #include "format/progress.h"
 #include "format/result.h"
+#include "output/pdfformplacer.h"
 #include "printing/printersurface.h"
 #include "printing/printnote.h"
 
@@ -118,6 +119,11 @@ public:
     /// costs then what one part holds. False where the device refused; a preview paints its
     /// page whole.
     bool newPart();
+    /// Has the page begun show what is painted on it until the next newPage() once more at
+    /// each of `offsets` (device pixels), written once as a form of the PDF (PdfFormPlacer);
+    /// what is painted after newPage() is shown once, on the same sheet. False where the
+    /// destination is no PDF of its own (a preview's printer) or the page has more than it.
+    bool repeatPage(const std::vector<QPointF>& offsets);
     /// Ends the page and hands it to the printer or writes it as a PDF file; the print is over.
     /// A `long` page (one that takes a noticeable time to end) asks the progress before and
     /// after it is ended, and is discarded once it answers false; waits on the print system
@@ -159,6 +165,8 @@ private:
     QByteArray pdfFolderNative() const;
     PrinterSurface::Outcome deliverToPrinter();
     PrinterSurface::Outcome saveInFolder(const QByteArray& pdf);
+    /// Makes the two pages of a repeated page one (repeatPage); why not, or nothing.
+    std::optional<PrintNote> placeForm();
     /// Tells the progress the print is still on; false once it was cancelled.
     bool stillWanted();
     void endPrint();
@@ -189,4 +197,6 @@ private:
     std::unique_ptr<PdfSpoolFile> spool_;
     std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<QPainter> painter_;
+    /// Where the first page goes on the second, while the page is repeated.
+    std::optional<PdfFormPlacer::Placement> repeat_;
 };

@@ -102,6 +102,25 @@ bool QtPrinterSurface::checkReadyToPlace() {
     return true;
 }
 
+bool QtPrinterSurface::BeginCopies(const std::vector<QPointF>& offsets) {
+    if (!repeatsAsForm_ || !readyToPlace() || !document_.isEmpty())
+        return false;
+    const QSizeF unit = document_.unit();
+    std::vector<QPointF> pixels;
+    for (const QPointF& offset : offsets)
+        pixels.emplace_back(std::round(offset.x() * unit.width()),
+                            std::round(offset.y() * unit.height()));
+    return destination_.repeatPage(pixels);
+}
+
+void QtPrinterSurface::EndCopies() {
+    if (!readyToPlace())
+        return;
+    document_.finish();
+    if (!destination_.newPage())
+        failure_ = PrintNote{PrintNote::Kind::PdfNotBegun};
+}
+
 void QtPrinterSurface::NewPage() {
     // A page is begun where nothing was drawn yet, so an empty sheet is still a page.
     if (!readyToPlace())

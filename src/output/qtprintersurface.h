@@ -93,6 +93,13 @@ public:
     /// The current font's line height on the printer over the height of one unit of the scale.
     double TextHeight(const QString& text) override;
     void Line(double x1, double y1, double x2, double y2, double widthPoints) override;
+    /// On a PDF of its own the grid is written once, as a form the page places at each copy,
+    /// every copy moved by a whole number of device pixels (PrintDestination::repeatPage).
+    bool BeginCopies(const std::vector<QPointF>& offsets) override;
+    void EndCopies() override;
+    /// Whether BeginCopies repeats the grid as a form; off, every copy is placed as it comes,
+    /// as on a preview's printer.
+    void setRepeatsAsForm(bool on) { repeatsAsForm_ = on; }
     void NewPage() override;
     Outcome EndDoc() override;
     void KillDoc() override;
@@ -128,4 +135,5 @@ private:
     bool placing_ = false;
     /// The count of texts placed at which the page's next part begins.
     std::int64_t nextPart_ = kPartTexts;
+    bool repeatsAsForm_ = true;
 };

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -501,9 +502,16 @@ Result<Outcome, PrintProblem> runWithProgress(PrintKind kind, const PrintRequest
             return progress(done, 2 * of);
         };
     }
-    GridWalk walk(layout, rowLayout, header.rowPeriod(), pattern, printer);
+    // A printer that repeats the grid itself is given its first copy only.
+    const std::vector<QPointF> copies = layout.copyOffsets();
+    const bool repeated = !copies.empty() && printer.BeginCopies(copies);
+    const PrintLayout walked = repeated ? layout.firstCopyOnly() : layout;
+    GridWalk walk(walked, rowLayout, header.rowPeriod(), pattern, printer);
     if (auto ended = walkEnd(walk.run(file, walkProgress), file, printer)) {
         return *ended;
+    }
+    if (repeated) {
+        printer.EndCopies();
     }
 
     if (const auto increase = layout.captionSizeIncrease()) {

@@ -4,10 +4,12 @@
 #include "printing/printnote.h"
 
 #include <QByteArray>
+#include <QPointF>
 #include <QString>
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 /// The printer as the print panel and the print commands use it: its fonts, the font settings,
 /// a user scale over the printable area, text at a position, the end of the document, and the
@@ -84,6 +86,18 @@ public:
     /// Draws a straight line from (x1, y1) to (x2, y2) in user coordinates, `widthPoints` wide,
     /// in black; part of the document like text, and clipped like it.
     virtual void Line(double x1, double y1, double x2, double y2, double widthPoints) = 0;
+
+    /// Offers to repeat what is placed next, up to EndCopies: the surface shows it once more
+    /// moved by each of `offsets` (in user units, added to x and y), as if it were placed there
+    /// too, wherever the copies land on the page. True where it does so, and then only the first
+    /// copy is to be placed; false where the caller is to place every copy itself. Only asked
+    /// before anything of the document is placed.
+    virtual bool BeginCopies(const std::vector<QPointF>& offsets) {
+        static_cast<void>(offsets);
+        return false;
+    }
+    /// Ends what BeginCopies repeats: what follows is shown once.
+    virtual void EndCopies() {}
 
     /// Ends the page and begins the next one of the same document: what was drawn is finished
     /// and leaves memory, the scale and the font stay as they are. A poster draws its sheets so,

@@ -58,6 +58,20 @@ PrintLayout PrintLayout::forWidth(PrintKind kind, std::int64_t w) {
     return layout;
 }
 
+std::vector<QPointF> PrintLayout::copyOffsets() const {
+    if (copyOffset_ == 0)
+        return {};
+    const auto h = static_cast<double>(copyOffset_);
+    return {{h, 0}, {0, h}, {h, h}};
+}
+
+PrintLayout PrintLayout::firstCopyOnly() const {
+    PrintLayout first = *this;
+    if (copyOffset_ != 0)
+        first.cellSteps_ = {y(0), x(0), print()};
+    return first;
+}
+
 void PrintLayout::draw(const std::vector<Step>& steps, PrinterSurface& printer, std::int64_t baseX,
                        std::int64_t baseY, const QString& text) {
     for (const Step& step : steps) {

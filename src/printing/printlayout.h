@@ -2,6 +2,7 @@
 
 #include "printing/printkind.h"
 
+#include <QPointF>
 #include <QString>
 
 #include <cstdint>
@@ -49,6 +50,13 @@ public:
     std::int64_t copyOffset() const { return copyOffset_; }
     /// W: the width of one grid.
     std::int64_t gridWidth() const { return gridWidth_; }
+
+    /// Where the copies beside and below the first one lie from it, in user units: (H, 0),
+    /// (0, H) and (H, H) for the postcards, none for the single sheet.
+    std::vector<QPointF> copyOffsets() const;
+    /// This layout placing the first copy of each cell only, for a printer that repeats the
+    /// grid itself (PrinterSurface::BeginCopies at copyOffsets()); the captions stay four.
+    PrintLayout firstCopyOnly() const;
 
     /// The single sheet sets CurrentY once per grid row; the postcards set it in every cell.
     bool setsRowY() const { return setsRowY_; }

@@ -80,6 +80,9 @@ struct PrintNote {
         PdfNotBegun,
         /// The parts a page was painted in could not be joined into one page of the PDF.
         PdfPartsNotJoined,
+        /// The page that shows its grid four times cannot be made one page of the PDF
+        /// (`detail`: the PDF library's words).
+        FormNotPlaced,
 
         // Why no PDF file was written.
         /// No PDF can be written into `folder`: errno `error`.
