@@ -11,6 +11,7 @@
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
 #include "support/outlineink.h"
+#include "support/pageink.h"
 #include "support/recordingprintersurface.h"
 #include "support/windowdriver.h"
 
@@ -52,6 +53,9 @@
 #include <vector>
 
 namespace {
+
+using PageInk::darkPixels;
+using PageInk::samePicture;
 
 using testcases::PrintTo;
 
@@ -293,62 +297,6 @@ QImage rendered(const QString& pdf, double dpi, std::optional<QRectF> points = s
                        QPointF(points->bottomRight() * dpi / 72).toPoint());
     return page->renderToImage(dpi, dpi, pixels.x(), pixels.y(), pixels.width(), pixels.height())
         .convertToFormat(QImage::Format_Grayscale8);
-}
-
-int darkPixels(const QImage& image) {
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar* line = image.constScanLine(y);
-        for (int x = 0; x < image.width(); ++x) {
-            count += line[x] < 160;
-        }
-    }
-    return count;
-}
-
-/// Whether `image` has ink (grey below half) at most one pixel from (x, y).
-bool inkNearby(const QImage& image, int x, int y) {
-    for (int row = std::max(0, y - 1); row <= std::min(image.height() - 1, y + 1); ++row) {
-        const uchar* line = image.constScanLine(row);
-        for (int column = std::max(0, x - 1); column <= std::min(image.width() - 1, x + 1);
-             ++column) {
-            if (line[column] < 128) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-/// The share of `a`'s ink that has no ink of `b` within a pixel: a letter or a mark that one
-/// page has and the other lacks, not the grey of an antialiased edge.
-double unmatchedInk(const QImage& a, const QImage& b) {
-    if (a.size() != b.size() || a.isNull()) {
-        return 1;
-    }
-    qint64 ink = 0;
-    qint64 unmatched = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const uchar* line = a.constScanLine(y);
-        for (int x = 0; x < a.width(); ++x) {
-            if (line[x] < 128) {
-                ++ink;
-                unmatched += !inkNearby(b, x, y);
-            }
-        }
-    }
-    return ink == 0 ? 0 : double(unmatched) / double(ink);
-}
-
-/// Both pages carry the same ink, each within a pixel of the other's.
-testing::AssertionResult samePicture(const QImage& a, const QImage& b) {
-    const double aOnly = unmatchedInk(a, b);
-    const double bOnly = unmatchedInk(b, a);
-    if (aOnly < 0.01 && bOnly < 0.01) {
-        return testing::AssertionSuccess();
-    }
-    return testing::AssertionFailure() << aOnly << " of the first page's ink and " << bOnly
-                                       << " of the second's have no match on the other";
 }
 
 PrintRequest request(bool cutMarks = false, const QString& size = QStringLiteral("10")) {

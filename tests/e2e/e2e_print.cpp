@@ -5,6 +5,7 @@
 // printer.
 
 #include "output/qtprintersurface.h"
+#include "privatequeue.h"
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
 #include "support/printers.h"
@@ -32,26 +33,15 @@ namespace {
 
 using testcases::PrintTo;
 
-constexpr auto kQueue = "bb-pdf";
+using PrivateQueue::differingShare;
+using PrivateQueue::kName;
+using PrivateQueue::pageCount;
+using PrivateQueue::run;
+using PrivateQueue::uniqueStem;
+using PrivateQueue::waitForCompletion;
+using PrivateQueue::waitForCupsPdf;
 
-QString run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(30000);
-    return QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
-}
-
-/// The ids of the queue's completed jobs.
-QStringList completedJobs() {
-    QStringList ids;
-    const QRegularExpression line(QStringLiteral("^%1-(\\d+)\\s").arg(QLatin1String(kQueue)),
-                                  QRegularExpression::MultilineOption);
-    auto it = line.globalMatch(run("lpstat", {"-W", "completed", "-o", kQueue}));
-    while (it.hasNext()) {
-        ids << it.next().captured(1);
-    }
-    return ids;
-}
+constexpr auto kQueue = kName;
 
 /// The job number the window's message names ("Der Druckauftrag Nr. 7 wurde an den Drucker
 /// „bb-pdf“ übergeben."), or an empty text.
@@ -66,79 +56,6 @@ QString handedJob(const QString& message) {
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
-/// Waits until job `jobId` has completed; false after a minute.
-bool waitForCompletion(const QString& jobId) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 60000) {
-        if (completedJobs().contains(jobId)) {
-            return true;
-        }
-        QTest::qWait(200);
-    }
-    return false;
-}
-
-/// The prefix of every picture, and so of every job title and cups-pdf file, these tests make.
-const QString kOwnPrefix = QStringLiteral("bbe2e-");
-
-/// A name no earlier run has used: the job titles, and cups-pdf's files named after them, are
-/// this run's alone, whatever job numbers a fresh scheduler hands out again.
-QString uniqueStem() {
-    return kOwnPrefix + QStringLiteral("%1-%2").arg(
-                            QString::number(QCoreApplication::applicationPid()),
-                            QString::number(QRandomGenerator::global()->generate64(), 36));
-}
-
-/// cups-pdf writes into the job owner's ~/PDF, the job's title in the file's name and its
-/// number at the end. The file of job `jobId` titled after `stem`, once the job is complete and
-/// the file has stopped growing; empty after half a minute.
-QString waitForCupsPdf(const QString& stem, const QString& jobId) {
-    const QDir out(QDir::home().filePath(QStringLiteral("PDF")));
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastSize = -1;
-    int steady = 0;
-    while (clock.elapsed() < 30000) {
-        const auto found =
-            out.entryInfoList({QStringLiteral("*%1*job_%2.pdf").arg(stem, jobId)}, QDir::Files);
-        if (found.size() == 1) {
-            const qint64 size = found.first().size();
-            steady = size > 0 && size == lastSize ? steady + 1 : 0;
-            lastSize = size;
-            // The same size over a second: cups-pdf has finished writing it.
-            if (steady >= 5) {
-                return found.first().absoluteFilePath();
-            }
-        }
-        QTest::qWait(200);
-    }
-    return {};
-}
-
-/// Removes what earlier runs of these tests left in ~/PDF: only files of their own naming.
-void removeStaleOutput() {
-    const QDir out(QDir::home().filePath(QStringLiteral("PDF")));
-    for (const QString& name :
-         out.entryList({QStringLiteral("*%1*").arg(kOwnPrefix)}, QDir::Files)) {
-        QFile::remove(out.filePath(name));
-    }
-}
-
-int pageCount(const QString& pdf) {
-    const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"),
-                                   QRegularExpression::MultilineOption);
-    const auto match = pages.match(run("pdfinfo", {pdf}));
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
-
-/// The first page at 40 dpi in grey, as pdftoppm renders it.
-QImage render(const QString& pdf, const QString& folder) {
-    const QString stem = QDir(folder).filePath(QFileInfo(pdf).completeBaseName());
-    run("pdftoppm", {"-r", "40", "-gray", "-png", "-singlefile", pdf, stem});
-    return QImage(stem + ".png").convertToFormat(QImage::Format_Grayscale8);
-}
-
 int darkPixels(const QImage& image) {
     int count = 0;
     for (int y = 0; y < image.height(); ++y) {
@@ -148,23 +65,6 @@ int darkPixels(const QImage& image) {
         }
     }
     return count;
-}
-
-/// Blocks of 4 × 4 pixels whose mean grey differs by more than a fifth of the range, as a share
-/// of the page: a shift of a pixel or two, as the queue's filters may make, does not count.
-double differingShare(const QImage& fineA, const QImage& fineB) {
-    const QSize coarse = fineA.size() / 4;
-    const QImage a = fineA.scaled(coarse, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QImage b = fineB.scaled(coarse, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const uchar* la = a.constScanLine(y);
-        const uchar* lb = b.constScanLine(y);
-        for (int x = 0; x < a.width(); ++x) {
-            differing += std::abs(int(la[x]) - int(lb[x])) > 51;
-        }
-    }
-    return double(differing) / (double(a.width()) * a.height());
 }
 
 QByteArray fixturePicture() {
@@ -195,7 +95,6 @@ protected:
         if (qEnvironmentVariableIsEmpty("CUPS_SERVER")) {
             GTEST_SKIP() << "needs the private scheduler of tests/e2e/with-private-cups";
         }
-        removeStaleOutput();
         fixtures_.write(picture_, fixturePicture());
     }
 
@@ -254,8 +153,8 @@ TEST_P(RealQueue, printsOnePageThatLooksLikeTheNoPrinterPdf) {
     QFile::remove(stem + "-no-printer.pdf");
     ASSERT_TRUE(QFile::copy(kept, stem + "-queue.pdf"));
     ASSERT_TRUE(QFile::copy(reference, stem + "-no-printer.pdf"));
-    const QImage queued = render(stem + "-queue.pdf", shots);
-    const QImage expected = render(stem + "-no-printer.pdf", shots);
+    const QImage queued = PrivateQueue::renderedPage(stem + "-queue.pdf", 1, shots);
+    const QImage expected = PrivateQueue::renderedPage(stem + "-no-printer.pdf", 1, shots);
     ASSERT_FALSE(queued.isNull());
     ASSERT_EQ(queued.size(), expected.size());
     EXPECT_GT(darkPixels(expected), 200) << "the reference page is nearly blank";
@@ -275,7 +174,6 @@ TEST(DisabledQueue, givesTheGermanFailureMessageAndTheNextPrintWorks) {
     if (qEnvironmentVariableIsEmpty("CUPS_SERVER")) {
         GTEST_SKIP() << "needs the private scheduler of tests/e2e/with-private-cups";
     }
-    removeStaleOutput();
     const QString stem = uniqueStem();
     FixtureFolder fixtures;
     fixtures.write(stem + QStringLiteral(".dov"), fixturePicture());

@@ -33,7 +33,7 @@ bool available() {
 }
 
 QString ownPrefix() {
-    return QStringLiteral("bbtest-");
+    return qEnvironmentVariable("PRIVATE_CUPS_PREFIX", QStringLiteral("bbtest-"));
 }
 
 QString uniqueStem() {

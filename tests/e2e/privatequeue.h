@@ -15,7 +15,8 @@ inline constexpr auto kName = "bb-pdf";
 bool available();
 
 /// The prefix of the pictures the tests print, and so of the jobs' titles and of the files
-/// cups-pdf names after them: with-private-cups removes what it made of such jobs.
+/// cups-pdf names after them: with-private-cups gives each run its own and removes what
+/// cups-pdf made of that run's jobs.
 QString ownPrefix();
 /// A picture name of ownPrefix() that no earlier run has used, without its extension.
 QString uniqueStem();
