@@ -279,56 +279,29 @@ TEST_P(PosterAtTheRecorder, printsEveryCellOfTheSheetWholeOnItsSheetsAndMarksOnl
     EXPECT_GT(shared, 0) << "the overlap repeats cells";
 }
 
-/// A record-row picture: a frame 128 dots wide and `rows` high.
-QByteArray frame(int rows) {
-    QByteArray bytes = GraphicBytes::header(16);
-    for (int r = 0; r < rows; ++r) {
-        QByteArray record(16, '\0');
-        if (r == 0 || r == rows - 1) {
-            record.fill('\xFF');
-        } else {
-            record[0] = '\x80';
-            record[15] = '\x01';
-            record[r % 16] = static_cast<char>(record[r % 16] | 0x18);
-        }
-        bytes += record;
-    }
-    return bytes;
-}
-
-/// A flowing picture 8 × `rowBytes` dots wide, every fifth byte inked.
-QByteArray flowing(int rowBytes, int rows) {
-    QByteArray bytes = GraphicBytes::header(static_cast<std::uint8_t>(rowBytes));
-    QByteArray data(static_cast<qsizetype>(rowBytes) * rows, '\0');
-    for (qsizetype i = 0; i < data.size(); i += 5) {
-        data[i] = '\xA5';
-    }
-    data.back() = '\x01';
-    return bytes + data;
-}
-
 /// Turned: the header's orientation is V.
 QByteArray turned(int rows) {
-    QByteArray bytes = frame(rows);
+    QByteArray bytes = GraphicBytes::frame(rows);
     const QByteArray header = GraphicBytes::header(16, 'V');
     bytes.replace(0, header.size(), header);
     return bytes;
 }
 
-INSTANTIATE_TEST_SUITE_P(Posters, PosterAtTheRecorder,
-                         testing::Values(PosterCase{"recordRows1x1", "a.dov", frame(136), 1, 1},
-                                         PosterCase{"recordRows2x3", "a.dov", frame(136), 2, 3},
-                                         PosterCase{"flowing5x2", "a.sty", flowing(50, 120), 5, 2},
-                                         PosterCase{"flowing1x1", "a.sty", flowing(50, 120), 1, 1},
-                                         PosterCase{"turned2x3", "a.dov", turned(136), 2, 3},
-                                         PosterCase{"turned1x1", "a.dov", turned(60), 1, 1}),
-                         testcases::caseName);
+INSTANTIATE_TEST_SUITE_P(
+    Posters, PosterAtTheRecorder,
+    testing::Values(PosterCase{"recordRows1x1", "a.dov", GraphicBytes::frame(136), 1, 1},
+                    PosterCase{"recordRows2x3", "a.dov", GraphicBytes::frame(136), 2, 3},
+                    PosterCase{"flowing5x2", "a.sty", GraphicBytes::flowing(50, 120), 5, 2},
+                    PosterCase{"flowing1x1", "a.sty", GraphicBytes::flowing(50, 120), 1, 1},
+                    PosterCase{"turned2x3", "a.dov", turned(136), 2, 3},
+                    PosterCase{"turned1x1", "a.dov", turned(60), 1, 1}),
+    testcases::caseName);
 
 TEST(PosterAtTheRecorderProgress, countsOverAllSheetsAndACancelLeavesNoDocument) {
     FixtureFolder folder;
     // Enough records for several progress reports on each sheet.
     const PrintPicture picture{
-        PictureFile::fromPath(folder.write(QStringLiteral("a.dov"), frame(1200))), 0};
+        PictureFile::fromPath(folder.write(QStringLiteral("a.dov"), GraphicBytes::frame(1200))), 0};
     const PrintRequest request{QStringLiteral("XYZ"), QStringLiteral("Arial"), QStringLiteral("7"),
                                QStringLiteral("normal")};
     PosterRequest poster;
@@ -383,7 +356,7 @@ TEST(PosterAtTheRecorderProgress, aSmallPosterCountsItsSheetsAndStopsBetweenThem
     FixtureFolder folder;
     // Too few records for the walk to report within a sheet.
     const PrintPicture picture{
-        PictureFile::fromPath(folder.write(QStringLiteral("a.dov"), frame(60))), 0};
+        PictureFile::fromPath(folder.write(QStringLiteral("a.dov"), GraphicBytes::frame(60))), 0};
     const PrintRequest request{QStringLiteral("XYZ"), QStringLiteral("Arial"), QStringLiteral("7"),
                                QStringLiteral("normal")};
     PosterRequest poster;

@@ -206,34 +206,6 @@ TEST(PlanPageWording, countsTheSheetsAndGivesTheSizeInCentimetresOfTheSheetsPage
 // ---------------------------------------------------------------------------------------------
 // The plan page in the poster's document.
 
-/// A record-row picture: a frame 128 dots wide and `rows` high.
-QByteArray frame(int rows) {
-    QByteArray bytes = GraphicBytes::header(16);
-    for (int r = 0; r < rows; ++r) {
-        QByteArray record(16, '\0');
-        if (r == 0 || r == rows - 1) {
-            record.fill('\xFF');
-        } else {
-            record[0] = '\x80';
-            record[15] = '\x01';
-            record[r % 16] = static_cast<char>(record[r % 16] | 0x18);
-        }
-        bytes += record;
-    }
-    return bytes;
-}
-
-/// A flowing picture 8 × `rowBytes` dots wide, every fifth byte inked.
-QByteArray flowing(int rowBytes, int rows) {
-    QByteArray bytes = GraphicBytes::header(static_cast<std::uint8_t>(rowBytes));
-    QByteArray data(static_cast<qsizetype>(rowBytes) * rows, '\0');
-    for (qsizetype i = 0; i < data.size(); i += 5) {
-        data[i] = '\xA5';
-    }
-    data.back() = '\x01';
-    return bytes + data;
-}
-
 PrintRequest request() {
     return {QStringLiteral("XYZ"), QStringLiteral("DejaVu Sans"), QStringLiteral("7"),
             QStringLiteral("normal")};
@@ -312,17 +284,17 @@ TEST_P(PlanPageDocument, isOneMorePageAfterTheSheetsAndOneMoreStep) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Posters, PlanPageDocument,
-                         testing::Values(DocumentCase{"oneSheet", "a.dov", frame(60), 1, 1},
-                                         DocumentCase{"twoByThree", "a.dov", frame(136), 2, 6},
-                                         DocumentCase{"fiveByTwo", "a.sty", flowing(50, 120), 5,
-                                                      10}),
-                         testcases::caseName);
+INSTANTIATE_TEST_SUITE_P(
+    Posters, PlanPageDocument,
+    testing::Values(DocumentCase{"oneSheet", "a.dov", GraphicBytes::frame(60), 1, 1},
+                    DocumentCase{"twoByThree", "a.dov", GraphicBytes::frame(136), 2, 6},
+                    DocumentCase{"fiveByTwo", "a.sty", GraphicBytes::flowing(50, 120), 5, 10}),
+    testcases::caseName);
 
 TEST(PlanPageDocument, cancelledAtThePlanPageLeavesNoDocument) {
     FixtureFolder folder;
     const PrintPicture picture{
-        PictureFile::fromPath(folder.write(QStringLiteral("a.dov"), frame(136))), 0};
+        PictureFile::fromPath(folder.write(QStringLiteral("a.dov"), GraphicBytes::frame(136))), 0};
     RecordingPrinterSurface recorder;
     bool sheetsDone = false;
     const auto result = PrintCommand::runPoster(
@@ -346,7 +318,8 @@ TEST(PlanPageDocument, cancelledAtThePlanPageLeavesNoDocument) {
 TEST(PlanPagePdf, tellsTheArrangementAndTheSizeAndNumbersEachSheetInItsBox) {
     FixtureFolder folder;
     const PrintPicture picture{
-        PictureFile::fromPath(folder.write(QStringLiteral("bild.dov"), frame(136))), 0};
+        PictureFile::fromPath(folder.write(QStringLiteral("bild.dov"), GraphicBytes::frame(136))),
+        0};
     const QString pdf = folder.filePath(QStringLiteral("plakat.pdf"));
     QRectF printable;
     PrintReport report;

@@ -52,29 +52,12 @@ std::unique_ptr<QPrinter> a4Printer(const QString& pdf = {}) {
     return printer;
 }
 
-/// A record-row picture: a frame 128 dots wide and `rows` high, inked inside.
-QByteArray frame(int rows) {
-    QByteArray bytes = GraphicBytes::header(16);
-    for (int r = 0; r < rows; ++r) {
-        QByteArray record(16, '\0');
-        if (r == 0 || r == rows - 1) {
-            record.fill('\xFF');
-        } else {
-            record[0] = '\x80';
-            record[15] = '\x01';
-            record[r % 16] = static_cast<char>(record[r % 16] | 0x18);
-        }
-        bytes += record;
-    }
-    return bytes;
-}
-
 PrintRequest request() {
     return {QStringLiteral("AB"), QStringLiteral("DejaVu Sans Mono"), QStringLiteral("7"),
             QStringLiteral("normal")};
 }
 
-/// Two sheets across: six sheets of frame(136).
+/// Two sheets across: six sheets of GraphicBytes::frame(136).
 PosterRequest poster(bool planPage) {
     PosterRequest poster;
     poster.across = 2;
@@ -105,7 +88,7 @@ TEST_P(PosterPreviewPages, showsEverySheetAndThePlanAndTellsTheSheetsAndTheCells
     const bool planPage = GetParam();
     FixtureFolder folder;
     const PrintPicture picture{
-        PictureFile::fromPath(folder.write(QStringLiteral("a.dov"), frame(136))), 0};
+        PictureFile::fromPath(folder.write(QStringLiteral("a.dov"), GraphicBytes::frame(136))), 0};
     const auto like = a4Printer();
     PrintPreview preview(poster(planPage), request(), picture, like.get(), nullptr);
     EXPECT_TRUE(preview.isPoster());
@@ -134,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(WithAndWithoutPlan, PosterPreviewPages, testing::Bool()
 TEST(PosterPreviewPages, eachIsThePrintedSheet) {
     FixtureFolder folder;
     const PrintPicture picture{
-        PictureFile::fromPath(folder.write(QStringLiteral("a.dov"), frame(136))), 0};
+        PictureFile::fromPath(folder.write(QStringLiteral("a.dov"), GraphicBytes::frame(136))), 0};
     const auto like = a4Printer();
     PrintPreview preview(poster(true), request(), picture, like.get(), nullptr);
     const QString shownPdf = folder.filePath(QStringLiteral("vorschau.pdf"));
@@ -174,7 +157,7 @@ TEST(PosterPreviewPages, eachIsThePrintedSheet) {
 TEST(PosterPreviewClosing, closedPrintsNothingAndPrintClosesItForTheWindow) {
     FixtureFolder folder;
     const PrintPicture picture{
-        PictureFile::fromPath(folder.write(QStringLiteral("a.dov"), frame(136))), 0};
+        PictureFile::fromPath(folder.write(QStringLiteral("a.dov"), GraphicBytes::frame(136))), 0};
     const QStringList here = QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     const auto like = a4Printer();
     PrintPreview preview(poster(true), request(), picture, like.get(), nullptr);
@@ -192,7 +175,7 @@ TEST(PosterPreviewClosing, closedPrintsNothingAndPrintClosesItForTheWindow) {
 TEST(SingleSheetPreviewPosterAction, asksForThePosterAndOnlyThere) {
     FixtureFolder folder;
     const PrintPicture picture{
-        PictureFile::fromPath(folder.write(QStringLiteral("a.dov"), frame(20))), 0};
+        PictureFile::fromPath(folder.write(QStringLiteral("a.dov"), GraphicBytes::frame(20))), 0};
     const auto like = a4Printer();
     PrintPreview single(PrintKind::SingleSheet, request(), picture, like.get(), nullptr, nullptr);
     QAction* action = single.posterAction();

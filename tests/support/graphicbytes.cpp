@@ -23,3 +23,29 @@ QByteArray GraphicBytes::data(std::int64_t count,
     }
     return bytes;
 }
+
+QByteArray GraphicBytes::frame(int rows) {
+    QByteArray bytes = header(16);
+    for (int r = 0; r < rows; ++r) {
+        QByteArray record(16, '\0');
+        if (r == 0 || r == rows - 1) {
+            record.fill('\xFF');
+        } else {
+            record[0] = '\x80';
+            record[15] = '\x01';
+            record[r % 16] = static_cast<char>(record[r % 16] | 0x18);
+        }
+        bytes += record;
+    }
+    return bytes;
+}
+
+QByteArray GraphicBytes::flowing(int rowBytes, int rows) {
+    QByteArray bytes = header(static_cast<std::uint8_t>(rowBytes));
+    QByteArray data(static_cast<qsizetype>(rowBytes) * rows, '\0');
+    for (qsizetype i = 0; i < data.size(); i += 5) {
+        data[i] = '\xA5';
+    }
+    data.back() = '\x01';
+    return bytes + data;
+}

@@ -16,4 +16,11 @@ public:
     /// `count` data bytes, all zero except the given ones at 0-based data positions.
     static QByteArray data(std::int64_t count,
                            std::initializer_list<std::pair<std::int64_t, std::uint8_t>> inked);
+
+    /// A record-row picture: a frame 128 dots wide and `rows` high, a little ink inside, in
+    /// another column on each row, so that every row of a print shows where it belongs.
+    static QByteArray frame(int rows);
+    /// A flowing picture 8 × `rowBytes` dots wide and `rows` high, every fifth byte inked and
+    /// the last dot too.
+    static QByteArray flowing(int rowBytes, int rows);
 };
