@@ -132,17 +132,15 @@ void ImagePictureSurface::PSetBytes(std::span<const std::uint8_t> bytes, const B
             setRow(bytes.first(whole), x, secondRow);
         }
     }
-    for (std::size_t i = whole; i < bytes.size(); ++i) {
-        const auto byte = static_cast<std::int64_t>(i);
-        unsigned left = bytes[i];
-        while (left != 0) {
-            const int k = std::countl_zero(static_cast<std::uint8_t>(left));
-            left ^= 0x80u >> k;
-            const std::int64_t dx = dots.byteStepX * byte + dots.bitStepX * k;
-            const std::int64_t dy = dots.byteStepY * byte + dots.bitStepY * k;
-            PSet(dots.firstX + dx, dots.firstY + dy);
-            PSet(dots.secondX + dx, dots.secondY + dy);
-        }
+    // The bytes behind the whole ones, dot by dot as every surface sets them.
+    if (whole < bytes.size()) {
+        const auto skipped = static_cast<std::int64_t>(whole);
+        ByteDots rest = dots;
+        rest.firstX += dots.byteStepX * skipped;
+        rest.firstY += dots.byteStepY * skipped;
+        rest.secondX += dots.byteStepX * skipped;
+        rest.secondY += dots.byteStepY * skipped;
+        PictureSurface::PSetBytes(bytes.subspan(whole), rest);
     }
 }
 
