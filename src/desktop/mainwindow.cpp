@@ -472,14 +472,23 @@ void MainWindow::runPosterPrint(const PosterRequest& poster, const PrintRequest&
     tellPrintOutcome(result, picture, report);
 }
 
-void MainWindow::showPosterDialog() {
+std::optional<PrintRequest> MainWindow::checkedRequest() {
     refreshFileList();
     const PrintRequest request = panel_->request();
     if (const auto problem = model_.checkPrint(request)) {
         showMessage(QMessageBox::Warning,
                     PrintMessages::message(*problem, model_.state().picture.selectedPath));
+        return std::nullopt;
+    }
+    return request;
+}
+
+void MainWindow::showPosterDialog() {
+    const auto checked = checkedRequest();
+    if (!checked) {
         return;
     }
+    const PrintRequest& request = *checked;
     // The figures are those of the page of the printer the print goes to.
     const PrintPanel::MeasuredPage page = PrintPanel::measuredPage(page_);
     PosterDialog dialog(request, model_.printPicture(), page.layout, page.resolution, this);
@@ -507,13 +516,11 @@ void MainWindow::showPosterDialog() {
 }
 
 void MainWindow::showPrintPreview(PrintKind kind) {
-    refreshFileList();
-    const PrintRequest request = panel_->request();
-    if (const auto problem = model_.checkPrint(request)) {
-        showMessage(QMessageBox::Warning,
-                    PrintMessages::message(*problem, model_.state().picture.selectedPath));
+    const auto checked = checkedRequest();
+    if (!checked) {
         return;
     }
+    const PrintRequest& request = *checked;
     // The preview starts from the page of the printer the print would go to.
     const QPrinter* real = page_ != nullptr ? &page_->pagePrinter() : nullptr;
     PrintPreview preview(kind, request, model_.printPicture(), real, panel_->cutMarksAction(),

@@ -3,6 +3,7 @@
 #include "model/picturemodel.h"
 #include "model/picturestate.h"
 #include "printing/printkind.h"
+#include "printing/printrequest.h"
 
 #include <QByteArray>
 #include <QList>
@@ -133,6 +134,9 @@ private:
     void runPosterPrint(const PosterRequest& poster, const PrintRequest& request);
     /// The poster's print preview of `poster` with `request`; true where its "Drucken" closed it.
     bool showPosterPreview(const PosterRequest& poster, const PrintRequest& request);
+    /// The panel's values where a print of them can begin, after the list is brought up to
+    /// date; else none, and the print's message is shown.
+    std::optional<PrintRequest> checkedRequest();
     /// The printable area of the page the prints go to, in points; empty without a printer.
     QSizeF printableArea() const;
     /// What the window tells once a print of `picture` is over.
