@@ -8,6 +8,7 @@
 #include "preview/windowmeasures.h"
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
+#include "support/inkedpixels.h"
 #include "support/printers.h"
 #include "support/windowpictures.h"
 
@@ -28,18 +29,6 @@ std::set<Pixel> inked(const DotGridSurface& surface) {
     for (int y = 0; y < surface.height(); ++y) {
         for (int x = 0; x < surface.width(); ++x) {
             if (surface.inked(x, y)) {
-                pixels.insert({x, y});
-            }
-        }
-    }
-    return pixels;
-}
-
-std::set<Pixel> inked(const QImage& image) {
-    std::set<Pixel> pixels;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixel(x, y) != qRgb(255, 255, 255)) {
                 pixels.insert({x, y});
             }
         }
@@ -70,7 +59,7 @@ TEST_P(DotGridPreview, holdsTheDotsTheWindowsImageInks) {
 
     EXPECT_EQ(grid.extent().width, window.extent().width);
     EXPECT_EQ(grid.extent().height, window.extent().height);
-    const std::set<Pixel> expected = inked(window.image());
+    const std::set<Pixel> expected = nonWhitePixels(window.image());
     EXPECT_FALSE(expected.empty());
     EXPECT_EQ(inked(grid), expected);
 }

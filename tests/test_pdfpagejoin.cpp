@@ -23,8 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -159,14 +157,8 @@ TEST(PdfPageJoin, theDensestPageAPrintTakesIsPrintedWithin128MiB) {
     // The preview's estimate of the rows.
     const std::int64_t extent = (16 + std::int64_t{255} * kRows) / 256 + 2;
     const auto child = ProcessProbe::runInChild([&]() -> QByteArray {
-        QFile status(QStringLiteral("/proc/self/status"));
-        status.open(QIODevice::ReadOnly);
-        const QByteArray text = status.readAll();
-        const qsizetype at = text.indexOf("VmSize:");
-        const long long mappedKiB = text.mid(at + 7).trimmed().split(' ').value(0).toLongLong();
-        rlimit limit{};
-        limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>((mappedKiB + 128 * 1024) * 1024);
-        if (at < 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+        // What the process has mapped now, and the bound on top of it.
+        if (!ProcessProbe::limitAddressSpace(std::int64_t{128} * 1024 * 1024))
             return "no limit";
         QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter(folder.path()));
         const PrintRequest request{QStringLiteral("Bildbetrachter"), QStringLiteral("DejaVu Sans"),

@@ -49,7 +49,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -1968,15 +1967,7 @@ TEST_P(QtPrinterSurfaceMemory, aPrintStaysWithinItsBoundWhateverTheFile) {
                                     : (lastInkBit / 8 + 1) / c.rowBytes;
     const auto child = ProcessProbe::runInChild([&]() -> QByteArray {
         // What the process has mapped now, and the bound on top of it.
-        QFile status(QStringLiteral("/proc/self/status"));
-        status.open(QIODevice::ReadOnly);
-        const QByteArray text = status.readAll();
-        const qsizetype at = text.indexOf("VmSize:");
-        const long long mappedKiB = text.mid(at + 7).trimmed().split(' ').value(0).toLongLong();
-        rlimit limit{};
-        limit.rlim_cur = limit.rlim_max =
-            static_cast<rlim_t>(mappedKiB * 1024 + (std::int64_t{1} << 30));
-        if (at < 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+        if (!ProcessProbe::limitAddressSpace(std::int64_t{1} << 30))
             return "no limit";
         QtPrinterSurface surface(QtPrinterSurface::Destination::noPrinter(folder.path()));
         const PrintRequest request{QStringLiteral("Bildbetrachter"), QStringLiteral("DejaVu Sans"),

@@ -469,25 +469,13 @@ std::set<Pixel> previewPixels(const QString& path) {
     return inkedPixels(ausgabe);
 }
 
-std::set<Pixel> nonWhite(const QImage& image) {
-    std::set<Pixel> pixels;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixel(x, y) != qRgb(255, 255, 255)) {
-                pixels.insert({x, y});
-            }
-        }
-    }
-    return pixels;
-}
-
 /// Whether the ink of a scaled copy lies where the source's ink does: every inked source
 /// pixel inks the pixel its centre falls on, and every inked pixel of the copy covers source
 /// ink, give or take one source pixel for the filter's edges.
 void expectInkCorresponds(const std::set<Pixel>& source, QSize sourceSize, const QImage& copy) {
     const double fx = double(copy.width()) / sourceSize.width();
     const double fy = double(copy.height()) / sourceSize.height();
-    const std::set<Pixel> inked = nonWhite(copy);
+    const std::set<Pixel> inked = nonWhitePixels(copy);
     ASSERT_FALSE(source.empty());
     for (const auto& [x, y] : source) {
         const Pixel target{int((x + 0.5) * fx), int((y + 0.5) * fy)};
@@ -591,7 +579,7 @@ TEST(Thumbnailer, atTheInkedPartsSizeDrawsTheDotsUnscaled) {
     ASSERT_TRUE(thumbnail.load(output, "PNG"));
     EXPECT_EQ(thumbnail.size(), QSize(14, 8));
     const std::set<Pixel> expected = {{3, 3}, {3, 4}, {10, 3}, {10, 4}};
-    EXPECT_EQ(nonWhite(thumbnail), expected);
+    EXPECT_EQ(nonWhitePixels(thumbnail), expected);
     for (const auto& [x, y] : expected) {
         EXPECT_EQ(thumbnail.pixel(x, y), qRgb(0, 0, 0));
     }
@@ -609,7 +597,7 @@ TEST(Thumbnailer, takesAFileUri) {
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     QImage thumbnail;
     ASSERT_TRUE(thumbnail.load(output, "PNG"));
-    EXPECT_EQ(nonWhite(thumbnail), inShownPart(kUprightPixels));
+    EXPECT_EQ(nonWhitePixels(thumbnail), inShownPart(kUprightPixels));
 }
 
 // Only a file that cannot be read fails: the dots do not need the row estimate.
@@ -625,7 +613,7 @@ TEST(Thumbnailer, drawsAPictureWhoseRowsCannotBeCounted) {
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     QImage thumbnail;
     ASSERT_TRUE(thumbnail.load(output, "PNG"));
-    EXPECT_EQ(nonWhite(thumbnail), inShownPart(preview));
+    EXPECT_EQ(nonWhitePixels(thumbnail), inShownPart(preview));
 }
 
 struct ThumbnailFailure {

@@ -4,9 +4,9 @@
 
 #include <QImage>
 
-std::set<std::pair<int, int>> inkedPixels(const ImagePictureSurface& surface) {
-    const QImage& image = surface.image();
-    const QRgb background = surface.background().rgb();
+namespace {
+
+std::set<std::pair<int, int>> differingFrom(const QImage& image, QRgb background) {
     std::set<std::pair<int, int>> pixels;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
@@ -16,4 +16,14 @@ std::set<std::pair<int, int>> inkedPixels(const ImagePictureSurface& surface) {
         }
     }
     return pixels;
+}
+
+}  // namespace
+
+std::set<std::pair<int, int>> inkedPixels(const ImagePictureSurface& surface) {
+    return differingFrom(surface.image(), surface.background().rgb());
+}
+
+std::set<std::pair<int, int>> nonWhitePixels(const QImage& image) {
+    return differingFrom(image, qRgb(255, 255, 255));
 }

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,6 +82,22 @@ bool ProcessProbe::resetPeakResident() {
     const bool done = writeAll(fd, "5", 1);
     ::close(fd);
     return done;
+}
+
+bool ProcessProbe::limitAddressSpace(std::int64_t extraBytes) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray text = status.readAll();
+    const qsizetype at = text.indexOf("VmSize:");
+    if (at < 0) {
+        return false;
+    }
+    const long long mappedKiB = text.mid(at + 7).trimmed().split(' ').value(0).toLongLong();
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(mappedKiB * 1024 + extraBytes);
+    return ::setrlimit(RLIMIT_AS, &limit) == 0;
 }
 
 ProcessProbe::ChildResult ProcessProbe::runInChild(const std::function<QByteArray()>& work,

@@ -24,6 +24,10 @@ public:
     /// it, and the peak then keeps counting from the start of the process.
     static bool resetPeakResident();
 
+    /// Limits the process's address space to what it has mapped now and `extraBytes` more;
+    /// false where /proc or the limit is not to be had. Meant for a forked child.
+    static bool limitAddressSpace(std::int64_t extraBytes);
+
     /// How a forked child's work ended.
     struct ChildResult {
         /// The child ran `work` to its end; `output` is what it returned.
