@@ -369,7 +369,10 @@ bool PrintBenchmarks::registerAll(const BenchFiles& files, FigureTable& table) {
         table.addSizeRatio(label + " (size)", oursName, baselineName, 0.5);
     }
     // The single sheet's floor: its page's content stream, as the print writes it, deflated
-    // once at the level Qt's PDF engine deflates it; printed once when the row first runs.
+    // once at the level Qt's PDF engine deflates it; printed once when the row first runs. The
+    // print does that deflate and, on top of it, lays out and looks up every glyph, writes the
+    // content itself, subsets and deflates the font and saves the file: 1.85 to 1.90 times the
+    // deflate when the machine is quiet.
     const std::string floorName = "baseline/deflate-einzeln";
     benchmark::RegisterBenchmark(
         floorName.c_str(),
@@ -417,7 +420,7 @@ bool PrintBenchmarks::registerAll(const BenchFiles& files, FigureTable& table) {
     table.addTimeRatio(
         "Print document 128 × 2000 cells, half inked, single sheet, PDF, against deflating its "
         "page's content stream alone (time)",
-        "print/einzeln", floorName, std::nullopt);
+        "print/einzeln", floorName, 2.2);
     table.addTimeRatio(
         "Share of that print spent deflating its page's content stream (deflate against print)",
         floorName, "print/einzeln", std::nullopt);
