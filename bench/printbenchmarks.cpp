@@ -6,6 +6,7 @@
 #include "messages/printmessages.h"
 #include "output/glyphrowpainter.h"
 #include "output/qtprintersurface.h"
+#include "pagestream.h"
 #include "peakmemory.h"
 #include "printing/printcommand.h"
 #include "printing/printrequest.h"
@@ -21,8 +22,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -364,6 +368,63 @@ bool PrintBenchmarks::registerAll(const BenchFiles& files, FigureTable& table) {
         table.addTimeRatio(label + " (time)", oursName, baselineName, 0.2);
         table.addSizeRatio(label + " (size)", oursName, baselineName, 0.5);
     }
+    // The single sheet's floor: its page's content stream, as the print writes it, deflated
+    // once at the level Qt's PDF engine deflates it; printed once when the row first runs. The
+    // print does that deflate and, on top of it, lays out and looks up every glyph, writes the
+    // content itself, subsets and deflates the font and saves the file: 1.85 to 1.90 times the
+    // deflate when the machine is quiet.
+    const std::string floorName = "baseline/deflate-einzeln";
+    benchmark::RegisterBenchmark(
+        floorName.c_str(),
+        [grid = files.path(grid), pdf = files.path(QStringLiteral("boden-einzeln.pdf")),
+         stream = std::make_shared<std::optional<PageStream>>()](benchmark::State& state) {
+            if (!*stream) {
+                if (!printOnce(grid, kRows, Kind::SingleSheet, pdf)) {
+                    state.SkipWithError("the print failed");
+                    return;
+                }
+                *stream = PageStream::ofOnlyPage(pdf);
+                if (!*stream) {
+                    state.SkipWithError("the page's content is no single deflated stream");
+                    return;
+                }
+                std::vector<unsigned char> out;
+                const std::size_t size = (*stream)->deflateOnce(out);
+                const std::string& written = (*stream)->deflated();
+                const auto same = [&](std::size_t bytes) {
+                    return size >= bytes && written.size() >= bytes &&
+                           std::memcmp(written.data(), out.data(), bytes) == 0;
+                };
+                std::printf(
+                    "Page content stream of the single sheet: %zu bytes, deflated %zu (the PDF "
+                    "holds %zu, %s; zlib header %02x %02x)\n",
+                    (*stream)->inflated().size(), size, written.size(),
+                    size == written.size() && same(size) ? "the same bytes" : "other bytes",
+                    size >= 2 ? out[0] : 0U, size >= 2 ? out[1] : 0U);
+                std::fflush(stdout);
+                // zlib's header names the level: where it differs, the row would time another
+                // deflate than the print's.
+                if (!same(2)) {
+                    stream->reset();
+                    state.SkipWithError("the page was deflated at another level");
+                    return;
+                }
+            }
+            std::vector<unsigned char> out;
+            for (auto _ : state) {
+                benchmark::DoNotOptimize((*stream)->deflateOnce(out));
+            }
+        })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    table.addTimeRatio(
+        "Print document 128 × 2000 cells, half inked, single sheet, PDF, against deflating its "
+        "page's content stream alone (time)",
+        "print/einzeln", floorName, 2.2);
+    table.addTimeRatio(
+        "Share of that print spent deflating its page's content stream (deflate against print)",
+        floorName, "print/einzeln", std::nullopt);
+
     // The postcards' page holds its grid once, as a form placed four times: it costs what the
     // single sheet's one grid costs, with three captions more and the page put together. The
     // two prints are timed in turn, each on a surface of its own made once.
