@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <memory>
@@ -139,21 +140,18 @@ SortedPart sortPart(int folderFd, std::vector<char> bytes) {
     return part;
 }
 
-/// The parts' entries in lessByName's order, merged in one pass: each next entry is the least
-/// of the parts' next ones, found through a heap of the parts.
-std::vector<FileListEntry> merged(std::vector<SortedPart> parts) {
-    std::size_t total = 0;
-    for (const SortedPart& part : parts) {
-        total += part.order.size();
-    }
+/// The entries of each part from `from` to `to` (per part), merged into `out` in lessByName's
+/// order: each next entry is the least of the parts' next ones, found through a heap.
+void mergeSlice(const std::vector<SortedPart>& parts, const std::vector<std::size_t>& from,
+                const std::vector<std::size_t>& to, FileListEntry* out) {
     struct Cursor {
         const Sortable* next;
         const Sortable* end;
     };
     std::vector<Cursor> heap;
-    for (const SortedPart& part : parts) {
-        if (!part.order.empty()) {
-            heap.push_back({part.order.data(), part.order.data() + part.order.size()});
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (from[i] < to[i]) {
+            heap.push_back({parts[i].order.data() + from[i], parts[i].order.data() + to[i]});
         }
     }
     // A heap keeps its greatest on top: the cursor whose next entry comes first is "greatest".
@@ -161,17 +159,63 @@ std::vector<FileListEntry> merged(std::vector<SortedPart> parts) {
         return lessSortable(*b.next, *a.next);
     };
     std::make_heap(heap.begin(), heap.end(), later);
-    std::vector<FileListEntry> sorted;
-    sorted.reserve(total);
     while (!heap.empty()) {
         std::pop_heap(heap.begin(), heap.end(), later);
         Cursor& least = heap.back();
-        sorted.push_back(std::move(*least.next->entry));
+        *out++ = std::move(*least.next->entry);
         if (++least.next == least.end) {
             heap.pop_back();
         } else {
             std::push_heap(heap.begin(), heap.end(), later);
         }
+    }
+}
+
+/// The parts' entries in lessByName's order. A large listing is merged in slices at once: the
+/// slices are cut where entries of the largest part, evenly spaced, would go in each part, so
+/// that each slice's entries come before the next one's.
+std::vector<FileListEntry> merged(std::vector<SortedPart> parts) {
+    std::size_t total = 0;
+    const SortedPart* largest = nullptr;
+    for (const SortedPart& part : parts) {
+        total += part.order.size();
+        if (largest == nullptr || part.order.size() > largest->order.size()) {
+            largest = &part;
+        }
+    }
+    std::vector<FileListEntry> sorted(total);
+    if (total == 0) {
+        return sorted;
+    }
+    const std::size_t slices = total >= 8192 ? 4 : 1;
+    std::vector<std::vector<std::size_t>> cuts(slices + 1, std::vector<std::size_t>(parts.size()));
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        cuts[slices][i] = parts[i].order.size();
+    }
+    for (std::size_t s = 1; s < slices; ++s) {
+        const Sortable& pivot = largest->order[largest->order.size() * s / slices];
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const std::vector<Sortable>& order = parts[i].order;
+            cuts[s][i] = static_cast<std::size_t>(
+                std::lower_bound(order.begin(), order.end(), pivot, &lessSortable) - order.begin());
+        }
+    }
+    std::vector<std::future<void>> merging;
+    for (std::size_t s = slices; s-- > 0;) {
+        std::size_t offset = 0;
+        for (std::size_t cut : cuts[s]) {
+            offset += cut;
+        }
+        FileListEntry* out = sorted.data() + offset;
+        if (s == 0) {
+            mergeSlice(parts, cuts[0], cuts[1], out);
+        } else {
+            merging.push_back(std::async(std::launch::async, &mergeSlice, std::cref(parts),
+                                         std::cref(cuts[s]), std::cref(cuts[s + 1]), out));
+        }
+    }
+    for (std::future<void>& slice : merging) {
+        slice.get();
     }
     return sorted;
 }
