@@ -241,7 +241,7 @@ struct RangePart {
     SortedPart part;
 };
 
-constexpr std::size_t kRanges = 4;
+constexpr std::size_t kRanges = 8;
 /// ext2, ext3 and ext4 share it.
 constexpr long kExtMagic = 0xEF53;
 
@@ -276,7 +276,8 @@ RangePart readRange(int folderFd, std::uint64_t start, std::uint64_t end) {
             break;
         }
         const char* data = reinterpret_cast<const char*>(buffer.data());
-        for (ssize_t at = 0; at < got;) {
+        ssize_t at = 0;
+        while (at < got) {
             const auto* entry = reinterpret_cast<const dirent64*>(data + at);
             if (end != 0 && position >= end) {
                 done = true;
@@ -286,7 +287,6 @@ RangePart readRange(int folderFd, std::uint64_t start, std::uint64_t end) {
                 range.first = QByteArray(entry->d_name);
                 firstSeen = true;
             }
-            bytes.insert(bytes.end(), data + at, data + at + entry->d_reclen);
             at += entry->d_reclen;
             const auto next = static_cast<std::uint64_t>(entry->d_off);
             if (next < position) {
@@ -296,6 +296,7 @@ RangePart readRange(int folderFd, std::uint64_t start, std::uint64_t end) {
             }
             position = next;
         }
+        bytes.insert(bytes.end(), data, data + at);
     }
     ::close(fd);
     if (range.error == 0 && range.ordered) {
@@ -304,12 +305,13 @@ RangePart readRange(int folderFd, std::uint64_t start, std::uint64_t end) {
     return range;
 }
 
-/// A large folder on ext2/3/4 is read in four ranges at once. Such a folder's positions are its
-/// entries' name hashes, spread evenly over [0, 2^63) and handed over in rising order, and a
-/// seek to any position goes on from the first entry at or after it; getdents64 on one
-/// descriptor is what a large folder's read waits for (100,000 entries: about 30 ms in one
-/// range, 13 in four). Empty where the folder is not such a folder, or its positions did not
-/// rise as read: then it is read in one range as any other.
+/// A large folder on ext2/3/4 is read in eight ranges at once, each range's entries made and
+/// sorted on its thread. Such a folder's positions are its entries' name hashes, spread evenly
+/// over [0, 2^63) and handed over in rising order, and a seek to any position goes on from the
+/// first entry at or after it; getdents64 on one descriptor is what a large folder's read
+/// waited for (100,000 entries: the whole listing about 28 ms in four ranges, 18 in eight, 18
+/// in sixteen; getdents64 alone 30 ms in one range). Empty where the folder is not such a
+/// folder, or its positions did not rise as read: then it is read in one range as any other.
 std::optional<std::vector<SortedPart>> readInRanges(int folderFd) {
     struct stat info {};
     struct statfs system {};
