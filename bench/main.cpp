@@ -92,6 +92,10 @@ int main(int argc, char** argv) {
         StartupBenchmark::addRows(table, 21);
         return table.print(std::cout) ? 0 : 1;
     }
+    if (qEnvironmentVariable("BB_BENCH_ONLY") == u"firstpreview") {
+        const bool written = PreviewBenchmarks::addFirstPreviewRow(files, table, largeFileMiB());
+        return written && table.print(std::cout) ? 0 : 1;
+    }
     if (qEnvironmentVariable("BB_BENCH_ONLY") == u"printbound") {
         PrintBenchmarks::addBoundRows(files, table);
         return table.print(std::cout) ? 0 : 1;
