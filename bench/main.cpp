@@ -1,8 +1,9 @@
 // The benchmark binary: runs the figures' benchmarks and prints one table of figures, baselines
 // and ratios. Google Benchmark's own flags (--benchmark_filter, --benchmark_repetitions, …) are
 // passed on; BB_BENCH_SIZE_MIB makes the large files smaller for a quick look; BB_BENCH_ONLY=poster
-// runs the poster's rows alone, BB_BENCH_ONLY=printbound the print's memory bound rows, and
-// BB_BENCH_ONLY=google leaves out the rows that are no Google Benchmark rows (the processes of
+// runs the poster's rows alone, BB_BENCH_ONLY=printbound the print's memory bound rows,
+// BB_BENCH_ONLY=start the start rows (program, bare program, large folders, holding Down) alone,
+// and BB_BENCH_ONLY=google leaves out the rows that are no Google Benchmark rows (the processes of
 // their own: memory, start-up), so that --benchmark_filter runs just the rows it names.
 
 #include "benchfiles.h"
@@ -87,6 +88,14 @@ int main(int argc, char** argv) {
 
     BenchFiles files;
     FigureTable table;
+    if (qEnvironmentVariable("BB_BENCH_ONLY") == u"start") {
+        StartupBenchmark::addRows(table, 21);
+        return table.print(std::cout) ? 0 : 1;
+    }
+    if (qEnvironmentVariable("BB_BENCH_ONLY") == u"firstpreview") {
+        const bool written = PreviewBenchmarks::addFirstPreviewRow(files, table, largeFileMiB());
+        return written && table.print(std::cout) ? 0 : 1;
+    }
     if (qEnvironmentVariable("BB_BENCH_ONLY") == u"printbound") {
         PrintBenchmarks::addBoundRows(files, table);
         return table.print(std::cout) ? 0 : 1;

@@ -247,6 +247,16 @@ int PreviewBenchmarks::firstPreviewOnce(const QString& path, int argc, char** ar
     return 0;
 }
 
+bool PreviewBenchmarks::addFirstPreviewRow(const BenchFiles& files, FigureTable& table,
+                                           int sizeMiB) {
+    const std::int64_t size = std::int64_t{sizeMiB} << 20;
+    if (files.write("dicht16.dov", 16, size, BenchFiles::Content::Dense).isEmpty()) {
+        return false;
+    }
+    addFreshProcessRows(files, "dicht16.dov", mib(size), table, 7);
+    return true;
+}
+
 bool PreviewBenchmarks::registerAll(const BenchFiles& files, FigureTable& table, int sizeMiB) {
     const std::int64_t size = std::int64_t{sizeMiB} << 20;
     const std::string sizeText = mib(size);

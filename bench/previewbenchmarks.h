@@ -22,6 +22,10 @@ public:
     /// files (the huge ones are four times that).
     static bool registerAll(const BenchFiles& files, FigureTable& table, int sizeMiB);
 
+    /// Only the first preview in a fresh window against the warm one (BB_BENCH_ONLY=firstpreview),
+    /// with its dense file of `sizeMiB`.
+    static bool addFirstPreviewRow(const BenchFiles& files, FigureTable& table, int sizeMiB);
+
     /// The body of the first-preview process. Returns the exit code.
     static int firstPreviewOnce(const QString& path, int argc, char** argv);
     /// The body of the previewing process (needs the application object). Returns the exit code.

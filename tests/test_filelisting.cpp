@@ -12,8 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 namespace {
@@ -137,6 +141,47 @@ TEST(FileListing, sortsAsLessByNameWhateverTheNames) {
     EXPECT_GT(entries.size(), 300u);
     for (std::size_t i = 1; i < entries.size(); ++i) {
         EXPECT_TRUE(FileListing::lessByName(entries[i - 1], entries[i]))
+            << entries[i - 1].nativeName.toStdString() << " before "
+            << entries[i].nativeName.toStdString();
+    }
+}
+
+// A large folder is read in parts at once (on ext2/3/4, by ranges of its name hashes): every
+// entry must come once, none lost at a part's edge, and in lessByName's order.
+TEST(FileListing, listsALargeFolderWholeAndOnce) {
+    FixtureFolder folder;
+    std::set<QByteArray> expected;
+    for (int i = 0; i < 40000; ++i) {
+        const QByteArray number = QByteArray::number(i);
+        const QByteArray name = (i % 2 != 0 ? "Bild-eines-grossen-Ordners-" : "bild-") + number +
+                                (i % 7 == 0 ? ".KIF" : ".dov");
+        const int fd =
+            ::open(nativePath(folder, name).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << name.toStdString();
+        ::close(fd);
+        expected.insert(name);
+        if (i % 20 == 0) {
+            const QByteArray other = "notiz-" + number + ".txt";
+            const int otherFd =
+                ::open(nativePath(folder, other).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            ASSERT_GE(otherFd, 0);
+            ::close(otherFd);
+        }
+    }
+    // Some 1.5 MiB of folder on ext4: large enough to be read in parts.
+
+    const auto result = FileListing::list(folder.nativePath());
+
+    ASSERT_TRUE(result);
+    const std::vector<FileListEntry>& entries = result.value();
+    std::set<QByteArray> listed;
+    for (const FileListEntry& entry : entries) {
+        EXPECT_TRUE(listed.insert(entry.nativeName).second)
+            << "twice: " << entry.nativeName.toStdString();
+    }
+    EXPECT_EQ(listed, expected);
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        ASSERT_TRUE(FileListing::lessByName(entries[i - 1], entries[i]))
             << entries[i - 1].nativeName.toStdString() << " before "
             << entries[i].nativeName.toStdString();
     }
