@@ -3,6 +3,8 @@
 // one QLabel (so it pays the font database and a first text, as any window with a letter on it
 // does), prints CLOCK_MONOTONIC in nanoseconds once its first frame is painted, and quits.
 
+#include "monotonic.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
@@ -13,12 +15,6 @@
 #include <cstdio>
 
 namespace {
-
-long long monotonicNanoseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
 
 // After the window's first paint event the frame is flushed; the stamp follows from the queue.
 class FirstFrame : public QObject {

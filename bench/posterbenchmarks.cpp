@@ -5,6 +5,7 @@
 #include "messages/printmessages.h"
 #include "output/qtprintersurface.h"
 #include "peakmemory.h"
+#include "printbenchmarks.h"
 #include "printing/printcommand.h"
 #include "printing/printreport.h"
 #include "printing/printrequest.h"
@@ -31,18 +32,6 @@ PrintPicture pictureFor(const QString& path) {
     return {PictureFile::fromPath(path), 0};
 }
 
-/// Why a print did not end as a complete PDF of the planned sheets; empty when it did.
-std::optional<std::string> failure(const Result<PrinterSurface::Outcome, PrintProblem>& result,
-                                   const PrintPicture& picture) {
-    if (!result) {
-        return PrintMessages::message(result.error(), picture.file.selectedPath).toStdString();
-    }
-    if (result.value().status != PrinterSurface::Outcome::Status::SavedAsPdf) {
-        return PrintMessages::outcome(result.value()).toStdString();
-    }
-    return std::nullopt;
-}
-
 /// The poster of the picture at `path` on `printer`; empty when it is a complete PDF of 3 × 4
 /// sheets.
 std::optional<std::string> printPoster(const QString& path, QtPrinterSurface& printer) {
@@ -53,7 +42,7 @@ std::optional<std::string> printPoster(const QString& path, QtPrinterSurface& pr
     PrintReport report;
     const auto result =
         PrintCommand::runPoster(poster, request(), picture, false, printer, {}, &report);
-    if (auto why = failure(result, picture)) {
+    if (auto why = PrintBenchmarks::printFailure(result, picture)) {
         return why;
     }
     if (report.sheetsAcross != PosterBenchmarks::kAcross ||
@@ -66,8 +55,8 @@ std::optional<std::string> printPoster(const QString& path, QtPrinterSurface& pr
 
 std::optional<std::string> printSheet(const QString& path, QtPrinterSurface& printer) {
     const PrintPicture picture = pictureFor(path);
-    return failure(PrintCommand::run(PrintKind::SingleSheet, request(), picture, false, printer),
-                   picture);
+    return PrintBenchmarks::printFailure(
+        PrintCommand::run(PrintKind::SingleSheet, request(), picture, false, printer), picture);
 }
 
 constexpr const char* kPosterName = "poster/3x4";

@@ -1,4 +1,5 @@
 #include "previewbenchmarks.h"
+#include "monotonic.h"
 
 #include "benchfiles.h"
 #include "desktop/imagepicturesurface.h"
@@ -99,12 +100,6 @@ std::string mib(std::int64_t bytes) {
     const std::int64_t value = bytes >> 20;
     return value >= 1024 && value % 1024 == 0 ? std::to_string(value / 1024) + " GiB"
                                               : std::to_string(value) + " MiB";
-}
-
-long long monotonicNanoseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
 /// The first and the warm preview of `path`, from a fresh process of this binary; none where

@@ -48,18 +48,6 @@ PrintPicture pictureFor(const QString& path, std::int64_t rows) {
     return {PictureFile::fromPath(path), rows};
 }
 
-/// Why a print did not end as a saved PDF; empty when it did.
-std::optional<std::string> printFailure(const Result<PrinterSurface::Outcome, PrintProblem>& result,
-                                        const PrintPicture& picture) {
-    if (!result) {
-        return PrintMessages::message(result.error(), picture.file.selectedPath).toStdString();
-    }
-    if (result.value().status != PrinterSurface::Outcome::Status::SavedAsPdf) {
-        return PrintMessages::outcome(result.value()).toStdString();
-    }
-    return std::nullopt;
-}
-
 // The data bytes of a RecordRows file, 16 to a row.
 std::vector<std::uint8_t> dataBytes(const QString& path) {
     QFile file(path);
@@ -75,8 +63,8 @@ void ours(benchmark::State& state, QString path, Kind kind, QString pdfPath, Fig
     QtPrinterSurface printer(QtPrinterSurface::Destination::pdfFile(pdfPath));
     const PrintPicture picture = pictureFor(path, PrintBenchmarks::kRows);
     for (auto _ : state) {
-        const auto failure =
-            printFailure(PrintCommand::run(kind, request(), picture, false, printer), picture);
+        const auto failure = PrintBenchmarks::printFailure(
+            PrintCommand::run(kind, request(), picture, false, printer), picture);
         if (failure) {
             state.SkipWithError(failure->c_str());
             break;
@@ -327,8 +315,8 @@ bool PrintBenchmarks::printOnce(const QString& path, std::int64_t rows, Kind kin
                                 const QString& pdfPath) {
     QtPrinterSurface printer(QtPrinterSurface::Destination::pdfFile(pdfPath));
     const PrintPicture picture = pictureFor(path, rows);
-    const auto failure =
-        printFailure(PrintCommand::run(kind, request(), picture, false, printer), picture);
+    const auto failure = PrintBenchmarks::printFailure(
+        PrintCommand::run(kind, request(), picture, false, printer), picture);
     if (failure) {
         std::fprintf(stderr, "%s\n", failure->c_str());
         return false;
@@ -437,7 +425,7 @@ bool PrintBenchmarks::registerAll(const BenchFiles& files, FigureTable& table) {
             QtPrinterSurface fourSurface(QtPrinterSurface::Destination::pdfFile(four));
             const PrintPicture picture = pictureFor(grid, kRows);
             const auto print = [&](Kind kind, QtPrinterSurface& surface) {
-                const auto failure = printFailure(
+                const auto failure = PrintBenchmarks::printFailure(
                     PrintCommand::run(kind, request(), picture, false, surface), picture);
                 if (failure) {
                     std::fprintf(stderr, "%s\n", failure->c_str());
@@ -530,4 +518,15 @@ int PrintBenchmarks::printOnceFromFlag(const QString& value) {
                           ? drawLetterByLetter(path, rows, kind, pdfPath, glyphRows)
                           : printOnce(path, rows, kind, pdfPath);
     return done ? 0 : 1;
+}
+
+std::optional<std::string> PrintBenchmarks::printFailure(
+    const Result<PrinterSurface::Outcome, PrintProblem>& result, const PrintPicture& picture) {
+    if (!result) {
+        return PrintMessages::message(result.error(), picture.file.selectedPath).toStdString();
+    }
+    if (result.value().status != PrinterSurface::Outcome::Status::SavedAsPdf) {
+        return PrintMessages::outcome(result.value()).toStdString();
+    }
+    return std::nullopt;
 }

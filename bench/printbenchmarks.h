@@ -1,19 +1,29 @@
 #pragma once
 
+#include "format/result.h"
+#include "printing/printersurface.h"
 #include "printing/printkind.h"
+#include "printing/printproblem.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 class BenchFiles;
 class FigureTable;
+
+struct PrintPicture;
 
 /// Print figures: building the print document of a large grid through the Qt PDF surface,
 /// against the same grid drawn letter by letter into a PDF.
 class PrintBenchmarks {
 public:
+    /// Why a print did not end as a saved PDF, in the program's words; empty when it did.
+    static std::optional<std::string> printFailure(
+        const Result<PrinterSurface::Outcome, PrintProblem>& result, const PrintPicture& picture);
+
     /// Grid rows of the timed prints: 2000 records of 128 dots, half of them inked.
     static constexpr int kRows = 2000;
 

@@ -1,4 +1,5 @@
 #include "startupbenchmark.h"
+#include "monotonic.h"
 
 #include "benchfiles.h"
 #include "pipetext.h"
@@ -39,12 +40,6 @@
 extern char** environ;
 
 namespace {
-
-long long monotonicNanoseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
 
 /// This process's environment with some variables set anew. An empty LD_LIBRARY_PATH is left
 /// out: it has the loader look for every library in the working folder first, which a user's

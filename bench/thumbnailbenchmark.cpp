@@ -1,4 +1,5 @@
 #include "thumbnailbenchmark.h"
+#include "monotonic.h"
 
 #include "benchfiles.h"
 #include "figuretable.h"
@@ -26,12 +27,6 @@
 extern char** environ;
 
 namespace {
-
-long long monotonicNanoseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
 
 /// Seconds from the spawn of `argv` to its exit, its output thrown away; none where it did
 /// not start or did not exit with 0.
