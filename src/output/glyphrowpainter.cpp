@@ -26,14 +26,19 @@ void GlyphRowPainter::draw(int style, const QFont& font, QPointF baseline, std::
             target.queued = true;
             order_.push_back(run.font);
         }
-        target.glyphs.insert(target.glyphs.end(), run.glyphs.begin(), run.glyphs.end());
-        gathered_ += static_cast<qsizetype>(run.glyphs.size());
         // Whole device pixels: the PDF writes a whole number in a few digits and a fraction in
         // ten, and the shorter, more repetitive page compresses in a fraction of the time.
-        for (const QPointF& position : run.positions) {
-            const QPointF at = position + baseline;
-            target.positions.emplace_back(std::round(at.x()), std::round(at.y()));
-        }
+        const auto place = [&](QPointF offset) {
+            target.glyphs.insert(target.glyphs.end(), run.glyphs.begin(), run.glyphs.end());
+            gathered_ += static_cast<qsizetype>(run.glyphs.size());
+            for (const QPointF& position : run.positions) {
+                const QPointF at = position + baseline + offset;
+                target.positions.emplace_back(std::round(at.x()), std::round(at.y()));
+            }
+        };
+        place(QPointF(0, 0));
+        for (const QPointF& offset : copies_)
+            place(offset);
     }
 }
 
@@ -52,6 +57,11 @@ void GlyphRowPainter::flush() {
     discard();
     if (drawing && afterFlush_)
         afterFlush_();
+}
+
+void GlyphRowPainter::setCopies(std::vector<QPointF> offsets) {
+    flush();
+    copies_ = std::move(offsets);
 }
 
 void GlyphRowPainter::discard() {

@@ -33,6 +33,10 @@ public:
     void draw(int style, const QFont& font, QPointF baseline, std::size_t key, const QString& text);
     /// Draws what is gathered so far.
     void flush();
+    /// From here on draws every glyph once more moved by each of `offsets` (device pixels),
+    /// each copy on the device pixel nearest to where it lands, as if it were drawn there
+    /// itself; none to draw each glyph once again. What is gathered is drawn first.
+    void setCopies(std::vector<QPointF> offsets);
     /// Called after glyphs were drawn by a flush, between two runs: a place where the page can
     /// be cut into parts without changing the order in which anything is drawn.
     void setAfterFlush(std::function<void()> hook) { afterFlush_ = std::move(hook); }
@@ -84,4 +88,5 @@ private:
     /// Laid-out texts by style and key.
     std::vector<std::vector<Layout>> prepared_;
     std::function<void()> afterFlush_;
+    std::vector<QPointF> copies_;
 };

@@ -104,6 +104,8 @@ public:
     std::optional<PrintNote> prepare();
     /// True once the user cancelled a wait of this print on the print system.
     bool cancelled() const { return cancelled_; }
+    /// Whether the page is painted on a device of the caller's (a preview's page image).
+    bool paintsDevice() const { return way_ == Way::Device; }
 
     /// Shows the printer dialog; a printer or file chosen there is the destination from here on.
     /// False when the user cancelled it: the destination then stays as it was.

@@ -180,6 +180,10 @@ void PrintDocument::line(QPointF from, QPointF to, double widthPixels) {
     ++placed_;
 }
 
+void PrintDocument::repeatCopies(std::vector<QPointF> offsets) {
+    rows_->setCopies(std::move(offsets));
+}
+
 void PrintDocument::finish() {
     // In the order the lines were left, as they would have been painted had the print gone on.
     while (!lines_.empty())

@@ -86,6 +86,9 @@ public:
     bool partFailed() const { return partFailed_; }
     /// Paints the lines still open; the page is then complete.
     void finish();
+    /// From here on paints every text once more moved by each of `offsets` (device pixels),
+    /// as if placed there too; none to paint each once. The document must be painting.
+    void repeatCopies(std::vector<QPointF> offsets);
     /// After finish() and the device's next page: counts what the new page holds from none.
     void nextPage() { placed_ = 0; }
 

@@ -5,6 +5,7 @@
 #include <QPrinter>
 
 #include <cmath>
+#include <utility>
 
 QtPrinterSurface::QtPrinterSurface(Destination destination, QWidget* dialogParent)
     : destination_(std::move(destination), dialogParent) {}
@@ -110,13 +111,28 @@ bool QtPrinterSurface::BeginCopies(const std::vector<QPointF>& offsets) {
     for (const QPointF& offset : offsets)
         pixels.emplace_back(std::round(offset.x() * unit.width()),
                             std::round(offset.y() * unit.height()));
-    return destination_.repeatPage(pixels);
+    if (destination_.repeatPage(pixels))
+        return true;
+    if (!destination_.paintsDevice())
+        return false;
+    // A preview's page draws the copies' glyphs itself, each where it lands, without the
+    // walk placing them again.
+    std::vector<QPointF> exact;
+    for (const QPointF& offset : offsets)
+        exact.emplace_back(offset.x() * unit.width(), offset.y() * unit.height());
+    document_.repeatCopies(std::move(exact));
+    copiesDrawn_ = true;
+    return true;
 }
 
 void QtPrinterSurface::EndCopies() {
     if (!readyToPlace())
         return;
     document_.finish();
+    if (std::exchange(copiesDrawn_, false)) {
+        document_.repeatCopies({});
+        return;
+    }
     if (!destination_.newPage())
         failure_ = PrintNote{PrintNote::Kind::PdfNotBegun};
 }
@@ -183,6 +199,7 @@ void QtPrinterSurface::beginDocument() {
 
 void QtPrinterSurface::resetDocument() {
     placing_ = false;
+    copiesDrawn_ = false;
     nextPart_ = kPartTexts;
     document_.clear();
     styles_.clear();

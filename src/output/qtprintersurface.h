@@ -136,4 +136,6 @@ private:
     /// The count of texts placed at which the page's next part begins.
     std::int64_t nextPart_ = kPartTexts;
     bool repeatsAsForm_ = true;
+    /// Whether the page's glyphs are drawn once more at the copies' places (a preview's page).
+    bool copiesDrawn_ = false;
 };
