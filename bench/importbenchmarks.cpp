@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <optional>
 
 namespace {
 
@@ -53,6 +54,15 @@ QString tool(const char* name) {
 
 QString importTool() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/bb-img2tg");
+}
+
+/// The photo at `path` opened and scaled as `settings` ask; none where that fails.
+std::optional<ImageImport> scaledPhoto(const QString& path, const ImportSettings& settings) {
+    auto import = ImageImport::open(path);
+    if (!import || import.value().update(settings)) {
+        return std::nullopt;
+    }
+    return std::move(import).value();
 }
 
 bool runTool(const QString& program, const QStringList& arguments) {
@@ -118,10 +128,10 @@ bool ImportBenchmarks::registerAll(const BenchFiles& files, FigureTable& table) 
 
     // The dialog after the threshold moved: the scaled picture is kept, only the dots change.
     benchmark::RegisterBenchmark("import/update-after-threshold", [=](benchmark::State& state) {
-        auto import = ImageImport::open(path);
         ImportSettings settings;
         settings.width = kDots;
-        if (!import || import.value().update(settings)) {
+        auto import = scaledPhoto(path, settings);
+        if (!import) {
             state.SkipWithError("the photo could not be imported");
             return;
         }
@@ -138,10 +148,10 @@ bool ImportBenchmarks::registerAll(const BenchFiles& files, FigureTable& table) 
         }
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("import/dithering-alone", [=](benchmark::State& state) {
-        auto import = ImageImport::open(path);
         ImportSettings settings;
         settings.width = kDots;
-        if (!import || import.value().update(settings)) {
+        auto import = scaledPhoto(path, settings);
+        if (!import) {
             state.SkipWithError("the photo could not be imported");
             return;
         }

@@ -109,20 +109,18 @@ bool QtPrinterSurface::BeginCopies(const std::vector<QPointF>& offsets) {
     const QSizeF unit = document_.unit();
     std::vector<QPointF> pixels;
     for (const QPointF& offset : offsets)
-        pixels.emplace_back(std::round(offset.x() * unit.width()),
-                            std::round(offset.y() * unit.height()));
-    if (destination_.repeatPage(pixels))
+        pixels.emplace_back(offset.x() * unit.width(), offset.y() * unit.height());
+    if (destination_.paintsDevice()) {
+        // A preview's page draws the copies' glyphs itself, each where it lands, without the
+        // walk placing them again.
+        document_.repeatCopies(std::move(pixels));
+        copiesDrawn_ = true;
         return true;
-    if (!destination_.paintsDevice())
-        return false;
-    // A preview's page draws the copies' glyphs itself, each where it lands, without the
-    // walk placing them again.
-    std::vector<QPointF> exact;
-    for (const QPointF& offset : offsets)
-        exact.emplace_back(offset.x() * unit.width(), offset.y() * unit.height());
-    document_.repeatCopies(std::move(exact));
-    copiesDrawn_ = true;
-    return true;
+    }
+    // The PDF's form is placed at whole device pixels.
+    for (QPointF& offset : pixels)
+        offset = QPointF(std::round(offset.x()), std::round(offset.y()));
+    return destination_.repeatPage(pixels);
 }
 
 void QtPrinterSurface::EndCopies() {
