@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPageLayout>
 #include <QPrintPreviewDialog>
@@ -192,6 +193,28 @@ TEST(SingleSheetPreviewPosterAction, asksForThePosterAndOnlyThere) {
     PrintPreview postcards(PrintKind::FourPostcards, request(), picture, like.get(), nullptr,
                            nullptr);
     EXPECT_EQ(postcards.posterAction(), nullptr);
+}
+
+// Shown, the sheet's preview is wide enough for its whole toolbar: "Als Plakat drucken …"
+// stands in sight, not behind the overflow button, and answers the window's keys.
+TEST(SingleSheetPreviewPosterAction, standsInSightWithTheWindowsKeys) {
+    FixtureFolder folder;
+    const PrintPicture picture{
+        PictureFile::fromPath(folder.write(QStringLiteral("a.dov"), GraphicBytes::frame(20))), 0};
+    const auto like = a4Printer();
+    PrintPreview single(PrintKind::SingleSheet, request(), picture, like.get(), nullptr, nullptr);
+    EXPECT_EQ(single.posterAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+    bool inSight = false;
+    QTimer::singleShot(0, &single.dialog(), [&] {
+        QCoreApplication::processEvents();
+        auto* toolbar = single.dialog().findChild<QToolBar*>();
+        QWidget* button =
+            toolbar != nullptr ? toolbar->widgetForAction(single.posterAction()) : nullptr;
+        inSight = button != nullptr && button->isVisible();
+        single.dialog().reject();
+    });
+    single.exec();
+    EXPECT_TRUE(inSight);
 }
 
 }  // namespace

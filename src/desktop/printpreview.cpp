@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -101,6 +102,8 @@ PrintPreview::PrintPreview(PrintKind kind, const PrintRequest& request, const Pr
     if (kind == PrintKind::SingleSheet && !poster_) {
         posterAction_ = new QAction(WindowTexts::posterCaption(), dialog_);
         posterAction_->setObjectName(QStringLiteral("AlsPlakatDrucken"));
+        // The window's keys for it, which do not reach past this modal dialog.
+        posterAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
         connect(posterAction_, &QAction::triggered, this, &PrintPreview::posterRequested);
         if (auto* toolbar = dialog_->findChild<QToolBar*>()) {
             toolbar->addAction(posterAction_);
@@ -154,6 +157,14 @@ void PrintPreview::takeOverPrintAction() {
 
 bool PrintPreview::exec() {
     printChosen_ = false;
+    // Wide enough for the whole toolbar: the actions this preview adds stay in sight instead
+    // of behind the toolbar's overflow button.
+    if (auto* toolbar = dialog_->findChild<QToolBar*>()) {
+        const int wanted = toolbar->sizeHint().width() + 2 * toolbar->iconSize().width();
+        if (dialog_->width() < wanted) {
+            dialog_->resize(wanted, std::max(dialog_->height(), wanted * 3 / 4));
+        }
+    }
     dialog_->exec();
     return printChosen_;
 }
