@@ -380,6 +380,22 @@ TEST(MainWindow, theRehearsalAfterTheFirstFrameLeavesTheWindowAsItWas) {
     EXPECT_TRUE(fixture.messages().empty());
 }
 
+TEST(MainWindow, aPictureOpenedBeforeTheFirstFrameStaysThroughTheRehearsal) {
+    WindowFixture fixture({{"a.dov", uprightFile()}});
+    auto* ausgabe = fixture.control<PictureBox>("Ausgabe");
+    QSignalSpy painted(ausgabe, &PictureBox::firstPainted);
+    // As the command line opens it: chosen and drawn before the window is shown.
+    fixture.window().open({QFile::encodeName(fixture.folder().filePath("a.dov"))});
+    const QStringList lines = fixture.printedLines("Bild1");
+    ASSERT_FALSE(lines.isEmpty());
+    fixture.show();
+    ASSERT_TRUE(painted.count() == 1 || painted.wait(5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fixture.inkedPixels("Ausgabe"), kUprightPixels);
+    EXPECT_EQ(fixture.printedLines("Bild1"), lines);
+    EXPECT_TRUE(fixture.messages().empty());
+}
+
 TEST(MainWindow, opensAFileWhoseNameIsNotUtf8) {
     FixtureFolder folder;
     const QByteArray native = "\xe4rger.dov";

@@ -28,6 +28,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QRect>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -125,11 +126,14 @@ public:
         return QTest::qWaitFor([&] { return entries() == expected; }, 3000);
     }
 
+    /// Shown, active and past the work that follows its first frame, as a user finds it.
     void show() {
+        QSignalSpy painted(control<PictureBox>("Ausgabe"), &PictureBox::firstPainted);
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
         window_->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        ASSERT_TRUE(painted.count() > 0 || painted.wait(5000));
     }
 
     void clickEntry(const QString& name) {

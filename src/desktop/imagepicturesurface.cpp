@@ -218,10 +218,12 @@ void ImagePictureSurface::prepareDrawing() const {
     painter.setFont(font_);
     painter.setPen(foreground_);
     const QFontMetricsF metrics(font_, &scratch);
-    // Glyphs are kept for each quarter of a pixel they start at, and a line's texts start
-    // anywhere: every quarter, on a line's own baseline.
-    for (int quarter = 0; quarter < 4; ++quarter) {
-        painter.drawText(QPointF(0.1 + 0.25 * quarter, metrics.ascent()), every);
+    // Glyphs are kept for each quarter of a pixel they start at, whole pixels apart from the
+    // quarters past them, and the very start of a line apart from both; a line's texts start
+    // anywhere: at the line's start, on whole pixels and in every quarter, on a line's own
+    // baseline.
+    for (const qreal start : {0.0, 1.0, 1.3, 1.55, 1.8}) {
+        painter.drawText(QPointF(start, metrics.ascent()), every);
     }
 }
 

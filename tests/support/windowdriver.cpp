@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QProgressDialog>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -44,10 +45,12 @@ QStringList WindowDriver::messageTexts() const {
 }
 
 void WindowDriver::show() {
+    QSignalSpy painted(control<PictureBox>("Ausgabe"), &PictureBox::firstPainted);
     window_.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window_));
     window_.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&window_));
+    EXPECT_TRUE(painted.count() > 0 || painted.wait(5000));
 }
 
 QStringList WindowDriver::listed() {

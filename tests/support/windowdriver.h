@@ -49,7 +49,8 @@ public:
         return widget;
     }
 
-    /// Shows the window and waits until it is exposed and active, so clicks and keys reach it.
+    /// Shows the window and waits until it is exposed and active, so clicks and keys reach it,
+    /// and past the work that follows its first frame.
     void show();
 
     /// The entries of the file list, as shown.
