@@ -7,6 +7,8 @@
 #include <QPrintEngine>
 #include <QTransform>
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -242,6 +244,38 @@ private:
     double opacity_ = 1;
 };
 
+/// Where a copy of the page's texts is drawn apart: an image of the part of the page the copy
+/// can reach, painted as the page is, measured as the printer is.
+class PageImagePrinter::CopyDevice : public QPaintDevice {
+public:
+    /// How many metrics a device has, PdmWidth to PdmDevicePixelRatioScaled.
+    static constexpr int kMetrics = QPaintDevice::PdmDevicePixelRatioScaled + 1;
+
+    /// `at` is the image's top-left corner in the page's image, `origin` in the printer's
+    /// device pixels.
+    CopyDevice(const QRect& at, double scale, QPointF origin, std::array<int, kMetrics> metrics)
+        : image_(at.size(), QImage::Format_RGB32),
+          at_(at.topLeft()),
+          metrics_(metrics),
+          painting_(&image_, scale, origin) {}
+
+    QPaintEngine* paintEngine() const override { return &painting_; }
+    const QImage& image() const { return image_; }
+    QPoint at() const { return at_; }
+    bool isNull() const { return image_.isNull(); }
+
+protected:
+    int metric(PaintDeviceMetric id) const override {
+        return id > 0 && id < kMetrics ? metrics_[id] : QPaintDevice::metric(id);
+    }
+
+private:
+    QImage image_;
+    QPoint at_;
+    std::array<int, kMetrics> metrics_;
+    mutable Painting painting_;
+};
+
 namespace {
 
 constexpr double kPointsPerInch = 72;
@@ -320,6 +354,55 @@ bool PageImagePrinter::turnPage() {
     }
     makePage();
     return painting_->turnTo(&page_, double(imageDpi_) / resolution_, origin());
+}
+
+std::unique_ptr<QPaintDevice> PageImagePrinter::makeCopyDevice(QPointF offset) {
+    // Letters reach a little beyond where they are placed; the join keeps the page's pixels
+    // wherever the copy drew nothing, so its image may reach into the page's own letters.
+    constexpr int kReach = 64;
+    const double scale = double(imageDpi_) / resolution_;
+    const QPointF start = (offset - origin()) * scale;
+    const QRect at =
+        QRect(QPoint(int(std::floor(start.x())) - kReach, int(std::floor(start.y())) - kReach),
+              QPoint(page_.width() - 1, page_.height() - 1)) &
+        page_.rect();
+    if (at.isEmpty()) {
+        return nullptr;
+    }
+    std::array<int, CopyDevice::kMetrics> metrics{};
+    for (int id = 1; id < CopyDevice::kMetrics; ++id) {
+        metrics[id] = metrics_->metric(static_cast<QPaintDevice::PaintDeviceMetric>(id));
+    }
+    auto device =
+        std::make_unique<CopyDevice>(at, scale, origin() + QPointF(at.topLeft()) / scale, metrics);
+    if (device->isNull()) {
+        return nullptr;
+    }
+    return device;
+}
+
+void PageImagePrinter::joinCopy(const QPaintDevice& device) {
+    const auto* copy = dynamic_cast<const CopyDevice*>(&device);
+    if (copy == nullptr) {
+        return;
+    }
+    const QImage& image = copy->image();
+    const QPoint at = copy->at();
+    constexpr QRgb kWhite = 0xffffffff;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(page_.scanLine(at.y() + y)) + at.x();
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb drawn = from[x];
+            if (drawn == kWhite) {
+                continue;
+            }
+            // The darker of the two, channel by channel: on the page's white, the copy's pixel.
+            const QRgb page = to[x];
+            to[x] = qRgb(std::min(qRed(page), qRed(drawn)), std::min(qGreen(page), qGreen(drawn)),
+                         std::min(qBlue(page), qBlue(drawn)));
+        }
+    }
 }
 
 std::vector<PageImagePrinter::Page> PageImagePrinter::pages() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "output/copydevices.h"
+
 #include <QImage>
 #include <QPageLayout>
 #include <QPrinter>
@@ -23,7 +25,10 @@
 /// With a bound on the images' bytes, a page that would take the images beyond it is begun at
 /// half the resolution, and the pages before it are shrunk to that resolution too, as often as
 /// it takes: a poster of many sheets is drawn coarser, never into more memory.
-class PageImagePrinter : public QPrinter {
+///
+/// Copies of the page's texts (the postcards' cards) are drawn apart, each in a thread of its
+/// own on an image of its own, and joined into the page (see CopyDevices).
+class PageImagePrinter : public QPrinter, public CopyDevices {
 public:
     /// One page's image and the part of the printable area it holds, in points from the area's
     /// top-left corner.
@@ -50,9 +55,13 @@ public:
     /// The resolution the current page is drawn in.
     int imageDpi() const { return imageDpi_; }
 
+    std::unique_ptr<QPaintDevice> makeCopyDevice(QPointF offset) override;
+    void joinCopy(const QPaintDevice& device) override;
+
 private:
     class Metrics;
     class Painting;
+    class CopyDevice;
 
     /// Ends the current page's image and begins the next one's.
     bool turnPage();

@@ -36,7 +36,7 @@ void GlyphRowPainter::draw(int style, const QFont& font, QPointF baseline, std::
                 target.positions.emplace_back(std::round(at.x()), std::round(at.y()));
             }
         };
-        place(QPointF(0, 0));
+        place(shift_);
         for (const QPointF& offset : copies_)
             place(offset);
     }

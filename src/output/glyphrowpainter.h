@@ -37,6 +37,9 @@ public:
     /// each copy on the device pixel nearest to where it lands, as if it were drawn there
     /// itself; none to draw each glyph once again. What is gathered is drawn first.
     void setCopies(std::vector<QPointF> offsets);
+    /// Moves everything drawn from here on by `shift` (device pixels), placed as a copy at
+    /// that offset is (setCopies): a copy drawn on a device of its own.
+    void setShift(QPointF shift) { shift_ = shift; }
     /// Called after glyphs were drawn by a flush, between two runs: a place where the page can
     /// be cut into parts without changing the order in which anything is drawn.
     void setAfterFlush(std::function<void()> hook) { afterFlush_ = std::move(hook); }
@@ -89,4 +92,5 @@ private:
     std::vector<std::vector<Layout>> prepared_;
     std::function<void()> afterFlush_;
     std::vector<QPointF> copies_;
+    QPointF shift_;
 };

@@ -1,5 +1,7 @@
 #include "output/printdocument.h"
 
+#include "output/copydevices.h"
+#include "output/copypainter.h"
 #include "output/glyphrowpainter.h"
 #include "output/printstyles.h"
 
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 PrintDocument::PrintDocument() = default;
 
@@ -64,7 +67,10 @@ void PrintDocument::clear() {
     spareLines_.clear();
     lineOf_.clear();
     lastLine_ = 0;
-    // The painter may already be gone; what the rows still gather belongs to this document.
+    // The painter may already be gone; what the rows still gather belongs to this document,
+    // and so do the copies still being drawn.
+    copies_.clear();
+    copyDevices_ = nullptr;
     if (rows_)
         rows_->discard();
     rows_.reset();
@@ -128,9 +134,13 @@ std::size_t PrintDocument::oldestLine() const {
 void PrintDocument::paintLine(std::size_t index) {
     const Line& line = lines_[index];
     const QFont& font = styles_->font(line.style);
-    for (std::size_t i = 0; i < line.xs.size(); ++i)
-        rows_->draw(line.style, font, QPointF(line.xs[i], line.baselineY), line.texts[i],
-                    texts_[line.texts[i]]);
+    for (std::size_t i = 0; i < line.xs.size(); ++i) {
+        const QPointF baseline(line.xs[i], line.baselineY);
+        const QString& text = texts_[line.texts[i]];
+        rows_->draw(line.style, font, baseline, line.texts[i], text);
+        for (const auto& copy : copies_)
+            copy->draw(line.style, font, baseline, line.texts[i], text);
+    }
     // The last line takes the painted one's place; its key follows it.
     lineOf_.remove(LineKey{line.style, line.baselineY});
     const std::size_t last = lines_.size() - 1;
@@ -180,8 +190,36 @@ void PrintDocument::line(QPointF from, QPointF to, double widthPixels) {
     ++placed_;
 }
 
-void PrintDocument::repeatCopies(std::vector<QPointF> offsets) {
+void PrintDocument::repeatCopies(std::vector<QPointF> offsets, CopyDevices* apart) {
+    rows_->flush();
+    joinCopies();
+    if (apart != nullptr && !offsets.empty()) {
+        std::vector<std::unique_ptr<CopyPainter>> copies;
+        try {
+            for (const QPointF& offset : offsets) {
+                std::unique_ptr<QPaintDevice> device = apart->makeCopyDevice(offset);
+                if (!device)
+                    break;
+                copies.push_back(std::make_unique<CopyPainter>(std::move(device), offset));
+            }
+        } catch (const std::system_error&) {
+            // No thread to be had: the page draws its copies itself.
+        }
+        if (copies.size() == offsets.size()) {
+            copies_ = std::move(copies);
+            copyDevices_ = apart;
+            rows_->setCopies({});
+            return;
+        }
+    }
     rows_->setCopies(std::move(offsets));
+}
+
+void PrintDocument::joinCopies() {
+    for (const auto& copy : copies_)
+        copyDevices_->joinCopy(copy->finish());
+    copies_.clear();
+    copyDevices_ = nullptr;
 }
 
 void PrintDocument::finish() {
@@ -191,4 +229,5 @@ void PrintDocument::finish() {
     // A part ended after the last runs would be empty.
     endPart_ = nullptr;
     rows_->flush();
+    joinCopies();
 }

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+class CopyDevices;
+class CopyPainter;
 class GlyphRowPainter;
 class PrintStyles;
 class QPaintDevice;
@@ -87,8 +89,10 @@ public:
     /// Paints the lines still open; the page is then complete.
     void finish();
     /// From here on paints every text once more moved by each of `offsets` (device pixels),
-    /// as if placed there too; none to paint each once. The document must be painting.
-    void repeatCopies(std::vector<QPointF> offsets);
+    /// as if placed there too; none to paint each once. The document must be painting. Where
+    /// the device offers `apart`, each copy is drawn there in a thread of its own and joined
+    /// into the page when the page is complete (finish) or the copies end.
+    void repeatCopies(std::vector<QPointF> offsets, CopyDevices* apart = nullptr);
     /// After finish() and the device's next page: counts what the new page holds from none.
     void nextPage() { placed_ = 0; }
 
@@ -126,6 +130,8 @@ private:
     std::size_t oldestLine() const;
     /// Paints line `index` and closes it.
     void paintLine(std::size_t index);
+    /// Waits for the copies drawn apart and joins them into the page.
+    void joinCopies();
 
     Scale scale_;
     double x_ = 0, y_ = 0;
@@ -148,6 +154,9 @@ private:
     QPainter* painter_ = nullptr;
     const PrintStyles* styles_ = nullptr;
     std::unique_ptr<GlyphRowPainter> rows_;
+    /// The copies drawn apart, and the device they are joined into.
+    std::vector<std::unique_ptr<CopyPainter>> copies_;
+    CopyDevices* copyDevices_ = nullptr;
     std::function<bool()> endPart_;
     bool partFailed_ = false;
 };

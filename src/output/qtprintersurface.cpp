@@ -1,5 +1,7 @@
 #include "output/qtprintersurface.h"
 
+#include "output/copydevices.h"
+
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -113,7 +115,8 @@ bool QtPrinterSurface::BeginCopies(const std::vector<QPointF>& offsets) {
     if (destination_.paintsDevice()) {
         // A preview's page draws the copies' glyphs itself, each where it lands, without the
         // walk placing them again.
-        document_.repeatCopies(std::move(pixels));
+        document_.repeatCopies(std::move(pixels),
+                               dynamic_cast<CopyDevices*>(&destination_.device()));
         copiesDrawn_ = true;
         return true;
     }
