@@ -325,20 +325,12 @@ void MainWindow::openPath(const QByteArray& nativePath) {
 }
 
 void MainWindow::rehearsePreview() {
+    // On surfaces of its own: the window's show what they showed, and nothing is chosen.
+    ImagePictureSurface ausgabe = ausgabe_->surface().blankLike();
+    ImagePictureSurface bild1 = bild1_->surface().blankLike();
     // Both boxes share their font, and with it the glyphs Qt keeps.
-    bild1_->surface().prepareDrawing();
-    if (!model_.state().picture.selectedPath.isEmpty()) {
-        // A picture shows already (opened from the command line): it stays as it is.
-        ImagePictureSurface ausgabe = ausgabe_->surface().blankLike();
-        ImagePictureSurface bild1 = bild1_->surface().blankLike();
-        Preview::rehearse(ausgabe, bild1);
-        return;
-    }
-    // On the boxes themselves, blank as nothing is chosen, and blank again after: the first
-    // click finds their images as a later one does, already written once since they were shown.
-    Preview::rehearse(*ausgabe_, *bild1_);
-    ausgabe_->Cls();
-    bild1_->Cls();
+    bild1.prepareDrawing();
+    Preview::rehearse(ausgabe, bild1);
 }
 
 void MainWindow::chooseFolder() {
