@@ -23,7 +23,17 @@ CopyPainter::~CopyPainter() {
 
 void CopyPainter::draw(int style, const QFont& font, QPointF baseline, std::size_t key,
                        const QString& text) {
-    gathering_.push_back({style, font, baseline, key, text});
+    if (static_cast<std::size_t>(style) >= handed_.size())
+        handed_.resize(style + 1);
+    std::vector<bool>& handed = handed_[style];
+    if (key >= handed.size())
+        handed.resize(key + 1, false);
+    if (handed[key]) {
+        gathering_.push_back({style, std::nullopt, baseline, key, QString()});
+    } else {
+        handed[key] = true;
+        gathering_.push_back({style, font, baseline, key, text});
+    }
     if (gathering_.size() >= kBatch)
         handOver();
 }
@@ -59,6 +69,8 @@ void CopyPainter::run() {
     painter.setPen(Qt::black);
     GlyphRowPainter rows(painter, device_.get());
     rows.setShift(offset_);
+    // Each style's font, as it came with the style's first text.
+    std::vector<QFont> fonts;
     for (;;) {
         std::vector<Text> batch;
         {
@@ -71,8 +83,14 @@ void CopyPainter::run() {
             batch = std::move(queue_.front());
             queue_.pop_front();
         }
-        for (const Text& text : batch)
-            rows.draw(text.style, text.font, text.baseline, text.key, text.text);
+        for (const Text& text : batch) {
+            if (text.font) {
+                if (static_cast<std::size_t>(text.style) >= fonts.size())
+                    fonts.resize(text.style + 1);
+                fonts[text.style] = *text.font;
+            }
+            rows.draw(text.style, fonts[text.style], text.baseline, text.key, text.text);
+        }
     }
     bool stopped = false;
     {

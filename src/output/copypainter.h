@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -37,9 +38,12 @@ public:
     static constexpr std::size_t kBatch = 2048;
 
 private:
+    /// A text to draw. The font and the text come only with the first text of their style and
+    /// key, which is all the copy's GlyphRowPainter lays out: the threads then share no data
+    /// whose counts both would change for every text.
     struct Text {
         int style;
-        QFont font;
+        std::optional<QFont> font;
         QPointF baseline;
         std::size_t key;
         QString text;
@@ -53,6 +57,8 @@ private:
     std::unique_ptr<QPaintDevice> device_;
     QPointF offset_;
     std::vector<Text> gathering_;
+    /// Whether a text of each style and key was handed over already.
+    std::vector<std::vector<bool>> handed_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::vector<Text>> queue_;
