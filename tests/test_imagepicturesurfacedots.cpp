@@ -23,9 +23,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -139,6 +141,62 @@ TEST(ImagePictureSurface, dotsAfterClsAndAfterARatioChangeLandOnTheNewImage) {
     surface.PSet(45, 15);
     EXPECT_EQ(inkedRect(surface.image()), QRect(6, 2, 2, 2));
 }
+
+struct ClsCase {
+    const char* name;
+    std::function<void(ImagePictureSurface&)> draw;
+    bool drawn;
+};
+
+class ClsAfter : public testing::TestWithParam<ClsCase> {};
+
+// Cls leaves nothing of any way of drawing, also after the image was handed out in between; a
+// surface with nothing drawn since it was made or cleared is left as it is, its image unchanged.
+TEST_P(ClsAfter, leavesTheBackgroundAndWorksOnlyWhereSomethingWasDrawn) {
+    const ClsCase& c = GetParam();
+    ImagePictureSurface surface = makeSurface(1.0);
+    surface.PSet(0, 0);
+    surface.Cls();
+    const qint64 cleared = surface.image().cacheKey();
+    c.draw(surface);
+    EXPECT_EQ(surface.image().cacheKey() != cleared, c.drawn);
+    const qint64 drawn = surface.image().cacheKey();
+    surface.Cls();
+    EXPECT_EQ(inkedRect(surface.image()), std::nullopt);
+    EXPECT_EQ(surface.image().cacheKey() != drawn, c.drawn);
+    surface.PSet(45, 15);
+    EXPECT_EQ(inkedRect(surface.image()), QRect(3, 1, 1, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drawings, ClsAfter,
+    testing::Values(ClsCase{"nothing", [](ImagePictureSurface&) {}, false},
+                    ClsCase{"dotsOffTheSurface",
+                            [](ImagePictureSurface& s) {
+                                s.PSet(-15, 0);
+                                s.PSet(0, 15 * 10);
+                            },
+                            false},
+                    ClsCase{"aDot", [](ImagePictureSurface& s) { s.PSet(30, 30); }, true},
+                    ClsCase{"aDotAfterTheImageWasHandedOut",
+                            [](ImagePictureSurface& s) {
+                                s.PSet(30, 30);
+                                (void)s.image();
+                                s.PSet(60, 30);
+                            },
+                            true},
+                    ClsCase{"bytesAtOnce",
+                            [](ImagePictureSurface& s) {
+                                const std::vector<std::uint8_t> bytes = {0xA5, 0xFF};
+                                s.PSetBytes(bytes, {0, 30, 0, 37, 15, 0, 120, 0});
+                            },
+                            true},
+                    ClsCase{"aText",
+                            [](ImagePictureSurface& s) {
+                                s.Print(QStringLiteral("Hallo"), PictureSurface::LineEnd::NewLine);
+                            },
+                            true}),
+    [](const testing::TestParamInfo<ClsCase>& info) { return std::string(info.param.name); });
 
 using Pixel = std::pair<int, int>;
 

@@ -74,7 +74,12 @@ PictureSurface::Extent ImagePictureSurface::extent() const {
 }
 
 void ImagePictureSurface::Cls() {
-    image_.fill(background_);
+    // A surface that holds nothing is left as it is: the first preview, most often, clears two
+    // images that were never drawn on.
+    if (!blank_) {
+        image_.fill(background_);
+        blank_ = true;
+    }
     handedOut_ = true;
     textPosition_ = QPointF(0, 0);
     lines_.clear();
@@ -168,6 +173,7 @@ void ImagePictureSurface::takeBits() {
     bits_ = image_.bits();
     bytesPerLine_ = image_.bytesPerLine();
     handedOut_ = false;
+    blank_ = false;
 }
 
 void ImagePictureSurface::setScaled(std::uint32_t logicalX, std::uint32_t logicalY) {
@@ -197,6 +203,7 @@ void ImagePictureSurface::Print(const QString& text, LineEnd end) {
         painter.setPen(foreground_);
         painter.drawText(QPointF(textPosition_.x(), textPosition_.y() + metrics.ascent()), text);
         handedOut_ = true;
+        blank_ = false;
         textPosition_.rx() += metrics.horizontalAdvance(text);
     }
     if (end == LineEnd::NewLine) {
@@ -238,5 +245,7 @@ void ImagePictureSurface::setDevicePixelRatio(qreal ratio) {
     }
     image_ = scaled;
     ratio_ = ratio;
+    // The dots go to the new image's memory.
+    handedOut_ = true;
     updatePixelLimits();
 }

@@ -47,7 +47,8 @@ public:
     /// The lines printed since the last Cls; the last one may still be open.
     const QStringList& printedLines() const { return lines_; }
 
-    /// Draws every character a header can hold, at every quarter pixel, on an image of its own
+    /// Draws every character a header can hold, at a line's start, on whole pixels and at every
+    /// quarter pixel past them, on an image of its own
     /// of the same font, format and ratio, and throws it away: the first text a process draws
     /// pays for Qt's text paths and the font's glyphs, and this pays for them ahead. Nothing
     /// on this surface changes.
@@ -91,6 +92,9 @@ private:
     uchar* bits_ = nullptr;
     qsizetype bytesPerLine_ = 0;
     mutable bool handedOut_ = true;
+    /// True while the image holds only the background: since it was made or last cleared,
+    /// nothing was drawn (every drawing takes the bits first, or paints a text).
+    bool blank_ = true;
     QPointF textPosition_;
     QStringList lines_;
     bool lineOpen_ = false;
