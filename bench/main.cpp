@@ -57,10 +57,14 @@ int main(int argc, char** argv) {
         int qtArgc = 1;
         return StartupBenchmark::showOnce(which, qtArgc, argv);
     }
-    if (const char* path = flagValue(argc, argv, PreviewBenchmarks::kFirstPreviewFlag)) {
-        int qtArgc = 1;
-        return PreviewBenchmarks::firstPreviewOnce(QFile::decodeName(QByteArray(path)), qtArgc,
-                                                   argv);
+    for (const bool paused : {false, true}) {
+        if (const char* path = flagValue(argc, argv,
+                                         paused ? PreviewBenchmarks::kFirstPreviewPausedFlag
+                                                : PreviewBenchmarks::kFirstPreviewFlag)) {
+            int qtArgc = 1;
+            return PreviewBenchmarks::firstPreviewOnce(QFile::decodeName(QByteArray(path)), paused,
+                                                       qtArgc, argv);
+        }
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -104,7 +104,7 @@ std::string mib(std::int64_t bytes) {
 
 /// The first and the warm preview of `path`, from a fresh process of this binary; none where
 /// it failed.
-std::optional<std::pair<double, double>> firstAndWarm(const QString& path) {
+std::optional<std::pair<double, double>> firstAndWarm(const QString& path, bool paused) {
     int fds[2];
     if (::pipe(fds) != 0) {
         return std::nullopt;
@@ -114,8 +114,9 @@ std::optional<std::pair<double, double>> firstAndWarm(const QString& path) {
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     std::string self = "/proc/self/exe";
-    std::string argument =
-        std::string(PreviewBenchmarks::kFirstPreviewFlag) + QFile::encodeName(path).toStdString();
+    std::string argument = std::string(paused ? PreviewBenchmarks::kFirstPreviewPausedFlag
+                                              : PreviewBenchmarks::kFirstPreviewFlag) +
+                           QFile::encodeName(path).toStdString();
     char* argv[] = {self.data(), argument.data(), nullptr};
     pid_t pid = -1;
     const bool spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ) == 0;
@@ -167,25 +168,34 @@ private:
 };
 
 /// The first preview in a fresh process against the warm one, each the median over `runs`
-/// processes.
+/// processes: with a click's pause before each preview (the target's row) and back to back
+/// (reported only: there the warm previews find the caches as the one before left them, which
+/// after a pause, as between two clicks, they do not).
 void addFreshProcessRows(const BenchFiles& files, const QString& file, const std::string& size,
                          FigureTable& table, int runs) {
-    std::vector<double> firsts;
-    std::vector<double> warms;
-    for (int i = 0; i < runs; ++i) {
-        if (const auto times = firstAndWarm(files.path(file))) {
-            firsts.push_back(times->first);
-            warms.push_back(times->second);
+    for (const bool paused : {true, false}) {
+        const std::string suffix = paused ? "" : "-backtoback";
+        std::vector<double> firsts;
+        std::vector<double> warms;
+        for (int i = 0; i < runs; ++i) {
+            if (const auto times = firstAndWarm(files.path(file), paused)) {
+                firsts.push_back(times->first);
+                warms.push_back(times->second);
+            }
         }
+        if (!firsts.empty()) {
+            table.recordSeconds("firstpreview/first" + suffix, InTurn::median(firsts));
+            table.recordSeconds("firstpreview/warm" + suffix, InTurn::median(warms));
+        }
+        table.addTimeRatio(
+            "First preview in a fresh window, " + size + " dense, against the warm preview" +
+                (paused ? ", each after a click's pause of " +
+                              std::to_string(PreviewBenchmarks::kClickPauseMs) + " ms"
+                        : ", back to back") +
+                " (median of " + std::to_string(runs) + " processes)",
+            "firstpreview/first" + suffix, "firstpreview/warm" + suffix,
+            paused ? std::optional<double>(1.5) : std::nullopt);
     }
-    if (!firsts.empty()) {
-        table.recordSeconds("firstpreview/first", InTurn::median(firsts));
-        table.recordSeconds("firstpreview/warm", InTurn::median(warms));
-    }
-    table.addTimeRatio("First preview in a fresh window, " + size +
-                           " dense, against the warm preview (median of " + std::to_string(runs) +
-                           " processes)",
-                       "firstpreview/first", "firstpreview/warm", 1.5);
 }
 
 // Ends the wait for the window's first frame.
@@ -200,7 +210,7 @@ public:
 
 }  // namespace
 
-int PreviewBenchmarks::firstPreviewOnce(const QString& path, int argc, char** argv) {
+int PreviewBenchmarks::firstPreviewOnce(const QString& path, bool paused, int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
@@ -226,6 +236,14 @@ int PreviewBenchmarks::firstPreviewOnce(const QString& path, int argc, char** ar
     const PreviewRequest request{info.path(), info.fileName(), {}, {}};
     std::vector<double> times;
     for (int i = 0; i < 10; ++i) {
+        if (paused) {
+            // The window's event loop runs meanwhile, as it does between two clicks.
+            QElapsedTimer pause;
+            pause.start();
+            while (pause.elapsed() < kClickPauseMs) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
+        }
         const long long start = monotonicNanoseconds();
         const PreviewResult result = Preview::run(request, 0, *ausgabe, *bild1);
         times.push_back(static_cast<double>(monotonicNanoseconds() - start));

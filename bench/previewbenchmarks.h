@@ -12,8 +12,13 @@ class FigureTable;
 class PreviewBenchmarks {
 public:
     /// Flag for a process that shows the window, previews the file after the flag ten times on
-    /// its surfaces and prints the first and the median of the others in nanoseconds.
+    /// its surfaces and prints the first and the median of the others in nanoseconds; the
+    /// previews follow one another at once.
     static constexpr const char* kFirstPreviewFlag = "--bb-first-preview=";
+    /// The same with the window's event loop running kClickPauseMs before each preview, the
+    /// first included, as between a user's clicks.
+    static constexpr const char* kFirstPreviewPausedFlag = "--bb-first-preview-paused=";
+    static constexpr int kClickPauseMs = 30;
     /// Flag for a process that previews one file and exits.
     static constexpr const char* kPreviewFlag = "--bb-preview-once=";
 
@@ -27,7 +32,7 @@ public:
     static bool addFirstPreviewRow(const BenchFiles& files, FigureTable& table, int sizeMiB);
 
     /// The body of the first-preview process. Returns the exit code.
-    static int firstPreviewOnce(const QString& path, int argc, char** argv);
+    static int firstPreviewOnce(const QString& path, bool paused, int argc, char** argv);
     /// The body of the previewing process (needs the application object). Returns the exit code.
     static int previewOnce(const QString& path);
 };
