@@ -5,6 +5,7 @@
 #include "printing/printrequest.h"
 #include "support/fixturefolder.h"
 #include "support/graphicbytes.h"
+#include "support/pageink.h"
 
 #include <QImage>
 #include <QPageLayout>
@@ -153,13 +154,7 @@ TEST_P(PostcardCopiesApart, giveThePageDrawnWithTheCopiesOnIt) {
         for (const QPoint corner : {QPoint(0, 0), QPoint(w, 0), QPoint(0, h), QPoint(w, h)}) {
             SCOPED_TRACE(corner.x() + corner.y());
             const QImage quarter = page.copy(QRect(corner, QSize(w, h)));
-            int dark = 0;
-            for (int y = 0; y < quarter.height(); ++y) {
-                for (int x = 0; x < quarter.width(); ++x) {
-                    dark += qGray(quarter.pixel(x, y)) < 128;
-                }
-            }
-            EXPECT_GT(dark, 200);
+            EXPECT_GT(PageInk::darkPixels(quarter.convertToFormat(QImage::Format_Grayscale8)), 200);
         }
     }
 }
