@@ -142,6 +142,17 @@ TEST(ImagePictureSurface, dotsAfterClsAndAfterARatioChangeLandOnTheNewImage) {
     EXPECT_EQ(inkedRect(surface.image()), QRect(6, 2, 2, 2));
 }
 
+// Dots set right after a change of ratio, with no Cls and no paint between, land on the new
+// image: the old one's memory is gone.
+TEST(ImagePictureSurface, dotsRightAfterARatioChangeLandOnTheNewImage) {
+    ImagePictureSurface surface = makeSurface(1.0);
+    surface.PSet(0, 0);
+    surface.setDevicePixelRatio(2.0);
+    surface.PSet(45, 15);
+    EXPECT_EQ(surface.image().pixel(6, 2), QColor(Qt::black).rgb());
+    EXPECT_EQ(surface.image().pixel(0, 0), QColor(Qt::black).rgb());
+}
+
 struct ClsCase {
     const char* name;
     std::function<void(ImagePictureSurface&)> draw;

@@ -245,7 +245,5 @@ void ImagePictureSurface::setDevicePixelRatio(qreal ratio) {
     }
     image_ = scaled;
     ratio_ = ratio;
-    // The dots go to the new image's memory.
-    handedOut_ = true;
     updatePixelLimits();
 }
