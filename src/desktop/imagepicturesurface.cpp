@@ -225,10 +225,9 @@ void ImagePictureSurface::prepareDrawing() const {
     painter.setFont(font_);
     painter.setPen(foreground_);
     const QFontMetricsF metrics(font_, &scratch);
-    // Glyphs are kept for each quarter of a pixel they start at, whole pixels apart from the
-    // quarters past them, and the very start of a line apart from both; a line's texts start
-    // anywhere: at the line's start, on whole pixels and in every quarter, on a line's own
-    // baseline.
+    // Glyphs are kept for each quarter of a pixel they start at, and those at a line's very
+    // start (x = 0) apart from all others; a line's texts start anywhere: at the line's start
+    // and in every quarter past a whole pixel, on a line's own baseline.
     for (const qreal start : {0.0, 1.0, 1.3, 1.55, 1.8}) {
         painter.drawText(QPointF(start, metrics.ascent()), every);
     }

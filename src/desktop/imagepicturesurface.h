@@ -47,8 +47,8 @@ public:
     /// The lines printed since the last Cls; the last one may still be open.
     const QStringList& printedLines() const { return lines_; }
 
-    /// Draws every character a header can hold, at a line's start, on whole pixels and at every
-    /// quarter pixel past them, on an image of its own
+    /// Draws every character a header can hold, at a line's start and at every quarter pixel,
+    /// on an image of its own
     /// of the same font, format and ratio, and throws it away: the first text a process draws
     /// pays for Qt's text paths and the font's glyphs, and this pays for them ahead. Nothing
     /// on this surface changes.
