@@ -15,7 +15,11 @@
 
 PrintDocument::PrintDocument() = default;
 
-PrintDocument::~PrintDocument() = default;
+PrintDocument::~PrintDocument() {
+    // What is still gathered or being drawn apart belongs to a page that was never finished;
+    // its painter may be gone already.
+    clear();
+}
 
 bool PrintDocument::scaleHasArea() const {
     const double spanX = scale_.x2 - scale_.x1;

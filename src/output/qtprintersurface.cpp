@@ -134,8 +134,12 @@ void QtPrinterSurface::EndCopies() {
         document_.repeatCopies({});
         return;
     }
-    if (!destination_.newPage())
+    if (!destination_.newPage()) {
         failure_ = PrintNote{PrintNote::Kind::PdfNotBegun};
+        return;
+    }
+    // The page that places the copies is one part of its own: it is cut only as far on.
+    nextPart_ = document_.placed() + kPartTexts;
 }
 
 void QtPrinterSurface::NewPage() {
