@@ -131,4 +131,24 @@ bool writeAll(int fd, QByteArrayView data) {
     return true;
 }
 
+std::int64_t readAll(int fd, void* into, std::int64_t count, std::int64_t offset) {
+    auto* bytes = static_cast<char*>(into);
+    std::int64_t got = 0;
+    while (got < count) {
+        const ssize_t n = ::pread(fd, bytes + got, static_cast<std::size_t>(count - got),
+                                  static_cast<off_t>(offset + got));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        got += n;
+    }
+    return got;
+}
+
 }  // namespace SafeFile

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <cstdint>
 #include <functional>
 
 /// Writes a whole file so that no reader ever sees it half written and a failure leaves nothing
@@ -37,5 +38,10 @@ Result<void, FileError> writeStreamed(const QByteArray& nativePath, Existing exi
 /// Writes all of `data` to the open descriptor `fd`, going on after interrupted and short
 /// writes; false, with errno set, where a write fails.
 bool writeAll(int fd, QByteArrayView data);
+
+/// Reads up to `count` bytes at `offset` of the open descriptor `fd` into `into`, going on
+/// after interrupted and short reads: fewer only at the end of the file. -1, with errno set,
+/// where a read fails.
+std::int64_t readAll(int fd, void* into, std::int64_t count, std::int64_t offset);
 
 }  // namespace SafeFile

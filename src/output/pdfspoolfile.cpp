@@ -99,17 +99,8 @@ QByteArray PdfSpoolFile::readAt(qint64 offset, qint64 size) const {
     if (fd_ < 0 || offset < 0 || size <= 0)
         return {};
     QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
-    qint64 got = 0;
-    while (got < size) {
-        const ssize_t n =
-            ::pread(fd_, bytes.data() + got, static_cast<size_t>(size - got), offset + got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    bytes.truncate(static_cast<qsizetype>(got));
+    const std::int64_t got = SafeFile::readAll(fd_, bytes.data(), size, offset);
+    bytes.truncate(static_cast<qsizetype>(std::max<std::int64_t>(got, 0)));
     return bytes;
 }
 

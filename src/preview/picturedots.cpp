@@ -4,6 +4,7 @@
 #include "format/graphicrecord.h"
 #include "format/headerrecord.h"
 #include "format/pagebuffer.h"
+#include "format/safefile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -62,26 +63,6 @@ public:
     struct stat info {};
 };
 
-/// Reads up to `count` bytes at `offset`; short only at the end of the file. -1 on error.
-std::int64_t readFully(int fd, std::uint8_t* into, std::int64_t count, std::int64_t offset) {
-    std::int64_t got = 0;
-    while (got < count) {
-        const ssize_t n = ::pread(fd, into + got, static_cast<std::size_t>(count - got),
-                                  static_cast<off_t>(offset + got));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return -1;
-        }
-        if (n == 0) {
-            break;
-        }
-        got += n;
-    }
-    return got;
-}
-
 /// Hands the bytes of [begin, end) to `piece(offset, bytes, count)` in reads of at most
 /// PictureDots::kReadChunk; holes and what lies past the end of the file are left out (they
 /// are zeros). False, with errno set, when a read fails.
@@ -107,7 +88,7 @@ bool readStretch(int fd, PageBuffer& buffer, std::int64_t begin, std::int64_t en
             }
         }
         buffer.resize(static_cast<std::size_t>(length));
-        const std::int64_t got = readFully(fd, buffer.data(), length, position);
+        const std::int64_t got = SafeFile::readAll(fd, buffer.data(), length, position);
         if (got < 0) {
             return false;
         }
@@ -167,7 +148,7 @@ Result<PictureDots, DotsProblem> PictureDots::measure(const PictureFile& picture
         return *problem;
     }
     GraphicRecord record;
-    if (readFully(file.fd, record.bytes.data(), GraphicRecord::kSize, 0) < 0) {
+    if (SafeFile::readAll(file.fd, record.bytes.data(), GraphicRecord::kSize, 0) < 0) {
         return fileProblem(FileError::Kind::ReadFailed, errno);
     }
     const HeaderRecord header = HeaderRecord::fromRecord(record);
