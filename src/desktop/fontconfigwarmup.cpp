@@ -3,7 +3,3 @@
 #include <fontconfig/fontconfig.h>
 
 FontconfigWarmup::FontconfigWarmup() : thread_([] { FcInit(); }) {}
-
-FontconfigWarmup::~FontconfigWarmup() {
-    thread_.join();
-}

@@ -11,10 +11,7 @@
 class FontconfigWarmup {
 public:
     FontconfigWarmup();
-    ~FontconfigWarmup();
-    FontconfigWarmup(const FontconfigWarmup&) = delete;
-    FontconfigWarmup& operator=(const FontconfigWarmup&) = delete;
 
 private:
-    std::thread thread_;
+    std::jthread thread_;
 };

@@ -534,10 +534,8 @@ void MainWindow::showPrintPreview(PrintKind kind) {
     });
     emit printPreviewShown(&preview);
     const bool print = preview.exec();
-    // A page set up in the preview is the printer's from here on, as the printer dialog's is.
-    if ((print || toPoster) && real != nullptr &&
-        !preview.pageLayout().isEquivalentTo(real->pageLayout())) {
-        page_->setPageLayout(preview.pageLayout());
+    if (print || toPoster) {
+        keepPreviewPage(preview);
     }
     if (toPoster) {
         showPosterDialog();
@@ -551,10 +549,18 @@ bool MainWindow::showPosterPreview(const PosterRequest& poster, const PrintReque
     PrintPreview preview(poster, request, model_.printPicture(), real, this);
     emit printPreviewShown(&preview);
     const bool print = preview.exec();
-    if (print && real != nullptr && !preview.pageLayout().isEquivalentTo(real->pageLayout())) {
-        page_->setPageLayout(preview.pageLayout());
+    if (print) {
+        keepPreviewPage(preview);
     }
     return print;
+}
+
+void MainWindow::keepPreviewPage(const PrintPreview& preview) {
+    // A page set up in the preview is the printer's from here on, as the printer dialog's is.
+    if (page_ != nullptr &&
+        !preview.pageLayout().isEquivalentTo(page_->pagePrinter().pageLayout())) {
+        page_->setPageLayout(preview.pageLayout());
+    }
 }
 
 void MainWindow::showMessage(int icon, const QString& text) {

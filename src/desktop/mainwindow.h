@@ -129,6 +129,8 @@ private:
     /// Once the window is on the screen, a preview of the program's own picture, drawn where
     /// nobody sees it: the user's first preview is then as quick as the next.
     void rehearsePreview();
+    /// Takes a page set up in `preview` over as the printer's page.
+    void keepPreviewPage(const PrintPreview& preview);
     void runPreview(QListWidgetItem* item);
     void runPrint(PrintKind kind);
     void runPosterPrint(const PosterRequest& poster, const PrintRequest& request);

@@ -133,7 +133,6 @@ public:
         painter_.setFont(font_);
         painter_.setBackground(background_);
         painter_.setBackgroundMode(backgroundMode_);
-        painter_.setTransform(transform_ * scaling());
         painter_.setCompositionMode(compositionMode_);
         painter_.setOpacity(opacity_);
         return true;

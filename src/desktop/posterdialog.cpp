@@ -169,12 +169,20 @@ PosterDialog::PosterDialog(const PrintRequest& request, const PrintPicture& pict
     const auto changed = [this] { update(); };
     // Changing a way's value chooses that way.
     connect(across_, &QSpinBox::valueChanged, this, [this] {
-        byAcross_->setChecked(true);
-        update();
+        // Choosing the way shows the figures once (its toggle does); else they are shown here.
+        if (byAcross_->isChecked()) {
+            update();
+        } else {
+            byAcross_->setChecked(true);
+        }
     });
     connect(letterPoints_, &QDoubleSpinBox::valueChanged, this, [this] {
-        byLetters_->setChecked(true);
-        update();
+        // Choosing the way shows the figures once (its toggle does); else they are shown here.
+        if (byLetters_->isChecked()) {
+            update();
+        } else {
+            byLetters_->setChecked(true);
+        }
     });
     connect(overlap_, &QSpinBox::valueChanged, this, changed);
     update();
