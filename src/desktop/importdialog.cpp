@@ -1,6 +1,7 @@
 #include "desktop/importdialog.h"
 
 #include "desktop/imagepicturesurface.h"
+#include "desktop/programsettings.h"
 #include "format/kindtag.h"
 #include "format/safefile.h"
 #include "imaging/importsaver.h"
@@ -14,7 +15,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -132,16 +132,9 @@ QPixmap sheetOf(const DotImage& dots, QSizeF area, double extent) {
     return QPixmap::fromImage(page);
 }
 
-/// Where the choices are kept: beside the print panel's, under the program's own name unless
-/// it names an organisation.
+/// Where the choices are kept: beside the print panel's.
 std::unique_ptr<QSettings> choices() {
-    const QString application = QCoreApplication::applicationName();
-    const QString organisation = QCoreApplication::organizationName();
-    auto store = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                             organisation.isEmpty() ? application : organisation,
-                                             application);
-    store->beginGroup(QStringLiteral("Bildimport"));
-    return store;
+    return ProgramSettings::open(QStringLiteral("Bildimport"));
 }
 
 std::function<QString(QWidget*, const QString&)>& imageChooser() {

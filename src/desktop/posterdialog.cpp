@@ -1,6 +1,7 @@
 #include "desktop/posterdialog.h"
 
 #include "desktop/pageimageprinter.h"
+#include "desktop/programsettings.h"
 #include "messages/letterfitmessages.h"
 #include "messages/postermessages.h"
 #include "messages/printmessages.h"
@@ -9,7 +10,6 @@
 #include "printing/printfont.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -32,16 +32,9 @@ constexpr int kMaxOverlapMillimetres = 100;
 /// The letters' size where neither the panel nor a poster before gives one.
 constexpr double kDefaultLetterPoints = 10;
 
-/// Where the choices are kept: beside the print panel's, under the program's own name unless
-/// it names an organisation.
+/// Where the choices are kept: beside the print panel's.
 std::unique_ptr<QSettings> posterChoices() {
-    const QString application = QCoreApplication::applicationName();
-    const QString organisation = QCoreApplication::organizationName();
-    auto store = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                             organisation.isEmpty() ? application : organisation,
-                                             application);
-    store->beginGroup(QStringLiteral("Plakat"));
-    return store;
+    return ProgramSettings::open(QStringLiteral("Plakat"));
 }
 
 }  // namespace

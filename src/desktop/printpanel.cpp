@@ -1,6 +1,7 @@
 #include "desktop/printpanel.h"
 
 #include "desktop/controltable.h"
+#include "desktop/programsettings.h"
 #include "messages/letterfitmessages.h"
 #include "messages/postermessages.h"
 #include "messages/printmessages.h"
@@ -17,7 +18,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,16 +44,8 @@ const QStringList kSizes = {QStringLiteral("6,0"), QStringLiteral("6,5"), QStrin
                             QStringLiteral("14"),  QStringLiteral("16"),  QStringLiteral("18"),
                             QStringLiteral("20"),  QStringLiteral("25")};
 
-// The program names only itself; its settings then go under its own name.
-QString settingsOrganisation() {
-    const QString organisation = QCoreApplication::organizationName();
-    return organisation.isEmpty() ? QCoreApplication::applicationName() : organisation;
-}
-
 bool storedCutMarks() {
-    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, settingsOrganisation(),
-                             QCoreApplication::applicationName());
-    return settings.value(PrintPanel::cutMarksKey(), false).toBool();
+    return ProgramSettings::open()->value(PrintPanel::cutMarksKey(), false).toBool();
 }
 
 // The page a fitting size is found for where the printer is not a Qt printer and has no page
@@ -97,21 +89,20 @@ PrintPanel::PrintPanel(QWidget* window, PrinterSurface& printer, PrinterPage* pa
 }
 
 void PrintPanel::storeCutMarks(bool on) {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, settingsOrganisation(),
-                       QCoreApplication::applicationName());
-    settings.setValue(cutMarksKey(), on);
+    const std::unique_ptr<QSettings> settings = ProgramSettings::open();
+    settings->setValue(cutMarksKey(), on);
     // Written now, so a setting that cannot be kept is told while the user still knows which.
-    settings.sync();
-    if (settings.status() == QSettings::NoError || std::exchange(settingsWarned_, true)) {
+    settings->sync();
+    if (settings->status() == QSettings::NoError || std::exchange(settingsWarned_, true)) {
         return;
     }
     using Cause = SettingsMessages::Cause;
-    const QFileInfo file(settings.fileName());
+    const QFileInfo file(settings->fileName());
     const QFileInfo folder(file.path());
-    const Cause cause = settings.status() == QSettings::FormatError ? Cause::Unreadable
-                        : folder.exists() && !folder.isDir()        ? Cause::FolderIsAFile
-                        : file.isDir()                              ? Cause::FileIsAFolder
-                                                                    : Cause::NotWritable;
+    const Cause cause = settings->status() == QSettings::FormatError ? Cause::Unreadable
+                        : folder.exists() && !folder.isDir()         ? Cause::FolderIsAFile
+                        : file.isDir()                               ? Cause::FileIsAFolder
+                                                                     : Cause::NotWritable;
     emit warning(SettingsMessages::notStored(cutMarks_->text(), file.filePath(), cause));
 }
 
