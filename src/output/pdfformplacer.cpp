@@ -110,6 +110,29 @@ QString what(const std::exception& error) {
     return QString::fromLocal8Bit(error.what());
 }
 
+/// Reads the print with `load`, makes its one page and writes it with `write`, which sets the
+/// writer's output; what went wrong where it failed, an empty text where the print was not a
+/// grid's page and its captions' page.
+template <typename Load, typename Write>
+std::optional<QString> rewrite(Load load, const PdfFormPlacer::Placement& placement, Write write) {
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        // A file that needs mending is none that Qt's writer wrote whole.
+        pdf.setAttemptRecovery(false);
+        load(pdf);
+        makeOnePage(pdf, placement);
+        QPDFWriter writer(pdf);
+        configure(writer);
+        write(writer);
+        return std::nullopt;
+    } catch (const std::exception& error) {
+        return what(error);
+    } catch (const NotTwoPages&) {
+        return QString();
+    }
+}
+
 }  // namespace
 
 std::optional<PdfFormPlacer::Placement> PdfFormPlacer::onPage(const std::vector<QPointF>& offsets,
@@ -138,45 +161,32 @@ std::optional<PdfFormPlacer::Placement> PdfFormPlacer::onPage(const std::vector<
 
 Result<QByteArray, QString> PdfFormPlacer::place(const QByteArray& pdfBytes,
                                                  const Placement& placement) {
-    try {
-        QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        // A file that needs mending is none that Qt's writer wrote whole.
-        pdf.setAttemptRecovery(false);
-        pdf.processMemoryFile("print", pdfBytes.constData(), static_cast<size_t>(pdfBytes.size()));
-        makeOnePage(pdf, placement);
-        QPDFWriter writer(pdf);
-        configure(writer);
-        writer.setOutputMemory();
-        writer.write();
-        const std::unique_ptr<Buffer> written(writer.getBuffer());
-        return QByteArray(reinterpret_cast<const char*>(written->getBuffer()),
-                          static_cast<qsizetype>(written->getSize()));
-    } catch (const std::exception& error) {
-        return what(error);
-    } catch (const NotTwoPages&) {
-        return QString();
-    }
+    QByteArray bytes;
+    const auto failed = rewrite(
+        [&pdfBytes](QPDF& pdf) {
+            pdf.processMemoryFile("print", pdfBytes.constData(),
+                                  static_cast<size_t>(pdfBytes.size()));
+        },
+        placement,
+        [&bytes](QPDFWriter& writer) {
+            writer.setOutputMemory();
+            writer.write();
+            const std::unique_ptr<Buffer> written(writer.getBuffer());
+            bytes = QByteArray(reinterpret_cast<const char*>(written->getBuffer()),
+                               static_cast<qsizetype>(written->getSize()));
+        });
+    if (failed)
+        return *failed;
+    return bytes;
 }
 
 std::optional<QString> PdfFormPlacer::place(const QString& path, QIODevice& out,
                                             const Placement& placement) {
-    try {
-        QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        // A file that needs mending is none that Qt's writer wrote whole.
-        pdf.setAttemptRecovery(false);
-        pdf.processFile(QFile::encodeName(path).constData());
-        makeOnePage(pdf, placement);
-        QPDFWriter writer(pdf);
-        configure(writer);
-        DevicePipeline pipeline(out);
-        writer.setOutputPipeline(&pipeline);
-        writer.write();
-        return std::nullopt;
-    } catch (const std::exception& error) {
-        return what(error);
-    } catch (const NotTwoPages&) {
-        return QString();
-    }
+    return rewrite([&path](QPDF& pdf) { pdf.processFile(QFile::encodeName(path).constData()); },
+                   placement,
+                   [&out](QPDFWriter& writer) {
+                       DevicePipeline pipeline(out);
+                       writer.setOutputPipeline(&pipeline);
+                       writer.write();
+                   });
 }
