@@ -2,6 +2,7 @@
 
 #include "messages/letterfitmessages.h"
 #include "messages/printmessages.h"
+#include "messages/windowtexts.h"
 #include "printing/letterfit.h"
 
 #include <QLocale>
@@ -17,7 +18,7 @@ QString oneDecimal(double value) {
 namespace PosterMessages {
 
 QString action() {
-    return QStringLiteral("Als Plakat drucken …");
+    return WindowTexts::posterCaption();
 }
 
 QString title(const QString& path) {

@@ -113,12 +113,8 @@ QString posterFacts(const PrintReport& report, bool planPage) {
 }
 
 QString posterPlanHeading(const PosterPlanPage::Poster& poster, QSizeF printablePoints) {
-    const QString sheets = poster.count == 1
-                               ? QStringLiteral("1 Blatt")
-                               : QStringLiteral("%1 Blätter").arg(QString::number(poster.count));
     QString heading =
-        QStringLiteral("Plan: %1, %2 quer × %3 hoch")
-            .arg(sheets, QString::number(poster.across), QString::number(poster.down));
+        QStringLiteral("Plan: ") + sheetsAndArrangement(poster.count, poster.across, poster.down);
     if (!printablePoints.isEmpty()) {
         constexpr double kCentimetresPerPoint = 2.54 / 72;
         const QLocale german(QLocale::German);

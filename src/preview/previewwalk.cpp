@@ -25,15 +25,15 @@ PreviewWalk::PreviewWalk(RowLayout layout, const HeaderRecord& header, PictureSu
       rowPeriod_(header.rowPeriod()),
       baseline_(layout == RowLayout::RecordRows ? 2200 : 2700),
       surface_(surface),
-      width_(surface.extent().width),
-      height_(surface.extent().height),
       lastInkBit_(lastInkBit) {
+    const PictureSurface::Extent extent = surface.extent();
     // A column's dots lie at positions 120 × column + 15 to 120 × column + 120.
     if (upright_) {
-        rowLimit_ = height_ - 150;                  // y = 150 + rowOffset and 7 below
-        columnLimit_ = ceilDiv(width_ - 315, 120);  // x = 300 + position, from 315 + 120 × column
+        rowLimit_ = extent.height - 150;  // y = 150 + rowOffset and 7 below
+        columnLimit_ =
+            ceilDiv(extent.width - 315, 120);  // x = 300 + position, from 315 + 120 × column
     } else {
-        rowLimit_ = width_ - 400;                   // x = 400 + rowOffset and 7 right
+        rowLimit_ = extent.width - 400;             // x = 400 + rowOffset and 7 right
         columnLimit_ = (baseline_ - 15) / 120 + 1;  // y = B − position, below 0 from here on
     }
     columnLimit_ = std::max<std::int64_t>(columnLimit_, 1);

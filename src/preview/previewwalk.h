@@ -60,8 +60,6 @@ private:
     std::int64_t rowPeriod_;
     std::int64_t baseline_;
     PictureSurface& surface_;
-    std::int64_t width_;
-    std::int64_t height_;
     /// Rows at this offset or beyond lie wholly off the surface.
     std::int64_t rowLimit_;
     /// Byte columns from this one on lie wholly off the surface.

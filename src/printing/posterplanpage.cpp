@@ -81,18 +81,19 @@ PosterPlanPage::PosterPlanPage(const Sheets& sheets, double unitsPerPoint, qsize
     const double high = posterHeight(sheets);
     const double roomAcross = w * (1 - 2 * kPageMargin);
     const double roomDown = h * (1 - kPageMargin) - top;
-    shrink_ = std::min(roomAcross / wide, roomDown / high);
-    const double x0 = (w - wide * shrink_) / 2;
-    const double y0 = top + (roomDown - high * shrink_) / 2;
-    outline_ = {x0, y0, x0 + wide * shrink_, y0 + high * shrink_};
+    // How many times smaller than the poster it is drawn.
+    const double shrink = std::min(roomAcross / wide, roomDown / high);
+    const double x0 = (w - wide * shrink) / 2;
+    const double y0 = top + (roomDown - high * shrink) / 2;
+    outline_ = {x0, y0, x0 + wide * shrink, y0 + high * shrink};
 
     columnEdges_ = edges(sheets.across, sheets.strideAcross, sheets.bandAcross, wide);
     rowEdges_ = edges(sheets.down, sheets.strideDown, sheets.bandDown, high);
     for (double& x : columnEdges_) {
-        x = x0 + x * shrink_;
+        x = x0 + x * shrink;
     }
     for (double& y : rowEdges_) {
-        y = y0 + y * shrink_;
+        y = y0 + y * shrink;
     }
     // The outer edges exactly where the outline has them.
     columnEdges_.back() = outline_.x2;

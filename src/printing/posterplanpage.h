@@ -110,8 +110,6 @@ public:
 
 private:
     Sheets sheets_;
-    /// How many times smaller than the poster it is drawn.
-    double shrink_ = 1;
     Area outline_{};
     Label heading_;
     std::vector<Box> boxes_;

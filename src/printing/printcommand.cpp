@@ -299,7 +299,6 @@ Result<Outcome, PrintProblem> printPoster(const PosterRequest& poster, const Pri
                                           const PrintFont& font, PrinterSurface& printer,
                                           const Progress& progress, PrintReport* report) {
     const PatternText pattern(request.rawText);
-    // The dry walk and each sheet count alike.
     // The dry walk takes the share of one sheet of the fewest a plan can have; the sheets and
     // the plan page share the rest once their count is known, so the bar never runs back.
     constexpr std::int64_t kWhole = std::int64_t{1} << 30;
@@ -307,26 +306,18 @@ Result<Outcome, PrintProblem> printPoster(const PosterRequest& poster, const Pri
     const auto tell = [&progress](double fraction) {
         return progress(static_cast<std::int64_t>(std::llround(fraction * kWhole)), kWhole);
     };
-    const auto dryStage = [&]() -> Progress {
+    // `done` of `of` steps told as the share from `from` on of `share` of the whole bar.
+    const auto part = [&](double from, double share) -> Progress {
         if (!progress) {
             return {};
         }
-        return [&tell, dryShare](std::int64_t done, std::int64_t of) {
-            return tell(of > 0 ? dryShare * static_cast<double>(done) / static_cast<double>(of)
-                               : 0.0);
+        return [&tell, from, share](std::int64_t done, std::int64_t of) {
+            return tell(from + share * static_cast<double>(done) /
+                                   static_cast<double>(std::max<std::int64_t>(1, of)));
         };
     };
-    // `done` of `of` steps after the dry walk.
-    const auto afterDry = [&]() -> Progress {
-        if (!progress) {
-            return {};
-        }
-        return [&tell, dryShare](std::int64_t done, std::int64_t of) {
-            return tell(dryShare + (1 - dryShare) * static_cast<double>(done) /
-                                       static_cast<double>(std::max<std::int64_t>(1, of)));
-        };
-    };
-    const Progress steps = afterDry();
+    // The sheets' and the plan page's steps after the dry walk.
+    const Progress steps = part(dryShare, 1 - dryShare);
     // Sheet `index` of `stages` steps after the dry walk.
     const auto stage = [&](int index, int stages) -> Progress {
         if (!progress) {
@@ -338,8 +329,8 @@ Result<Outcome, PrintProblem> printPoster(const PosterRequest& poster, const Pri
         };
     };
     std::optional<Result<Outcome, PrintProblem>> stop;
-    const auto tiled =
-        tiledRegion(layout, request, picture, rowLayout, rowPeriod, printer, dryStage(), stop);
+    const auto tiled = tiledRegion(layout, request, picture, rowLayout, rowPeriod, printer,
+                                   part(0, dryShare), stop);
     if (!tiled) {
         return *stop;
     }
